@@ -1,0 +1,27 @@
+# tolvex_add_test(<name> SOURCES <files...> [LIBS <libs...>])
+# One Qt Test program, run headless by CTest with its own empty data folder.
+function(tolvex_add_test name)
+  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_link_libraries(${name} PRIVATE Brannic Qt5::Test tolvex_testsupport ${T_LIBS})
+  target_compile_definitions(${name} PRIVATE
+    TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" PROJECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  add_test(NAME ${name} COMMAND ${name})
+  set(appdata ${CMAKE_BINARY_DIR}/testdata/${name})
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 300)
+  endif()
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT ${T_TIMEOUT}
+    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;APPDATA=${appdata};LC_ALL=C.UTF-8")
+  file(MAKE_DIRECTORY ${appdata})
+endfunction()
+
+# tolvex_add_bench(<name> SOURCES <files...>)
+function(tolvex_add_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_link_libraries(${name} PRIVATE Brannic ${B_LIBS})
+  target_compile_definitions(${name} PRIVATE PROJECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  set_property(GLOBAL APPEND PROPERTY TOLVEX_BENCHES ${name})
+endfunction()

@@ -1,0 +1,135 @@
+#include "core/helpers.h"
+
+#include "core/errors.h"
+#include "core/numbers.h"
+
+#include <unicode/normalizer2.h>
+#include <unicode/translit.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/uscript.h>
+
+#include <QVector>
+
+#include <charconv>
+#include <cmath>
+#include <memory>
+
+namespace {
+
+bool is_digit_char(uint cp)
+{
+    const int type = u_getIntPropertyValue(UChar32(cp), UCHAR_NUMERIC_TYPE);
+    return type == U_NT_DECIMAL || type == U_NT_DIGIT;
+}
+
+bool is_digit_text(const QString &text)
+{
+    if (text.isEmpty())
+        return false;
+    const QVector<uint> cps = text.toUcs4();
+    for (uint cp : cps)
+        if (!is_digit_char(cp))
+            return false;
+    return true;
+}
+
+icu::Transliterator *han_latin()
+{
+    // One transliterator per thread: ICU transliterators are not safe to share.
+    thread_local std::unique_ptr<icu::Transliterator> tr;
+    thread_local bool tried = false;
+    if (!tried) {
+        tried = true;
+        UErrorCode status = U_ZERO_ERROR;
+        tr.reset(icu::Transliterator::createInstance("Han-Latin", UTRANS_FORWARD, status));
+        if (U_FAILURE(status))
+            tr.reset();
+    }
+    return tr.get();
+}
+
+// The pinyin of one Han character, composed (NFC), or empty when it has none.
+QString pinyin_of(uint cp)
+{
+    icu::Transliterator *tr = han_latin();
+    if (!tr)
+        return {};
+    icu::UnicodeString s = icu::UnicodeString(static_cast<UChar32>(cp));
+    tr->transliterate(s);
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2 *nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_SUCCESS(status))
+        s = nfc->normalize(s, status);
+    QString out = QString::fromUtf16(reinterpret_cast<const ushort *>(s.getBuffer()), s.length()).trimmed();
+    if (out.isEmpty() || out == QString::fromUcs4(&cp, 1))
+        return {};
+    return out;
+}
+
+} // namespace
+
+bool isNum(const QString &value)
+{
+    const int firstDot = value.indexOf(QLatin1Char('.'));
+    const QString a = firstDot < 0 ? value : value.left(firstDot);
+    if (is_digit_text(a))
+        return true;
+    const int lastMinus = value.lastIndexOf(QLatin1Char('-'));
+    const QString b = lastMinus < 0 ? value : value.mid(lastMinus + 1);
+    const int lastDot = b.lastIndexOf(QLatin1Char('.'));
+    const QString c = lastDot < 0 ? b : b.mid(lastDot + 1);
+    return is_digit_text(c);
+}
+
+bool is_Chinese(const QString &word)
+{
+    for (QChar ch : word) {
+        const ushort u = ch.unicode();
+        if (u >= 0x4E00 && u <= 0x9FFF)
+            return true;
+    }
+    return false;
+}
+
+QString get_acronym(const QString &text)
+{
+    QString out;
+    bool inRun = false; // inside a run of non-Chinese characters
+    const QVector<uint> cps = text.toUcs4();
+    for (uint cp : cps) {
+        UErrorCode status = U_ZERO_ERROR;
+        const bool han = uscript_getScript(UChar32(cp), &status) == USCRIPT_HAN;
+        const QString pinyin = han ? pinyin_of(cp) : QString();
+        if (!pinyin.isEmpty()) {
+            out += pinyin.at(0);
+            inRun = false;
+        } else if (!inRun) {
+            out += QString::fromUcs4(&cp, 1);
+            inRun = true;
+        }
+    }
+    return out;
+}
+
+double sswr(double number, int digits)
+{
+    const double magnitude = std::trunc(std::fabs(number));
+    int n = 1;
+    for (double m = magnitude; m >= 10.0; m = std::trunc(m / 10.0))
+        ++n;
+    const double s = number >= 0 ? 1.0 : -1.0;
+    const int e = 15 - n;
+    if (e <= 0)
+        throw AppError(QStringLiteral("数值过大，无法四舍五入：%1").arg(num::shortest_text(number)));
+    // The double nearest to 10^-e, read from its decimal text.
+    const std::string nudgeText = "1e-" + std::to_string(e);
+    double nudge = 0;
+    std::from_chars(nudgeText.data(), nudgeText.data() + nudgeText.size(), nudge);
+    return num::round_to(number + s * nudge, digits);
+}
+
+QString html(const QString &text)
+{
+    return text.toHtmlEscaped();
+}

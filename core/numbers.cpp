@@ -1,0 +1,113 @@
+#include "core/numbers.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+namespace num {
+
+QString fixed_text(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return shortest_text(value);
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    return QString::fromLatin1(buf, int(res.ptr - buf));
+}
+
+double round_to(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return value;
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    double out = 0;
+    std::from_chars(buf, res.ptr, out);
+    return out;
+}
+
+QString shortest_text(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+
+    // Shortest round-trip digits in scientific form: [-]d[.ddd]e[+-]xx
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
+    std::string sci(buf, res.ptr);
+    bool negative = false;
+    if (!sci.empty() && sci[0] == '-') {
+        negative = true;
+        sci.erase(0, 1);
+    }
+    const auto epos = sci.find('e');
+    std::string mantissa = sci.substr(0, epos);
+    const int exponent = std::stoi(sci.substr(epos + 1));
+    std::string digits;
+    for (char c : mantissa)
+        if (c != '.')
+            digits += c;
+
+    std::string out;
+    if (exponent >= -5 && exponent < 16) {
+        // Fixed layout: the point after (exponent + 1) digits.
+        const int point = exponent + 1;
+        if (point <= 0) {
+            out = "0." + std::string(size_t(-point), '0') + digits;
+        } else if (point >= int(digits.size())) {
+            out = digits + std::string(size_t(point - int(digits.size())), '0') + ".0";
+        } else {
+            out = digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
+        }
+    } else {
+        out = digits.substr(0, 1);
+        if (digits.size() > 1)
+            out += "." + digits.substr(1);
+        char ebuf[16];
+        std::snprintf(ebuf, sizeof ebuf, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        out += ebuf;
+    }
+    if (negative)
+        out.insert(0, "-");
+    return QString::fromLatin1(out.c_str());
+}
+
+std::optional<double> parse_number(const QString &text)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    QByteArray bytes;
+    bytes.reserve(text.size());
+    for (QChar ch : text) {
+        const ushort u = ch.unicode();
+        const bool allowed = (u >= '0' && u <= '9') || u == '.' || u == '-' || u == 'e' || u == 'E';
+        if (!allowed)
+            return std::nullopt; // blanks, '+', ',', letters of inf/nan, non-ASCII digits
+        bytes.append(char(u));
+    }
+    double value = 0;
+    const char *first = bytes.constData();
+    const char *last = first + bytes.size();
+    auto res = std::from_chars(first, last, value, std::chars_format::general);
+    if (res.ec != std::errc() || res.ptr != last || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+QString plain_text(double value)
+{
+    if (!std::isfinite(value))
+        return shortest_text(value);
+    // Shortest fixed digits that read back as the same double.
+    char buf[400];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    QString out = QString::fromLatin1(buf, int(res.ptr - buf));
+    if (!out.contains(QLatin1Char('.')))
+        out += QStringLiteral(".0");
+    return out;
+}
+
+} // namespace num

@@ -1,0 +1,30 @@
+#pragma once
+// Number texts and rounding. Rounding works on the exact binary value of a double and breaks
+// exact ties to the even neighbour; no text here depends on the user's locale.
+
+#include "core/brannic_export.h"
+
+#include <QString>
+#include <optional>
+
+namespace num {
+
+// The double rounded to `decimals` places, as fixed-point text ("0.12" for 0.125 at 2).
+BRANNIC_EXPORT QString fixed_text(double value, int decimals);
+
+// The double nearest to the value rounded to `decimals` places.
+BRANNIC_EXPORT double round_to(double value, int decimals);
+
+// Shortest text that reads back as the same double, laid out as 3.0, 0.1, 1e-05, 1e+16,
+// 1.2345678901234568e+17; "inf", "-inf" and "nan" for the non-finite values.
+BRANNIC_EXPORT QString shortest_text(double value);
+
+// A finite number written in plain C-locale notation ("12", "-0.5", "1e-05"), the whole
+// text and nothing else: no blanks, no plus sign, no separators, no inf or nan.
+BRANNIC_EXPORT std::optional<double> parse_number(const QString &text);
+
+// A plain decimal text for a number typed into the table: fixed notation without an
+// exponent, at least one decimal ("1000000.0", "0.5", "3.0").
+BRANNIC_EXPORT QString plain_text(double value);
+
+} // namespace num

@@ -1,0 +1,86 @@
+#include "core/paths.h"
+
+#include "core/errors.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QSettings>
+#include <QSqlError>
+#include <QStandardPaths>
+
+QString get_datapath()
+{
+    QString root = qEnvironmentVariable("APPDATA");
+    if (root.isEmpty())
+        root = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString path = QDir::cleanPath(root + QStringLiteral("/Tolvex"));
+    QDir().mkpath(path);
+    return path;
+}
+
+QString datafile(const QString &name)
+{
+    return get_datapath() + QLatin1Char('/') + name;
+}
+
+SystemDb::SystemDb()
+{
+    static QAtomicInt counter;
+    m_name = QStringLiteral("tolvex-db-%1").arg(counter.fetchAndAddRelaxed(1));
+    m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+    m_db.setDatabaseName(datafile(QStringLiteral("System.db")));
+    if (!m_db.open()) {
+        const QString err = m_db.lastError().text();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        m_name.clear();
+        throw AppError(QStringLiteral("无法打开数据库 System.db：%1").arg(err));
+    }
+}
+
+SystemDb::~SystemDb()
+{
+    if (m_name.isEmpty())
+        return;
+    rollback();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void SystemDb::begin()
+{
+    if (!m_db.transaction())
+        throw AppError(QStringLiteral("数据库事务无法开始：%1").arg(m_db.lastError().text()));
+    m_inTransaction = true;
+}
+
+void SystemDb::commit()
+{
+    if (!m_db.commit()) {
+        const QString err = m_db.lastError().text();
+        rollback();
+        throw AppError(QStringLiteral("数据库提交失败：%1").arg(err));
+    }
+    m_inTransaction = false;
+}
+
+void SystemDb::rollback()
+{
+    if (m_inTransaction) {
+        m_db.rollback();
+        m_inTransaction = false;
+    }
+}
+
+std::unique_ptr<SystemDb> open_system_db()
+{
+    return std::make_unique<SystemDb>();
+}
+
+std::unique_ptr<QSettings> open_config_ini()
+{
+    auto settings = std::make_unique<QSettings>(datafile(QStringLiteral("Kelvoconfig.ini")), QSettings::IniFormat);
+    settings->setIniCodec("UTF-8");
+    return settings;
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Module state of the worker library: the values that handlers, dialogs, delegates,
+// event filters and workers share. Written in the GUI thread only.
+
+#include "core/brannic_export.h"
+
+#include <QList>
+#include <QMap>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+class MainWin;
+
+namespace mod {
+
+BRANNIC_EXPORT extern QStringList bianma_name;   // catalogue names, in table order
+BRANNIC_EXPORT extern QStringList bianma_code;   // tax code of the entry at the same position
+BRANNIC_EXPORT extern QString opened_file;       // workbook last chosen; a reload uses it again
+BRANNIC_EXPORT extern int num_bianma;            // length of the two lookup lists
+BRANNIC_EXPORT extern double total_jine;         // list total with tax
+BRANNIC_EXPORT extern double total_buhansui;     // list total without tax
+BRANNIC_EXPORT extern double total_suie;         // list total of tax
+BRANNIC_EXPORT extern QString BBH;               // version of the national code table
+BRANNIC_EXPORT extern bool is_refreshtable;      // a reload runs
+BRANNIC_EXPORT extern QString myname;            // application title
+BRANNIC_EXPORT extern const QString TYPE_FAPIAO; // "ZZ" paper or "DZ" electronic, fixed per build
+BRANNIC_EXPORT extern QString file_qindan;       // workbook of the running read
+BRANNIC_EXPORT extern QString type_qindan;       // "bz", "zdy", "xs" or "hz"
+BRANNIC_EXPORT extern QString mobanfile;         // where the blank template is saved
+BRANNIC_EXPORT extern bool isYes_press;          // last answer to a worker: true = skip and go on
+BRANNIC_EXPORT extern bool isQuitSave;           // closing: save settings without the "saved" box
+BRANNIC_EXPORT extern QString G_sulv;            // tax rate of the loaded list
+BRANNIC_EXPORT extern QString is_khxxAdd;        // buyer dialog mode: "add" or "modify"
+BRANNIC_EXPORT extern QString is_bmAdd;          // product-code dialog mode: "add" or "modify"
+BRANNIC_EXPORT extern QString mc_modify;         // old name of the entry being modified
+BRANNIC_EXPORT extern QPointer<MainWin> window;  // the one main window, once start-up made it
+BRANNIC_EXPORT extern QList<QStringList> str_row;  // preview rows of a user-defined workbook
+BRANNIC_EXPORT extern QMap<QString, int> dict_col; // column map of the user-defined layout
+
+} // namespace mod

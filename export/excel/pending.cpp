@@ -1,0 +1,5 @@
+// Handlers of the workbook export and the template that are not built yet.
+#include "mainwindow/mainwin.h"
+
+void MainWin::table_toexcel() {}
+void MainWin::downLoadMoBan() {}

@@ -1,0 +1,8 @@
+#include "vesmora.h"
+
+#include <QFile>
+
+bool vesmora_images_loaded()
+{
+    return QFile::exists(QStringLiteral(":/img/pic/piao64.ico"));
+}

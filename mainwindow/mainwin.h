@@ -1,0 +1,83 @@
+#pragma once
+// The main window: the form built on itself, and the handlers of the main window. Each
+// subsystem implements its own handlers in its own folder.
+
+#include "core/brannic_export.h"
+#include "core/listrow.h"
+#include "ui_mainwindow.h"
+
+#include <QMainWindow>
+
+class BRANNIC_EXPORT MainWin : public QMainWindow, public Ui_MainWindow
+{
+    Q_OBJECT
+public:
+    MainWin();
+    ~MainWin() override;
+
+    // --- main window shell (mainwindow/) ---
+    void qss_set();
+    void help_click();
+    void gmf_name_enter();
+    void gmf_suihao_enter();
+    void gmf_dizi_enter();
+    void txt_kpr_enter();
+    void txt_skr_enter();
+    void txt_xsf_name_enter();
+    void txt_xsf_suihao_enter();
+    void txt_xsf_dizi_enter();
+    void txt_xsf_zhanghao_enter();
+    void saveset();
+    void changetab();
+    void center();
+    void showmessage(const QString &code, const QString &kind, const QString &detail);
+    void refresh_progressbar(int value);
+    void set_pbarmaxvale(int maximum);
+    void onSuspendThread();
+    void onResumeThread();
+    void del_thread();
+    void dely_thread();
+    void enterKeyPressed();
+    void txt_suilv_change();
+
+    // --- sales-list table and pricing (salelist/) ---
+    void initable();
+    void refresh_suilv();
+    void refreshTableValue();
+    void table_qindan_modify(int row, int column);
+    void generateMenu(const QPoint &pos);
+    void fill_qindantable(const ListRows &list_qindan);
+    void qindan_del_row();
+
+    // --- sales-list loading (salelist/) ---
+    void open_qindan();
+    void refreshtable();
+
+    // --- product-code catalogue (catalogue/codes/) ---
+    void initable_bianma();
+    void cha_bm();
+    void bm_copyadd();
+    void bm_refresh();
+    void bm_del();
+    void empty_Bm();
+    void bm_modify();
+
+    // --- buyer catalogue (catalogue/buyers/) ---
+    void initable_khxx();
+    void cha_khxx();
+    void select_khxx();
+    void khxx_add();
+    void khxx_refresh();
+    void khxx_del();
+    void khxx_modofy();
+
+    // --- invoice XML export (export/xml/) ---
+    void open_xml();
+
+    // --- workbook export and template (export/excel/) ---
+    void table_toexcel();
+    void downLoadMoBan();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};

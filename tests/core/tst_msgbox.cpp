@@ -1,0 +1,230 @@
+#include "core/msgbox.h"
+#include "core/state.h"
+#include "core/styles.h"
+#include "support/scripted.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+class TstMsgbox : public QObject
+{
+    Q_OBJECT
+private slots:
+    void forms_data();
+    void forms();
+    void styleSheetWidths();
+    void escapeAndClose_data();
+    void escapeAndClose();
+    void enterTriggersDefault();
+    void titleFollowsMyname();
+    void imagesAreRegistered();
+};
+
+using ShowFn = std::function<int(QWidget *parent)>;
+Q_DECLARE_METATYPE(ShowFn)
+Q_DECLARE_METATYPE(QMessageBox::Icon)
+Q_DECLARE_METATYPE(QList<QMessageBox::ButtonRole>)
+
+static QWidget *theParent()
+{
+    static QWidget w;
+    return &w;
+}
+
+void TstMsgbox::forms_data()
+{
+    QTest::addColumn<ShowFn>("show");
+    QTest::addColumn<QString>("styleSheet");
+    QTest::addColumn<bool>("hasPixmap");
+    QTest::addColumn<QMessageBox::Icon>("icon");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<bool>("drawer");
+    QTest::addColumn<bool>("hasParent");
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QList<QMessageBox::ButtonRole>>("roles");
+    QTest::addColumn<QString>("defaultButton");
+
+    const auto action = QMessageBox::ActionRole;
+    QTest::newRow("styled, one button")
+        << ShowFn([](QWidget *p) { return show_msgbox(p, "<p>x</p>", pic::warning, 400, {"确定"}); })
+        << qss::MSGBOX_QSS(400) << true << QMessageBox::NoIcon << "提示" << true << true << QStringList{"确定"}
+        << QList<QMessageBox::ButtonRole>{action} << "";
+    QTest::newRow("styled, three buttons with default")
+        << ShowFn([](QWidget *p) {
+               return show_msgbox(p, "<p>x</p>", pic::question, 150, {"是", "否", "取消"}, 1);
+           })
+        << qss::MSGBOX_QSS(150) << true << QMessageBox::NoIcon << "提示" << true << true
+        << QStringList{"是", "否", "取消"} << QList<QMessageBox::ButtonRole>{action, action, action} << "否";
+    QTest::newRow("error box")
+        << ShowFn([](QWidget *p) { show_error_box(p, "failed"); return 0; })
+        << "" << false << QMessageBox::Information << "提示" << true << true << QStringList{"确定"}
+        << QList<QMessageBox::ButtonRole>{action} << "";
+    QTest::newRow("file-missing box")
+        << ShowFn([](QWidget *) { show_file_missing_box("gone"); return 0; })
+        << "" << false << QMessageBox::Critical << "文件不存在" << false << false << QStringList{"确定"}
+        << QList<QMessageBox::ButtonRole>{QMessageBox::YesRole} << "";
+    QTest::newRow("write-error box")
+        << ShowFn([](QWidget *) { show_write_error_box("<p>bad</p>"); return 0; })
+        << "" << false << QMessageBox::Critical << mod::myname << false << false << QStringList{"确定"}
+        << QList<QMessageBox::ButtonRole>{QMessageBox::YesRole} << "";
+    for (const auto &[code, icon] : QList<QPair<QString, QMessageBox::Icon>>{
+             {"0", QMessageBox::NoIcon},
+             {"1", QMessageBox::Information},
+             {"2", QMessageBox::Warning},
+             {"3", QMessageBox::Critical},
+             {"4", QMessageBox::Question},
+             {"5", QMessageBox::NoIcon},
+             {"", QMessageBox::NoIcon}}) {
+        const QString c = code;
+        QTest::newRow(qPrintable("w_commonMsg type " + (c.isEmpty() ? QString("empty") : c)))
+            << ShowFn([c](QWidget *p) { w_commonMsg(p, "m", c); return 0; })
+            << "" << false << icon << mod::myname << true << true << QStringList{"确定"}
+            << QList<QMessageBox::ButtonRole>{action} << "";
+    }
+}
+
+void TstMsgbox::forms()
+{
+    QFETCH(ShowFn, show);
+    QFETCH(QString, styleSheet);
+    QFETCH(bool, hasPixmap);
+    QFETCH(QMessageBox::Icon, icon);
+    QFETCH(QString, title);
+    QFETCH(bool, drawer);
+    QFETCH(bool, hasParent);
+    QFETCH(QStringList, buttons);
+    QFETCH(QList<QMessageBox::ButtonRole>, roles);
+    QFETCH(QString, defaultButton);
+
+    ScriptedBoxes boxes;
+    show(theParent());
+    QCOMPARE(boxes.count(), 1);
+    const AskedBox b = boxes.last();
+    QCOMPARE(b.styleSheet, styleSheet);
+    if (hasPixmap)
+        QCOMPARE(b.pixmapSize, QSize(50, 50));
+    else
+        QCOMPARE(b.icon, icon);
+    QCOMPARE(b.title, title);
+    QCOMPARE(b.flags.testFlag(Qt::Drawer), drawer);
+    if (drawer)
+        QCOMPARE(b.flags & Qt::WindowType_Mask, Qt::Drawer);
+    QCOMPARE(b.parent == theParent(), hasParent);
+    QCOMPARE(b.buttons, buttons);
+    QCOMPARE(b.roles, roles);
+    QCOMPARE(b.defaultButton, defaultButton);
+}
+
+void TstMsgbox::styleSheetWidths()
+{
+    for (int w : {150, 200, 250, 300, 350, 400, 450}) {
+        const QString s = qss::MSGBOX_QSS(w);
+        QString expected = qss::MSGBOX_QSS(400);
+        expected.replace("min-width: 400px", QString("min-width: %1px").arg(w));
+        QCOMPARE(s, expected);
+    }
+    QCOMPARE(qss::MSGBOX_QSS(400),
+             QString("QLabel#qt_msgbox_label{background-color: transparent;min-width: 400px;padding-left: 0px;}"
+                     "QPushButton{min-width:85px;min-height:25px; border: 1px solid green;border-radius:5px;}"
+                     "QPushButton:hover{color:white;background:#6DDF6D;}QMessageBox{color: #298DFF;"
+                     "background-color: #F2F2F2; border:1px solid #CCFFF6;border-radius:3px;}"));
+}
+
+// Drives the real modal loop: a timer acts on the box once it is up.
+static QMessageBox *activeBox()
+{
+    return qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+}
+
+void TstMsgbox::escapeAndClose_data()
+{
+    QTest::addColumn<ShowFn>("show");
+    QTest::addColumn<bool>("useEscape"); // else the window's close button
+    QTest::addColumn<bool>("closes");
+    QTest::addColumn<int>("result");
+    const ShowFn one = [](QWidget *p) { return show_msgbox(p, "<p>a</p>", pic::information, 200, {"确定"}); };
+    const ShowFn two = [](QWidget *p) { return show_msgbox(p, "<p>a</p>", pic::information, 200, {"是", "否"}); };
+    const ShowFn three = [](QWidget *p) {
+        return show_msgbox(p, "<p>a</p>", pic::information, 200, {"是", "否", "取消"}, 0);
+    };
+    const ShowFn error = [](QWidget *p) { show_error_box(p, "e"); return 0; };
+    const ShowFn missing = [](QWidget *) { show_file_missing_box("e"); return 0; };
+    const ShowFn common = [](QWidget *p) { w_commonMsg(p, "e", "1"); return 0; };
+    QTest::newRow("one button, Esc") << one << true << true << 0;
+    QTest::newRow("one button, close") << one << false << true << 0;
+    QTest::newRow("two buttons, Esc") << two << true << false << 1;
+    QTest::newRow("two buttons, close") << two << false << false << 1;
+    QTest::newRow("three buttons, Esc") << three << true << false << 1;
+    QTest::newRow("error box, Esc") << error << true << true << 0;
+    QTest::newRow("file-missing box, close") << missing << false << true << 0;
+    QTest::newRow("common, Esc") << common << true << true << 0;
+}
+
+void TstMsgbox::escapeAndClose()
+{
+    QFETCH(ShowFn, show);
+    QFETCH(bool, useEscape);
+    QFETCH(bool, closes);
+    QFETCH(int, result);
+
+    bool stillOpen = false;
+    QTimer::singleShot(50, [&] {
+        QMessageBox *box = activeBox();
+        QVERIFY(box);
+        if (useEscape)
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            box->close();
+        QTimer::singleShot(50, [&] {
+            QMessageBox *again = activeBox();
+            stillOpen = again && again->isVisible();
+            if (stillOpen) // finish by clicking the second button
+                again->buttons().at(1)->click();
+        });
+    });
+    const int clicked = show(theParent());
+    QCOMPARE(!stillOpen, closes);
+    if (!closes)
+        QCOMPARE(clicked, result);
+}
+
+void TstMsgbox::enterTriggersDefault()
+{
+    QTimer::singleShot(50, [] {
+        QMessageBox *box = activeBox();
+        QVERIFY(box);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QCOMPARE(show_msgbox(theParent(), "<p>q</p>", pic::question, 300, {"是", "否", "取消"}, 2), 2);
+}
+
+void TstMsgbox::titleFollowsMyname()
+{
+    ScriptedBoxes boxes;
+    const QString saved = mod::myname;
+    QCOMPARE(saved, QString("Lumo开发票"));
+    w_commonMsg(nullptr, "a", "1");
+    mod::myname = "Full title";
+    w_commonMsg(nullptr, "b", "1");
+    show_write_error_box("c");
+    mod::myname = saved;
+    QCOMPARE(boxes.asked().at(0).title, QString("Lumo开发票"));
+    QCOMPARE(boxes.asked().at(1).title, QString("Full title"));
+    QCOMPARE(boxes.asked().at(2).title, QString("Full title"));
+}
+
+void TstMsgbox::imagesAreRegistered()
+{
+    for (const char *p : {pic::information, pic::warning, pic::critical, pic::question, ":/img/pic/piao64.ico"}) {
+        QVERIFY2(!QPixmap(QString::fromLatin1(p)).isNull(), p);
+    }
+}
+
+QTEST_MAIN(TstMsgbox)
+#include "tst_msgbox.moc"
