@@ -7,6 +7,8 @@
 #include "ui_mainwindow.h"
 
 #include <QMainWindow>
+#include <QPointer>
+#include <QThread>
 
 class BRANNIC_EXPORT MainWin : public QMainWindow, public Ui_MainWindow
 {
@@ -14,6 +16,13 @@ class BRANNIC_EXPORT MainWin : public QMainWindow, public Ui_MainWindow
 public:
     MainWin();
     ~MainWin() override;
+
+    // Attributes that other subsystems reach through mod::window.
+    QString cwd;                    // working folder at start-up
+    QPointer<QObject> monitorObj;   // key filter of table_qindan (lifted while a cell editor is open)
+    QPointer<QObject> monitorObj1;  // focus filter of the buyer-name, tax-rate and seller-name fields
+    QPointer<QThread> _thread;      // the worker that runs, if any
+    int selectrow = -1;             // row of the product-code or buyer table a handler works on
 
     // --- main window shell (mainwindow/) ---
     void qss_set();
