@@ -1,0 +1,128 @@
+#include "platform/workbook/sheetdata.h"
+
+#include "platform/workbook/dates.h"
+
+#include <algorithm>
+
+namespace wb::detail {
+
+void SheetData::grow(uint32_t row, uint32_t col)
+{
+    if (m_maxRow == 0) {
+        m_minRow = m_maxRow = row;
+        m_minCol = m_maxCol = col;
+        return;
+    }
+    m_minRow = std::min(m_minRow, row);
+    m_maxRow = std::max(m_maxRow, row);
+    m_minCol = std::min(m_minCol, col);
+    m_maxCol = std::max(m_maxCol, col);
+}
+
+void SheetData::push(const CellRecord &rec)
+{
+    if (!m_cells.empty()) {
+        const CellRecord &last = m_cells.back();
+        if (rec.row < last.row || (rec.row == last.row && rec.col <= last.col))
+            m_sorted = false;
+    }
+    m_cells.push_back(rec);
+    grow(rec.row, rec.col);
+}
+
+void SheetData::add_number(uint32_t row, uint32_t col, double v, CellRecord::Kind kind)
+{
+    CellRecord rec{row, col, kind, {}};
+    rec.number = v;
+    push(rec);
+}
+
+void SheetData::add_blank(uint32_t row, uint32_t col)
+{
+    CellRecord rec{row, col, CellRecord::Blank, {}};
+    rec.index = 0;
+    push(rec);
+}
+
+void SheetData::add_shared(uint32_t row, uint32_t col, uint32_t index)
+{
+    CellRecord rec{row, col, CellRecord::SharedText, {}};
+    rec.index = index;
+    push(rec);
+}
+
+void SheetData::add_text(uint32_t row, uint32_t col, QString text, CellRecord::Kind kind)
+{
+    CellRecord rec{row, col, kind, {}};
+    rec.index = uint32_t(m_own.size());
+    m_own.push_back(std::move(text));
+    push(rec);
+}
+
+void SheetData::touch(uint32_t row, uint32_t col)
+{
+    grow(row, col);
+}
+
+void SheetData::finish()
+{
+    if (!m_sorted) {
+        // A later record of the same cell replaces an earlier one.
+        std::stable_sort(m_cells.begin(), m_cells.end(), [](const CellRecord &a, const CellRecord &b) {
+            return a.row != b.row ? a.row < b.row : a.col < b.col;
+        });
+        std::vector<CellRecord> unique;
+        unique.reserve(m_cells.size());
+        for (const CellRecord &c : m_cells) {
+            if (!unique.empty() && unique.back().row == c.row && unique.back().col == c.col)
+                unique.back() = c;
+            else
+                unique.push_back(c);
+        }
+        m_cells.swap(unique);
+        m_sorted = true;
+    }
+    m_cells.shrink_to_fit();
+    m_rows.clear();
+    for (uint32_t i = 0; i < m_cells.size(); ++i) {
+        if (m_rows.empty() || m_rows.back().row != m_cells[i].row)
+            m_rows.push_back({m_cells[i].row, i, i + 1});
+        else
+            m_rows.back().end = i + 1;
+    }
+}
+
+CellValue SheetData::value(uint32_t row, uint32_t col) const
+{
+    auto r = std::lower_bound(m_rows.begin(), m_rows.end(), row,
+                              [](const RowSpan &s, uint32_t v) { return s.row < v; });
+    if (r == m_rows.end() || r->row != row)
+        return {};
+    auto first = m_cells.begin() + r->begin, last = m_cells.begin() + r->end;
+    auto c = std::lower_bound(first, last, col, [](const CellRecord &rec, uint32_t v) { return rec.col < v; });
+    if (c == last || c->col != col)
+        return {};
+    switch (c->kind) {
+    case CellRecord::Blank:
+        return {};
+    case CellRecord::Number:
+        return CellValue::fromNumber(c->number);
+    case CellRecord::Date:
+        return {CellValue::Date, c->number, serial_to_text(c->number, m_date1904)};
+    case CellRecord::Boolean:
+        return {CellValue::Boolean, c->number, c->number != 0 ? QStringLiteral("True") : QStringLiteral("False")};
+    case CellRecord::SharedText:
+        if (m_shared && c->index < m_shared->size())
+            return CellValue::fromText((*m_shared)[c->index]);
+        return {};
+    case CellRecord::OwnText:
+        return CellValue::fromText(m_own[c->index]);
+    case CellRecord::DateText:
+        return {CellValue::Date, 0, m_own[c->index]};
+    case CellRecord::Error:
+        return {CellValue::Error, 0, m_own[c->index]};
+    }
+    return {};
+}
+
+} // namespace wb::detail

@@ -1,0 +1,68 @@
+#pragma once
+// Sparse storage of one read worksheet: every cell record in (row, column) order, looked up by
+// binary search. Texts live in string pools, not in the cells.
+
+#include "platform/workbook/cellvalue.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace wb::detail {
+
+struct CellRecord
+{
+    enum Kind : uint8_t { Blank, Number, Date, Boolean, SharedText, OwnText, DateText, Error };
+
+    uint32_t row;  // 1-based
+    uint32_t col;  // 1-based
+    Kind kind;
+    union {
+        double number;   // Number, Date (a serial day number), Boolean (0 or 1)
+        uint32_t index;  // SharedText: shared-string index; OwnText, DateText, Error: own-pool index
+    };
+};
+
+using StringPool = std::vector<QString>;
+
+class SheetData
+{
+public:
+    SheetData() = default;
+    SheetData(std::shared_ptr<const StringPool> shared, bool date1904)
+        : m_shared(std::move(shared)), m_date1904(date1904) {}
+
+    // Appending: records may come in any order; finish() sorts them when needed.
+    void add_number(uint32_t row, uint32_t col, double v, CellRecord::Kind kind = CellRecord::Number);
+    void add_blank(uint32_t row, uint32_t col);
+    void add_shared(uint32_t row, uint32_t col, uint32_t index);
+    void add_text(uint32_t row, uint32_t col, QString text, CellRecord::Kind kind = CellRecord::OwnText);
+    // A record that only widens the used range (a cell whose value cannot be kept as a record).
+    void touch(uint32_t row, uint32_t col);
+    void finish();
+
+    size_t size() const { return m_cells.size(); }
+    bool has_records() const { return m_maxRow != 0; }
+    uint32_t min_row() const { return m_minRow; }
+    uint32_t min_col() const { return m_minCol; }
+    uint32_t max_row() const { return m_maxRow; }
+    uint32_t max_col() const { return m_maxCol; }
+
+    CellValue value(uint32_t row, uint32_t col) const;
+
+private:
+    void grow(uint32_t row, uint32_t col);
+    void push(const CellRecord &rec);
+
+    std::vector<CellRecord> m_cells;
+    struct RowSpan { uint32_t row; uint32_t begin; uint32_t end; };
+    std::vector<RowSpan> m_rows;
+    StringPool m_own;
+    std::shared_ptr<const StringPool> m_shared;
+    bool m_date1904 = false;
+    bool m_sorted = true;
+    uint32_t m_minRow = 0, m_minCol = 0, m_maxRow = 0, m_maxCol = 0;
+};
+
+} // namespace wb::detail

@@ -1,0 +1,198 @@
+"""Writes the workbook fixtures of tst_workbook_read into the folder given as argument.
+
+Run with /usr/bin/python3 (it needs python3-openpyxl and python3-xlwt). What openpyxl cannot
+write directly (rich and phonetic runs, inline strings, cached formula values, rows and cells
+without r, a lying <dimension>, chart sheets) is made by rewriting parts of an openpyxl file
+with zipfile.
+"""
+import datetime
+import os
+import sys
+import zipfile
+
+import openpyxl
+import xlwt
+from openpyxl.chart import BarChart, Reference
+from openpyxl.styles import PatternFill
+
+out = sys.argv[1]
+os.makedirs(out, exist_ok=True)
+
+
+def path(name):
+    return os.path.join(out, name)
+
+
+def rewrite(src, dst, replace):
+    """Copies the zip src to dst; parts named in `replace` get the given bytes (or are added)."""
+    with zipfile.ZipFile(src) as zin, zipfile.ZipFile(dst, "w", zipfile.ZIP_DEFLATED) as zout:
+        names = set()
+        for item in zin.infolist():
+            names.add(item.filename)
+            zout.writestr(item.filename, replace.get(item.filename, zin.read(item.filename)))
+        for name, data in replace.items():
+            if name not in names:
+                zout.writestr(name, data)
+
+
+# ---- values.xlsx: what openpyxl writes itself
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "清单"
+ws["A1"] = "货物或劳务名称"
+ws["B1"] = "  空 格 "
+ws["C1"] = "None"
+numbers = [3, -12, 2.5, 0.1, 19.99, 0.0001, 1e-05, 1e16, 1.5e16, 123456789012345678, 0, -0.5]
+for i, n in enumerate(numbers, start=1):
+    ws.cell(row=2, column=i, value=n)
+ws["A3"] = datetime.datetime(2024, 3, 5, 13, 4, 5)
+ws["B3"] = datetime.date(2024, 3, 5)
+ws["C3"] = True
+ws["D3"] = False
+ws["E3"] = "#DIV/0!"
+ws["F3"] = "#N/A"
+ws["G3"] = 45356.5
+ws["G3"].number_format = 'yyyy"年"m"月"d"日"'
+ws["H3"] = 12.5
+ws["H3"].number_format = "0.00_ "
+ws["I3"] = "1010101010000000000"
+ws["A5"] = "x"
+ws["C5"] = "y"
+ws["K20"].fill = PatternFill("solid", fgColor="FFFF00")  # a cell with only a style
+ws2 = wb.create_sheet("第二页")
+ws2["A1"] = "second"
+wb.save(path("values.xlsx"))
+
+# ---- order.xlsx: a chart sheet and a hidden worksheet before the visible one
+wb = openpyxl.Workbook()
+hidden = wb.active
+hidden.title = "隐藏"
+hidden["A1"] = "hidden first"
+hidden["A2"] = 1
+hidden["A3"] = 2
+hidden.sheet_state = "hidden"
+visible = wb.create_sheet("可见")
+visible["A1"] = "visible"
+chart = BarChart()
+chart.add_data(Reference(hidden, min_col=1, min_row=2, max_row=3))
+cs = wb.create_chartsheet("图表", 0)
+cs.add_chart(chart)
+wb.create_sheet("空白")
+wb.active = 2
+wb.save(path("order.xlsx"))
+
+# ---- special.xlsx: parts written by hand into an openpyxl file
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.title = "特殊"
+ws["A1"] = "placeholder"
+base = path("base.tmp.xlsx")
+wb.save(base)
+
+shared = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="6" uniqueCount="6">
+<si><t>plain</t></si>
+<si><r><rPr><b/></rPr><t>红</t></r><r><rPr><i/></rPr><t xml:space="preserve">色 </t></r></si>
+<si><r><t>東京</t></r><rPh sb="0" eb="2"><t>トウキョウ</t></rPh><phoneticPr fontId="1" type="noConversion"/></si>
+<si><t>a_x000D_b_x005F_x0041_</t></si>
+<si><t xml:space="preserve">  lead and trail  </t></si>
+<si><t>placeholder</t></si>
+</sst>"""
+
+sheet = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<dimension ref="A1:B2"/>
+<sheetData>
+<row r="1"><c r="A1" t="s"><v>0</v></c><c r="B1" t="s"><v>1</v></c><c r="C1" t="s"><v>2</v></c><c r="D1" t="s"><v>3</v></c><c r="E1" t="s"><v>4</v></c></row>
+<row><c t="inlineStr"><is><t>内联</t></is></c><c t="inlineStr"><is><r><t>甲</t></r><r><t>乙</t></r><rPh sb="0" eb="1"><t>x</t></rPh></is></c><c><v>7</v></c></row>
+<row r="4"><c r="A4"><f>1+2</f><v>3</v></c><c r="B4" t="str"><f>"a"&amp;"b"</f><v>ab</v></c><c r="C4" t="str"><f>""</f><v></v></c><c r="D4" t="b"><f>TRUE()</f><v>1</v></c><c r="E4" t="e"><f>1/0</f><v>#DIV/0!</v></c><c r="F4"><f>A4*2</f></c></row>
+<row r="5"><c r="A5" t="d"><v>2024-03-05T13:04:05Z</v></c><c r="C5"><v>1.5</v></c><c><v>2.5</v></c></row>
+<row r="40"><c r="F40" s="0"/></row>
+</sheetData>
+</worksheet>"""
+with zipfile.ZipFile(base) as z:
+    rels = z.read("xl/_rels/workbook.xml.rels").decode()
+    types = z.read("[Content_Types].xml").decode()
+rels = rels.replace("</Relationships>", '<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/'
+                    'officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
+types = types.replace("</Types>", '<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
+                      'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')
+rewrite(base, path("special.xlsx"), {
+    "xl/worksheets/sheet1.xml": sheet.encode("utf-8"),
+    "xl/sharedStrings.xml": shared.encode("utf-8"),
+    "xl/_rels/workbook.xml.rels": rels.encode("utf-8"),
+    "[Content_Types].xml": types.encode("utf-8"),
+})
+
+# ---- legacy.xls (xlwt)
+book = xlwt.Workbook(encoding="utf-8")
+sh = book.add_sheet("清单")
+sh.write(0, 0, "货物或劳务名称")
+sh.write(0, 1, "数量")
+sh.write(1, 0, "钢管 ")
+sh.write(1, 1, 3)
+sh.write(1, 2, 2.5)
+sh.write(1, 3, 1e16)
+sh.write(1, 4, 0.0001)
+sh.write(2, 0, datetime.datetime(2024, 3, 5, 13, 4, 5), xlwt.easyxf(num_format_str="yyyy-mm-dd hh:mm:ss"))
+sh.write(2, 1, datetime.date(2024, 3, 5), xlwt.easyxf(num_format_str="yyyy-mm-dd"))
+sh.write(2, 2, 123456789012345678)
+sh.write(11, 6, None, xlwt.easyxf("pattern: pattern solid;"))  # style only: used range to G12
+sh2 = book.add_sheet("第二页")
+sh2.write(0, 0, "second")
+book.save(path("legacy.xls"))
+
+# ---- bad files
+with open(path("text.xlsx"), "w") as f:
+    f.write("货物或劳务名称,数量\n")
+open(path("empty.xlsx"), "wb").close()
+with open(path("corrupt.xlsx"), "wb") as f:
+    f.write(b"PK\x03\x04" + os.urandom(2000))
+with open(path("corrupt.xls"), "wb") as f:
+    f.write(bytes([0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1]) + bytes(1000))
+with zipfile.ZipFile(path("plain.zip"), "w") as z:
+    z.writestr("readme.txt", "not a workbook")
+
+with zipfile.ZipFile(base) as z:
+    whole = z.read("xl/worksheets/sheet1.xml")
+rewrite(base, path("truncated.xlsx"), {"xl/worksheets/sheet1.xml": whole[: len(whole) // 2]})
+
+dtd = b"""<?xml version="1.0"?>
+<!DOCTYPE lol [<!ENTITY a "aaaaaaaaaa"><!ENTITY b "&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;">]>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1" t="inlineStr"><is><t>&b;</t></is></c></row></sheetData></worksheet>"""
+rewrite(base, path("dtd.xlsx"), {"xl/worksheets/sheet1.xml": dtd})
+
+# A sheet part that inflates past the size limit (about 300 MB of blanks, under 1 MB packed).
+with zipfile.ZipFile(base) as zin, zipfile.ZipFile(path("bomb.xlsx"), "w", zipfile.ZIP_DEFLATED) as zout:
+    for item in zin.infolist():
+        if item.filename == "xl/worksheets/sheet1.xml":
+            with zout.open(item.filename, "w", force_zip64=True) as f:
+                f.write(b'<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">')
+                chunk = b" " * (1 << 20)
+                for _ in range(300):
+                    f.write(chunk)
+                f.write(b"<sheetData/></worksheet>")
+        else:
+            zout.writestr(item.filename, zin.read(item.filename))
+
+# A sheet part whose zip headers claim 200 bytes: the reader must not take a cut sheet for a
+# whole one.
+rows = "".join('<row r="%d"><c r="A%d"><v>%d</v></c></row>' % (i, i, i) for i in range(1, 20001))
+real = ('<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+        "<sheetData>%s</sheetData></worksheet>" % rows).encode()
+rewrite(base, path("lying_size.xlsx"), {"xl/worksheets/sheet1.xml": real})
+data = bytearray(open(path("lying_size.xlsx"), "rb").read())
+name = b"xl/worksheets/sheet1.xml"
+for sig, off in ((b"PK\x03\x04", 22), (b"PK\x01\x02", 24)):
+    pos = 0
+    while True:
+        pos = data.find(sig, pos)
+        if pos < 0:
+            break
+        name_at = pos + (30 if sig == b"PK\x03\x04" else 46)
+        if data[name_at:name_at + len(name)] == name:
+            data[pos + off:pos + off + 4] = (200).to_bytes(4, "little")
+        pos += 4
+open(path("lying_size.xlsx"), "wb").write(bytes(data))
+os.remove(base)

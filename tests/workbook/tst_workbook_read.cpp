@@ -1,0 +1,345 @@
+// Reading workbooks made by independent programs (openpyxl, xlwt, and openpyxl files with
+// parts rewritten by hand), and the errors for files that are no readable workbook.
+
+#include "core/errors.h"
+#include "fixtures.h"
+#include "platform/workbook/workbook.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <atomic>
+#include <thread>
+
+using wb::CellValue;
+
+Q_DECLARE_METATYPE(wb::CellValue)
+Q_DECLARE_METATYPE(wb::CellValue::Kind)
+
+namespace {
+
+// "B12" -> (12, 2)
+QPair<int, int> ref(const QString &a1)
+{
+    int col = 0, i = 0;
+    while (i < a1.size() && a1[i].isLetter())
+        col = col * 26 + (a1[i++].unicode() - 'A' + 1);
+    return {a1.mid(i).toInt(), col};
+}
+
+} // namespace
+
+class TstWorkbookRead : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cellText_data();
+    void cellText();
+    void xlsxValues_data();
+    void xlsxValues();
+    void xlsxValuesUsedRange();
+    void handMadeParts_data();
+    void handMadeParts();
+    void handMadePartsUsedRange();
+    void firstWorksheetOrder();
+    void emptySheetUsedRangeIsA1();
+    void legacyXls_data();
+    void legacyXls();
+    void legacyXlsUsedRange();
+    void contentDecidesKind();
+    void badFiles_data();
+    void badFiles();
+    void closedWorkbookRefuses();
+    void readsInWorkerThreads();
+
+private:
+    void addCells(const QString &file);
+    QString fixture(const QString &name) const { return m_dir.filePath(name); }
+    QTemporaryDir m_dir;
+};
+
+void TstWorkbookRead::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    const PyResult r = run_python(QStringLiteral(TEST_SOURCE_DIR "/make_fixtures.py"), {m_dir.path()});
+    QVERIFY2(r.ok, qPrintable(r.err));
+}
+
+void TstWorkbookRead::cellText_data()
+{
+    QTest::addColumn<CellValue>("value");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("empty") << CellValue() << "None";
+    QTest::newRow("whole number") << CellValue::fromNumber(3) << "3.0";
+    QTest::newRow("negative whole") << CellValue::fromNumber(-12) << "-12.0";
+    QTest::newRow("0.1") << CellValue::fromNumber(0.1) << "0.1";
+    QTest::newRow("small") << CellValue::fromNumber(1e-05) << "1e-05";
+    QTest::newRow("large") << CellValue::fromNumber(1.5e16) << "1.5e+16";
+    QTest::newRow("text untrimmed") << CellValue::fromText(" 3 ") << " 3 ";
+    QTest::newRow("empty text") << CellValue::fromText("") << "";
+    QTest::newRow("date") << CellValue{CellValue::Date, 45356, "2024-03-05 00:00:00"} << "2024-03-05 00:00:00";
+    QTest::newRow("boolean") << CellValue{CellValue::Boolean, 1, "True"} << "True";
+}
+
+void TstWorkbookRead::cellText()
+{
+    QFETCH(CellValue, value);
+    QFETCH(QString, expected);
+    QCOMPARE(wb::cell_text(value), expected);
+}
+
+void TstWorkbookRead::addCells(const QString &)
+{
+    QTest::addColumn<QString>("cell");
+    QTest::addColumn<CellValue::Kind>("kind");
+    QTest::addColumn<QString>("text");
+}
+
+void TstWorkbookRead::xlsxValues_data()
+{
+    addCells("values.xlsx");
+    const auto T = CellValue::Text, N = CellValue::Number, D = CellValue::Date, B = CellValue::Boolean,
+               E = CellValue::Error, X = CellValue::Empty;
+    QTest::newRow("text") << "A1" << T << "货物或劳务名称";
+    QTest::newRow("text with blanks") << "B1" << T << "  空 格 ";
+    QTest::newRow("text None") << "C1" << T << "None";
+    QTest::newRow("3") << "A2" << N << "3.0";
+    QTest::newRow("-12") << "B2" << N << "-12.0";
+    QTest::newRow("2.5") << "C2" << N << "2.5";
+    QTest::newRow("0.1") << "D2" << N << "0.1";
+    QTest::newRow("19.99") << "E2" << N << "19.99";
+    QTest::newRow("0.0001") << "F2" << N << "0.0001";
+    QTest::newRow("1e-05") << "G2" << N << "1e-05";
+    QTest::newRow("1e16") << "H2" << N << "1e+16";
+    QTest::newRow("1.5e16") << "I2" << N << "1.5e+16";
+    QTest::newRow("18 digits") << "J2" << N << "1.234567890123457e+17";
+    QTest::newRow("zero") << "K2" << N << "0.0";
+    QTest::newRow("-0.5") << "L2" << N << "-0.5";
+    QTest::newRow("datetime") << "A3" << D << "2024-03-05 13:04:05";
+    QTest::newRow("date") << "B3" << D << "2024-03-05 00:00:00";
+    QTest::newRow("true") << "C3" << B << "True";
+    QTest::newRow("false") << "D3" << B << "False";
+    QTest::newRow("error div0") << "E3" << E << "#DIV/0!";
+    QTest::newRow("error n/a") << "F3" << E << "#N/A";
+    QTest::newRow("custom date format") << "G3" << D << "2024-03-05 12:00:00";
+    QTest::newRow("number format 0.00_") << "H3" << N << "12.5";
+    QTest::newRow("19-digit code as text") << "I3" << T << "1010101010000000000";
+    QTest::newRow("empty row in range") << "A4" << X << "None";
+    QTest::newRow("gap in row") << "B5" << X << "None";
+    QTest::newRow("after gap") << "C5" << T << "y";
+    QTest::newRow("style only") << "K20" << X << "None";
+    QTest::newRow("outside used range") << "Z100" << X << "None";
+}
+
+void TstWorkbookRead::xlsxValues()
+{
+    QFETCH(QString, cell);
+    QFETCH(CellValue::Kind, kind);
+    QFETCH(QString, text);
+    wb::Application app;
+    wb::Workbook &book = app.open(fixture("values.xlsx"));
+    const wb::Worksheet &sht = book.worksheets(1);
+    QCOMPARE(sht.name(), QStringLiteral("清单"));
+    const auto [row, col] = ref(cell);
+    QCOMPARE(sht.cells(row, col).kind, kind);
+    QCOMPARE(sht.cell_text(row, col), text);
+}
+
+void TstWorkbookRead::xlsxValuesUsedRange()
+{
+    auto book = wb::open_workbook(fixture("values.xlsx"));
+    QCOMPARE(book->worksheet_names(), QStringList({"清单", "第二页"}));
+    const wb::UsedRange r = book->worksheets(1).used_range();
+    // L2 is the last column with a value; K20 holds only a fill and still counts.
+    QCOMPARE(r.row(), 1);
+    QCOMPARE(r.column(), 1);
+    QCOMPARE(r.last_row(), 20);
+    QCOMPARE(r.last_column(), 12);
+    QCOMPARE(r.rows_count(), 20);
+    QCOMPARE(book->worksheets(QStringLiteral("第二页")).cell_text(1, 1), QStringLiteral("second"));
+}
+
+void TstWorkbookRead::handMadeParts_data()
+{
+    addCells("special.xlsx");
+    const auto T = CellValue::Text, N = CellValue::Number, D = CellValue::Date, B = CellValue::Boolean,
+               E = CellValue::Error, X = CellValue::Empty;
+    QTest::newRow("shared plain") << "A1" << T << "plain";
+    QTest::newRow("rich runs joined") << "B1" << T << "红色 ";
+    QTest::newRow("phonetic run left out") << "C1" << T << "東京";
+    QTest::newRow("_xHHHH_ escapes") << "D1" << T << "a\rb_x0041_";
+    QTest::newRow("preserved blanks") << "E1" << T << "  lead and trail  ";
+    QTest::newRow("row without r, inline") << "A2" << T << "内联";
+    QTest::newRow("inline rich, phonetic out") << "B2" << T << "甲乙";
+    QTest::newRow("cell without r") << "C2" << N << "7.0";
+    QTest::newRow("formula cached number") << "A4" << N << "3.0";
+    QTest::newRow("formula cached text") << "B4" << T << "ab";
+    QTest::newRow("formula empty text") << "C4" << T << "";
+    QTest::newRow("formula boolean") << "D4" << B << "True";
+    QTest::newRow("formula error") << "E4" << E << "#DIV/0!";
+    QTest::newRow("formula without cache") << "F4" << X << "None";
+    QTest::newRow("t=d date") << "A5" << D << "2024-03-05 13:04:05";
+    QTest::newRow("cell without r after C5") << "D5" << N << "2.5";
+    QTest::newRow("style only far down") << "F40" << X << "None";
+}
+
+void TstWorkbookRead::handMadeParts()
+{
+    QFETCH(QString, cell);
+    QFETCH(CellValue::Kind, kind);
+    QFETCH(QString, text);
+    auto book = wb::open_workbook(fixture("special.xlsx"));
+    const auto [row, col] = ref(cell);
+    QCOMPARE(book->worksheets(1).cells(row, col).kind, kind);
+    QCOMPARE(book->worksheets(1).cell_text(row, col), text);
+}
+
+void TstWorkbookRead::handMadePartsUsedRange()
+{
+    // The sheet's <dimension> claims A1:B2; the cell records reach F40.
+    auto book = wb::open_workbook(fixture("special.xlsx"));
+    const wb::UsedRange r = book->worksheets(1).used_range();
+    QCOMPARE(r.last_row(), 40);
+    QCOMPARE(r.last_column(), 6);
+}
+
+void TstWorkbookRead::firstWorksheetOrder()
+{
+    // Tab order: chart sheet 图表, hidden worksheet 隐藏, worksheet 可见 (the active one), 空白.
+    auto book = wb::open_workbook(fixture("order.xlsx"));
+    QCOMPARE(book->worksheet_names(), QStringList({"隐藏", "可见", "空白"}));
+    QCOMPARE(book->worksheets(1).name(), QStringLiteral("隐藏"));
+    QCOMPARE(book->worksheets(1).cell_text(1, 1), QStringLiteral("hidden first"));
+    QCOMPARE(book->worksheets(QStringLiteral("可见")).cell_text(1, 1), QStringLiteral("visible"));
+    try {
+        book->worksheets(4);
+        QFAIL("a fourth worksheet was given");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains("order.xlsx"), qPrintable(e.message()));
+    }
+    QVERIFY_EXCEPTION_THROWN(book->worksheets(QStringLiteral("图表")), AppError);
+}
+
+void TstWorkbookRead::emptySheetUsedRangeIsA1()
+{
+    auto book = wb::open_workbook(fixture("order.xlsx"));
+    const wb::UsedRange r = book->worksheets(QStringLiteral("空白")).used_range();
+    QCOMPARE(QList<int>({r.row(), r.column(), r.last_row(), r.last_column()}), QList<int>({1, 1, 1, 1}));
+    QCOMPARE(book->worksheets(QStringLiteral("空白")).cell_text(1, 1), QStringLiteral("None"));
+}
+
+void TstWorkbookRead::legacyXls_data()
+{
+    addCells("legacy.xls");
+    const auto T = CellValue::Text, N = CellValue::Number, D = CellValue::Date, X = CellValue::Empty;
+    QTest::newRow("text") << "A1" << T << "货物或劳务名称";
+    QTest::newRow("text with blank") << "A2" << T << "钢管 ";
+    QTest::newRow("integer as double") << "B2" << N << "3.0";
+    QTest::newRow("2.5") << "C2" << N << "2.5";
+    QTest::newRow("1e16") << "D2" << N << "1e+16";
+    QTest::newRow("0.0001") << "E2" << N << "0.0001";
+    QTest::newRow("datetime") << "A3" << D << "2024-03-05 13:04:05";
+    QTest::newRow("date") << "B3" << D << "2024-03-05 00:00:00";
+    QTest::newRow("18 digits") << "C3" << N << "1.2345678901234568e+17";
+    QTest::newRow("style only") << "G12" << X << "None";
+    QTest::newRow("empty inside") << "F5" << X << "None";
+}
+
+void TstWorkbookRead::legacyXls()
+{
+    QFETCH(QString, cell);
+    QFETCH(CellValue::Kind, kind);
+    QFETCH(QString, text);
+    auto book = wb::open_workbook(fixture("legacy.xls"));
+    const auto [row, col] = ref(cell);
+    QCOMPARE(book->worksheets(1).cells(row, col).kind, kind);
+    QCOMPARE(book->worksheets(1).cell_text(row, col), text);
+}
+
+void TstWorkbookRead::legacyXlsUsedRange()
+{
+    auto book = wb::open_workbook(fixture("legacy.xls"));
+    QCOMPARE(book->worksheet_names(), QStringList({"清单", "第二页"}));
+    const wb::UsedRange r = book->worksheets(1).used_range();
+    QCOMPARE(r.last_row(), 12);
+    QCOMPARE(r.last_column(), 7);
+    QCOMPARE(book->worksheets(2).cell_text(1, 1), QStringLiteral("second"));
+}
+
+void TstWorkbookRead::contentDecidesKind()
+{
+    // An xls named .xlsx and an xlsx named .xls are read by what they hold.
+    QTemporaryDir dir;
+    QVERIFY(QFile::copy(fixture("legacy.xls"), dir.filePath("swapped.xlsx")));
+    QVERIFY(QFile::copy(fixture("values.xlsx"), dir.filePath("swapped.xls")));
+    QCOMPARE(wb::open_workbook(dir.filePath("swapped.xlsx"))->worksheets(1).cell_text(2, 2), QStringLiteral("3.0"));
+    QCOMPARE(wb::open_workbook(dir.filePath("swapped.xls"))->worksheets(1).cell_text(2, 1), QStringLiteral("3.0"));
+}
+
+void TstWorkbookRead::badFiles_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("missing") << "missing.xlsx" << "文件不存在";
+    QTest::newRow("text file") << "text.xlsx" << "不是Excel工作簿";
+    QTest::newRow("empty file") << "empty.xlsx" << "不是Excel工作簿";
+    QTest::newRow("zip without workbook") << "plain.zip" << "不是Excel工作簿";
+    QTest::newRow("corrupt archive") << "corrupt.xlsx" << "已损坏";
+    QTest::newRow("corrupt xls") << "corrupt.xls" << "已损坏";
+    QTest::newRow("truncated sheet part") << "truncated.xlsx" << "内容不完整";
+    QTest::newRow("document type declaration") << "dtd.xlsx" << "文档类型声明";
+    QTest::newRow("zip bomb") << "bomb.xlsx" << "超出大小限制";
+    QTest::newRow("lying zip sizes") << "lying_size.xlsx" << "已损坏";
+}
+
+void TstWorkbookRead::badFiles()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, message);
+    try {
+        wb::Application app;
+        wb::Workbook &book = app.open(fixture(file));
+        book.worksheets(1);
+        QFAIL("no error");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(file), qPrintable(e.message()));
+    }
+}
+
+void TstWorkbookRead::closedWorkbookRefuses()
+{
+    wb::Application app;
+    wb::Workbook &book = app.open(fixture("values.xlsx"));
+    book.close();
+    QVERIFY(!book.is_open());
+    QVERIFY_EXCEPTION_THROWN(book.worksheets(1), AppError);
+}
+
+void TstWorkbookRead::readsInWorkerThreads()
+{
+    // One Application per thread, several threads at once.
+    std::atomic<int> good{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < 6; ++i) {
+        threads.emplace_back([this, i, &good] {
+            try {
+                wb::Application app;
+                const QString name = i % 2 ? "legacy.xls" : "special.xlsx";
+                const wb::Worksheet &sht = app.open(fixture(name)).worksheets(1);
+                const QString text = sht.cell_text(1, 1);
+                if (text == (i % 2 ? QStringLiteral("货物或劳务名称") : QStringLiteral("plain")))
+                    ++good;
+                app.quit();
+            } catch (...) {
+            }
+        });
+    }
+    for (auto &t : threads)
+        t.join();
+    QCOMPARE(good.load(), 6);
+}
+
+QTEST_GUILESS_MAIN(TstWorkbookRead)
+#include "tst_workbook_read.moc"
