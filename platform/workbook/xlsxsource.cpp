@@ -1,5 +1,6 @@
-// Reading xlsx workbooks: the zip archive through QuaZip, every XML part through
-// QXmlStreamReader. Parts are read with size limits, document type declarations are refused,
+// Reading xlsx workbooks: the zip archive through minizip (the same zip library that the
+// xlsx writer uses; QuaZip carries a modified copy of it under the same symbol names, so the
+// two cannot share a process), every XML part through QXmlStreamReader. Parts are read with size limits, document type declarations are refused,
 // and nothing that a part points to outside the archive is followed.
 
 #include "platform/workbook/dates.h"
@@ -8,8 +9,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QXmlStreamReader>
-#include <quazip.h>
-#include <quazipfile.h>
+#include <QFile>
+#include <unzip.h>
 
 #include <charconv>
 #include <cstring>
@@ -178,21 +179,43 @@ private:
     QString read_rich_text(QXmlStreamReader &xml, const QString &part);
     void read_sheet(const QString &part, SheetData &data);
 
+    struct Zip
+    {
+        unzFile file = nullptr;
+        ~Zip()
+        {
+            if (file)
+                unzClose(file);
+        }
+    };
+
     QString m_path;
-    QuaZip m_zip;
-    QHash<QString, QString> m_entries;  // lower-case name -> name in the archive
+    Zip m_zip;
+    QHash<QString, unz64_file_pos> m_entries;  // lower-case part name -> place in the archive
     std::vector<SheetEntry> m_sheets;
     std::shared_ptr<StringPool> m_shared = std::make_shared<StringPool>();
     std::vector<bool> m_dateStyle;      // cellXfs index -> shows a date
     bool m_date1904 = false;
 };
 
-XlsxSource::XlsxSource(const QString &path) : m_path(path), m_zip(path)
+XlsxSource::XlsxSource(const QString &path) : m_path(path)
 {
-    if (!m_zip.open(QuaZip::mdUnzip))
+    m_zip.file = unzOpen64(QFile::encodeName(path).constData());
+    if (!m_zip.file)
         throw error_corrupt(m_path, QStringLiteral("压缩包无法打开"));
-    for (const QString &name : m_zip.getFileNameList())
-        m_entries.insert(name.toLower(), name);
+    int rc = unzGoToFirstFile(m_zip.file);
+    while (rc == UNZ_OK) {
+        char name[1024];
+        unz_file_info64 info;
+        unz64_file_pos pos;
+        if (unzGetCurrentFileInfo64(m_zip.file, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
+            || unzGetFilePos64(m_zip.file, &pos) != UNZ_OK)
+            throw error_corrupt(m_path, QStringLiteral("压缩包目录已损坏"));
+        m_entries.insert(QString::fromUtf8(name).toLower(), pos);
+        rc = unzGoToNextFile(m_zip.file);
+    }
+    if (rc != UNZ_END_OF_LIST_OF_FILE)
+        throw error_corrupt(m_path, QStringLiteral("压缩包目录已损坏"));
 
     QString bookPart = QStringLiteral("xl/workbook.xml");
     if (m_entries.contains(QStringLiteral("_rels/.rels"))) {
@@ -232,28 +255,36 @@ QByteArray XlsxSource::read_part(const QString &part, bool required)
             throw error_corrupt(m_path, QStringLiteral("缺少 %1").arg(part));
         return QByteArray();
     }
-    if (!m_zip.setCurrentFile(found.value()))
+    unz64_file_pos pos = found.value();
+    unz_file_info64 info;
+    if (unzGoToFilePos64(m_zip.file, &pos) != UNZ_OK
+        || unzGetCurrentFileInfo64(m_zip.file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
         throw error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(part));
-    QuaZipFile file(&m_zip);
-    if (!file.open(QIODevice::ReadOnly))
-        throw error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(part));
-    if (file.usize() > kMaxPartBytes)
+    if (info.flag & 1)
+        throw error_corrupt(m_path, QStringLiteral("%1 已加密").arg(part));
+    if (info.uncompressed_size > ZPOS64_T(kMaxPartBytes))
         throw error_too_large(m_path, part);
+    if (unzOpenCurrentFile(m_zip.file) != UNZ_OK)
+        throw error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(part));
     QByteArray data;
-    data.reserve(int(qBound<qint64>(0, file.usize(), kMaxPartBytes)));
+    data.reserve(int(info.uncompressed_size));
     char buf[1 << 16];
     for (;;) {
-        const qint64 n = file.read(buf, sizeof buf);
-        if (n < 0)
+        const int n = unzReadCurrentFile(m_zip.file, buf, sizeof buf);
+        if (n < 0) {
+            unzCloseCurrentFile(m_zip.file);
             throw error_corrupt(m_path, QStringLiteral("%1 的压缩数据已损坏").arg(part));
+        }
         if (n == 0)
             break;
-        if (data.size() + n > kMaxPartBytes)
+        if (data.size() + qint64(n) > kMaxPartBytes) {
+            unzCloseCurrentFile(m_zip.file);
             throw error_too_large(m_path, part);
-        data.append(buf, int(n));
+        }
+        data.append(buf, n);
     }
-    file.close();
-    if (file.getZipError() != UNZ_OK)
+    // Closing checks the CRC of everything read: a part cut short by a lying size fails here.
+    if (unzCloseCurrentFile(m_zip.file) != UNZ_OK)
         throw error_corrupt(m_path, QStringLiteral("%1 的压缩数据校验失败").arg(part));
     return data;
 }
