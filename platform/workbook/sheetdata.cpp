@@ -32,28 +32,28 @@ void SheetData::push(const CellRecord &rec)
 
 void SheetData::add_number(uint32_t row, uint32_t col, double v, CellRecord::Kind kind)
 {
-    CellRecord rec{row, col, kind, {}};
+    CellRecord rec{row, uint16_t(col), kind, {}};
     rec.number = v;
     push(rec);
 }
 
 void SheetData::add_blank(uint32_t row, uint32_t col)
 {
-    CellRecord rec{row, col, CellRecord::Blank, {}};
+    CellRecord rec{row, uint16_t(col), CellRecord::Blank, {}};
     rec.index = 0;
     push(rec);
 }
 
 void SheetData::add_shared(uint32_t row, uint32_t col, uint32_t index)
 {
-    CellRecord rec{row, col, CellRecord::SharedText, {}};
+    CellRecord rec{row, uint16_t(col), CellRecord::SharedText, {}};
     rec.index = index;
     push(rec);
 }
 
 void SheetData::add_text(uint32_t row, uint32_t col, QString text, CellRecord::Kind kind)
 {
-    CellRecord rec{row, col, kind, {}};
+    CellRecord rec{row, uint16_t(col), kind, {}};
     rec.index = uint32_t(m_own.size());
     m_own.push_back(std::move(text));
     push(rec);
@@ -94,10 +94,19 @@ void SheetData::finish()
 
 CellValue SheetData::value(uint32_t row, uint32_t col) const
 {
-    auto r = std::lower_bound(m_rows.begin(), m_rows.end(), row,
-                              [](const RowSpan &s, uint32_t v) { return s.row < v; });
-    if (r == m_rows.end() || r->row != row)
+    if (col > 0xFFFF || m_rows.empty())
         return {};
+    std::vector<RowSpan>::const_iterator r;
+    if (m_lastRow < m_rows.size() && m_rows[m_lastRow].row == row) {
+        r = m_rows.begin() + ptrdiff_t(m_lastRow);
+    } else if (m_lastRow + 1 < m_rows.size() && m_rows[m_lastRow + 1].row == row) {
+        r = m_rows.begin() + ptrdiff_t(++m_lastRow);
+    } else {
+        r = std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const RowSpan &s, uint32_t v) { return s.row < v; });
+        if (r == m_rows.end() || r->row != row)
+            return {};
+        m_lastRow = size_t(r - m_rows.begin());
+    }
     auto first = m_cells.begin() + r->begin, last = m_cells.begin() + r->end;
     auto c = std::lower_bound(first, last, col, [](const CellRecord &rec, uint32_t v) { return rec.col < v; });
     if (c == last || c->col != col)

@@ -5,6 +5,7 @@
 #include "platform/workbook/cellvalue.h"
 
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -16,7 +17,7 @@ struct CellRecord
     enum Kind : uint8_t { Blank, Number, Date, Boolean, SharedText, OwnText, DateText, Error };
 
     uint32_t row;  // 1-based
-    uint32_t col;  // 1-based
+    uint16_t col;  // 1-based (at most 16384)
     Kind kind;
     union {
         double number;   // Number, Date (a serial day number), Boolean (0 or 1)
@@ -41,6 +42,7 @@ public:
     // A record that only widens the used range (a cell whose value cannot be kept as a record).
     void touch(uint32_t row, uint32_t col);
     void finish();
+    void reserve(size_t cells) { m_cells.reserve(std::min<size_t>(cells, 20'000'000)); }
 
     size_t size() const { return m_cells.size(); }
     bool has_records() const { return m_maxRow != 0; }
@@ -58,6 +60,7 @@ private:
     std::vector<CellRecord> m_cells;
     struct RowSpan { uint32_t row; uint32_t begin; uint32_t end; };
     std::vector<RowSpan> m_rows;
+    mutable size_t m_lastRow = 0;  // the row span of the last lookup: reads go row by row
     StringPool m_own;
     std::shared_ptr<const StringPool> m_shared;
     bool m_date1904 = false;

@@ -111,7 +111,10 @@ const Worksheet &Workbook::worksheets(int index)
 
 const Worksheet &Workbook::worksheets(const QString &name)
 {
-    const int i = m_names.indexOf(name);
+    int i = m_names.indexOf(name);
+    for (int k = 0; i < 0 && k < m_names.size(); ++k)
+        if (m_names[k].compare(name, Qt::CaseInsensitive) == 0)
+            i = k;
     if (i < 0)
         throw AppError(QStringLiteral("Excel工作簿中没有名为“%1”的工作表：%2").arg(name, QDir::toNativeSeparators(m_path)));
     return worksheets(i + 1);

@@ -94,7 +94,7 @@ public:
     // Worksheets(index), 1-based, read on first use. Throws AppError when there is no such
     // worksheet or it cannot be read.
     const Worksheet &worksheets(int index);
-    // Worksheets(name): exact name. Throws AppError when the workbook has no such worksheet.
+    // Worksheets(name): the name as given, else one that differs only in letter case. Throws AppError when the workbook has no such worksheet.
     const Worksheet &worksheets(const QString &name);
     // Close: drops what was read. The object stays valid but holds nothing.
     void close();

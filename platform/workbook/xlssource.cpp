@@ -22,7 +22,7 @@ public:
             if (m_handle)
                 freexl_close(m_handle);
             m_handle = nullptr;
-            throw error_corrupt(m_path, QStringLiteral("xls 文件结构无法识别（错误码 %1）").arg(rc));
+            throw error_corrupt(m_path, QStringLiteral("xls 文件结构无法识别，错误码 %1").arg(rc));
         }
         unsigned int info = 0;
         if (freexl_get_info(m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)

@@ -5,6 +5,7 @@
 
 #include "platform/workbook/dates.h"
 #include "platform/workbook/source.h"
+#include "platform/workbook/xmlscanner.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -84,37 +85,36 @@ QString decode_escapes(QString s)
     return out;
 }
 
-bool parse_double(const QStringRef &text, double &out)
+std::string_view trimmed(std::string_view v)
 {
-    char buf[64];
-    int n = 0;
-    for (QChar ch : text) {
-        const ushort u = ch.unicode();
-        if (u == ' ' || u == '\t' || u == '\n' || u == '\r')
-            continue;
-        if (u > 127 || n >= int(sizeof buf))
-            return false;
-        buf[n++] = char(u);
-    }
-    if (n == 0)
-        return false;
-    const char *begin = buf;
-    if (*begin == '+')
-        ++begin;
-    auto res = std::from_chars(begin, buf + n, out);
-    return res.ec == std::errc() && res.ptr == buf + n;
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t' || v.front() == '\n' || v.front() == '\r'))
+        v.remove_prefix(1);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\n' || v.back() == '\r'))
+        v.remove_suffix(1);
+    return v;
 }
 
-bool parse_uint(const QStringRef &text, uint32_t &out)
+bool parse_double(std::string_view text, double &out)
 {
-    if (text.isEmpty() || text.size() > 10)
+    text = trimmed(text);
+    if (!text.empty() && text.front() == '+')
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    auto res = std::from_chars(text.data(), text.data() + text.size(), out);
+    return res.ec == std::errc() && res.ptr == text.data() + text.size();
+}
+
+bool parse_uint(std::string_view text, uint32_t &out)
+{
+    text = trimmed(text);
+    if (text.empty() || text.size() > 10)
         return false;
     uint64_t v = 0;
-    for (QChar ch : text) {
-        const ushort u = ch.unicode();
-        if (u < '0' || u > '9')
+    for (char ch : text) {
+        if (ch < '0' || ch > '9')
             return false;
-        v = v * 10 + (u - '0');
+        v = v * 10 + uint64_t(ch - '0');
     }
     if (v > 0xFFFFFFFFu)
         return false;
@@ -123,13 +123,13 @@ bool parse_uint(const QStringRef &text, uint32_t &out)
 }
 
 // "AB12" -> column 28, row 12.
-bool parse_ref(const QStringRef &ref, uint32_t &row, uint32_t &col)
+bool parse_ref(std::string_view ref, uint32_t &row, uint32_t &col)
 {
-    const int n = ref.size();
+    const int n = int(ref.size());
     int i = 0;
     uint32_t c = 0;
     while (i < n) {
-        ushort u = ref.at(i).unicode();
+        unsigned char u = static_cast<unsigned char>(ref[size_t(i)]);
         if (u >= 'a' && u <= 'z')
             u -= 32;
         if (u < 'A' || u > 'Z')
@@ -143,7 +143,7 @@ bool parse_ref(const QStringRef &ref, uint32_t &row, uint32_t &col)
         return false;
     uint32_t r = 0;
     for (; i < n; ++i) {
-        const ushort u = ref.at(i).unicode();
+        const char u = ref[size_t(i)];
         if (u < '0' || u > '9')
             return false;
         r = r * 10 + (u - '0');
@@ -176,7 +176,7 @@ private:
     void read_workbook(const QString &part);
     void read_shared_strings(const QString &part);
     void read_styles(const QString &part);
-    QString read_rich_text(QXmlStreamReader &xml, const QString &part);
+    [[noreturn]] void scan_failed(const XmlScanError &e, const QString &part);
     void read_sheet(const QString &part, SheetData &data);
 
     struct Zip
@@ -266,23 +266,21 @@ QByteArray XlsxSource::read_part(const QString &part, bool required)
         throw error_too_large(m_path, part);
     if (unzOpenCurrentFile(m_zip.file) != UNZ_OK)
         throw error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(part));
-    QByteArray data;
-    data.reserve(int(info.uncompressed_size));
-    char buf[1 << 16];
-    for (;;) {
-        const int n = unzReadCurrentFile(m_zip.file, buf, sizeof buf);
+    // Inflate straight into the buffer; minizip gives no more than the size the archive
+    // declares, and the CRC check below catches a part cut short by a lying size.
+    QByteArray data(int(info.uncompressed_size), Qt::Uninitialized);
+    int filled = 0;
+    while (filled < data.size()) {
+        const int n = unzReadCurrentFile(m_zip.file, data.data() + filled, unsigned(std::min(data.size() - filled, 1 << 20)));
         if (n < 0) {
             unzCloseCurrentFile(m_zip.file);
             throw error_corrupt(m_path, QStringLiteral("%1 的压缩数据已损坏").arg(part));
         }
         if (n == 0)
             break;
-        if (data.size() + qint64(n) > kMaxPartBytes) {
-            unzCloseCurrentFile(m_zip.file);
-            throw error_too_large(m_path, part);
-        }
-        data.append(buf, n);
+        filled += n;
     }
+    data.resize(filled);
     // Closing checks the CRC of everything read: a part cut short by a lying size fails here.
     if (unzCloseCurrentFile(m_zip.file) != UNZ_OK)
         throw error_corrupt(m_path, QStringLiteral("%1 的压缩数据校验失败").arg(part));
@@ -379,28 +377,36 @@ void XlsxSource::read_workbook(const QString &part)
     }
 }
 
-QString XlsxSource::read_rich_text(QXmlStreamReader &xml, const QString &part)
+// Text of a shared or inline string: the <t> of its runs joined, phonetic runs left out, and
+// the _xHHHH_ escapes resolved in each <t>.
+struct RichText
 {
-    // At the start of <si> or <is>: runs are joined, phonetic runs left out.
-    QString out;
-    int depth = 1;
-    while (depth > 0 && next(xml, part)) {
-        if (xml.isStartElement()) {
-            const auto name = xml.name();
-            if (name == QLatin1String("rPh") || name == QLatin1String("phoneticPr")) {
-                xml.skipCurrentElement();
-            } else if (name == QLatin1String("t")) {
-                out += decode_escapes(xml.readElementText(QXmlStreamReader::SkipChildElements));
-                check_xml(xml, part);
-            } else {
-                ++depth;
-            }
-        } else if (xml.isEndElement()) {
-            --depth;
-        }
+    QString text;
+    std::string chunk;
+    void begin() { text.clear(); }
+    void begin_t() { chunk.clear(); }
+    void end_t()
+    {
+        QString piece = QString::fromUtf8(chunk.data(), int(chunk.size()));
+        if (chunk.find("_x") != std::string::npos)
+            piece = decode_escapes(piece);
+        if (text.isEmpty())
+            text = std::move(piece);
+        else
+            text += piece;
     }
-    check_xml(xml, part);
-    return out;
+};
+
+void XlsxSource::scan_failed(const XmlScanError &e, const QString &part)
+{
+    switch (e.kind) {
+    case XmlScanError::Truncated:
+        throw error_corrupt(m_path, QStringLiteral("%1 内容不完整").arg(part));
+    case XmlScanError::Doctype:
+        throw error_corrupt(m_path, QStringLiteral("%1 含有不允许的文档类型声明").arg(part));
+    default:
+        throw error_corrupt(m_path, QStringLiteral("%1 不是有效的XML（第 %2 行）").arg(part).arg(e.line));
+    }
 }
 
 void XlsxSource::read_shared_strings(const QString &part)
@@ -408,20 +414,50 @@ void XlsxSource::read_shared_strings(const QString &part)
     const QByteArray bytes = read_part(part, false);
     if (bytes.isEmpty())
         return;
-    QXmlStreamReader xml(bytes);
+    enum Ctx : uint8_t { Other, Si, Run, T, Skip };
     StringPool &pool = *m_shared;
-    while (next(xml, part)) {
-        if (!xml.isStartElement())
-            continue;
-        if (xml.name() == QLatin1String("si")) {
-            pool.push_back(read_rich_text(xml, part));
-        } else if (xml.name() == QLatin1String("sst")) {
-            uint32_t count = 0;
-            if (parse_uint(xml.attributes().value(QLatin1String("uniqueCount")), count))
-                pool.reserve(std::min<size_t>(count, size_t(bytes.size() / 8)));
+    try {
+        XmlScanner x(bytes.constData(), bytes.constData() + bytes.size());
+        std::vector<Ctx> stack;
+        RichText rich;
+        for (XmlScanner::Token tok; (tok = x.next()) != XmlScanner::End;) {
+            if (tok == XmlScanner::StartTag) {
+                const Ctx parent = stack.empty() ? Other : stack.back();
+                const std::string_view name = x.name();
+                Ctx ctx = Skip;
+                if (parent == Other) {
+                    if (name == "si") {
+                        ctx = Si;
+                        rich.begin();
+                    } else {
+                        ctx = Other;
+                        std::string_view count;
+                        uint32_t n = 0;
+                        if (name == "sst" && x.attribute("uniqueCount", count) && parse_uint(count, n))
+                            pool.reserve(std::min<size_t>(n, size_t(bytes.size() / 8)));
+                    }
+                } else if ((parent == Si || parent == Run) && name == "t") {
+                    ctx = T;
+                    rich.begin_t();
+                } else if (parent == Si && name == "r") {
+                    ctx = Run;  // rPh (phonetic run) and phoneticPr are skipped
+                }
+                stack.push_back(ctx);
+            } else if (tok == XmlScanner::Text) {
+                if (!stack.empty() && stack.back() == T)
+                    x.append_text(rich.chunk);
+            } else {
+                const Ctx ctx = stack.back();
+                stack.pop_back();
+                if (ctx == T)
+                    rich.end_t();
+                else if (ctx == Si)
+                    pool.push_back(std::move(rich.text));
+            }
         }
+    } catch (const XmlScanError &e) {
+        scan_failed(e, part);
     }
-    check_xml(xml, part);
 }
 
 void XlsxSource::read_styles(const QString &part)
@@ -455,150 +491,172 @@ void XlsxSource::read_styles(const QString &part)
 void XlsxSource::read_sheet(const QString &part, SheetData &data)
 {
     const QByteArray bytes = read_part(part, true);
-    QXmlStreamReader xml(bytes);
-    const QLatin1String kRow("row"), kC("c"), kV("v"), kIs("is"), kR("r"), kS("s"), kT("t"), kSheetData("sheetData");
     const uint32_t sharedCount = uint32_t(m_shared->size());
     auto bad_cell = [&](uint32_t row, uint32_t col) {
         return error_corrupt(m_path, QStringLiteral("%1 中第 %2 行第 %3 列的单元格无法识别").arg(part).arg(row).arg(col));
     };
+    data.reserve(size_t(bytes.size() / 30));
 
-    bool inSheetData = false;
-    uint32_t row = 0, col = 0;
-    QString vbuf;  // reused for every <v>, so that reading a value allocates nothing
-    while (next(xml, part)) {
-        if (xml.isEndElement()) {
-            if (xml.name() == kSheetData)
-                inSheetData = false;
-            continue;
-        }
-        if (!xml.isStartElement())
-            continue;
-        const QStringRef name = xml.name();
-        if (!inSheetData) {
-            if (name == kSheetData)
-                inSheetData = true;
-            continue;
-        }
-        if (name == kRow) {
-            uint32_t r = 0;
-            const QStringRef rref = xml.attributes().value(kR);
-            if (rref.isEmpty())
-                r = row + 1;
-            else if (!parse_uint(rref, r) || r == 0 || r > kMaxRow)
-                throw error_corrupt(m_path, QStringLiteral("%1 中的行号 %2 无效").arg(part, rref.toString()));
-            if (r > kMaxRow)
-                throw error_corrupt(m_path, QStringLiteral("%1 的行数超出范围").arg(part));
-            row = r;
-            col = 0;
-            continue;
-        }
-        if (name != kC) {
-            xml.skipCurrentElement();
-            continue;
-        }
+    enum Ctx : uint8_t { Other, Sheet, Row, Cell, V, Is, Run, T, Skip };
+    enum Type { TNumber, TShared, TStr, TBool, TError, TInline, TDate };
+    try {
+        XmlScanner x(bytes.constData(), bytes.constData() + bytes.size());
+        std::vector<Ctx> stack;
+        RichText rich;
+        std::string vbuf;  // the text of <v>, reused for every cell
+        uint32_t row = 0, col = 0;
+        Type type = TNumber;
+        bool isDate = false, stored = false;
 
-        // A cell record.
-        const QXmlStreamAttributes a = xml.attributes();
-        const QStringRef ref = a.value(kR);
-        if (ref.isEmpty()) {
-            if (row == 0)
-                row = 1;
-            col = col + 1;
-            if (col > kMaxCol)
-                throw error_corrupt(m_path, QStringLiteral("%1 的列数超出范围").arg(part));
-        } else if (!parse_ref(ref, row, col)) {
-            throw error_corrupt(m_path, QStringLiteral("%1 中的单元格地址 %2 无效").arg(part, ref.toString()));
-        }
-        const QStringRef t = a.value(kT);
-        uint32_t style = 0;
-        const bool isDate = parse_uint(a.value(kS), style) && style < m_dateStyle.size() && m_dateStyle[style];
-
-        enum { TNumber, TShared, TStr, TBool, TError, TInline, TDate } type = TNumber;
-        if (t.isEmpty() || t == QLatin1String("n"))
-            type = TNumber;
-        else if (t == QLatin1String("s"))
-            type = TShared;
-        else if (t == QLatin1String("str"))
-            type = TStr;
-        else if (t == QLatin1String("inlineStr"))
-            type = TInline;
-        else if (t == QLatin1String("b"))
-            type = TBool;
-        else if (t == QLatin1String("e"))
-            type = TError;
-        else if (t == QLatin1String("d"))
-            type = TDate;
-        else
-            throw bad_cell(row, col);
-
-        bool stored = false;
-        while (next(xml, part)) {
-            if (xml.isEndElement())
-                break;  // </c>
-            if (!xml.isStartElement())
+        for (XmlScanner::Token tok; (tok = x.next()) != XmlScanner::End;) {
+            if (tok == XmlScanner::Text) {
+                if (stack.empty())
+                    continue;
+                std::string *target = stack.back() == V ? &vbuf : stack.back() == T ? &rich.chunk : nullptr;
+                if (target)
+                    x.append_text(*target);
                 continue;
-            const QStringRef child = xml.name();
-            if (child == kIs) {
-                QString text = read_rich_text(xml, part);
-                if (!stored && type == TInline) {
-                    data.add_text(row, col, std::move(text));
+            }
+            if (tok == XmlScanner::EndTag) {
+                const Ctx ctx = stack.back();
+                stack.pop_back();
+                switch (ctx) {
+                case T:
+                    rich.end_t();
+                    break;
+                case Is:
+                    if (!stored && type == TInline) {
+                        data.add_text(row, col, std::move(rich.text));
+                        stored = true;
+                    }
+                    break;
+                case V:
+                    if (stored)
+                        break;
+                    switch (type) {
+                    case TNumber: {
+                        double d = 0;
+                        if (!parse_double(vbuf, d))
+                            throw bad_cell(row, col);
+                        data.add_number(row, col, d, isDate ? CellRecord::Date : CellRecord::Number);
+                        break;
+                    }
+                    case TShared: {
+                        uint32_t index = 0;
+                        if (!parse_uint(vbuf, index) || index >= sharedCount)
+                            throw bad_cell(row, col);
+                        data.add_shared(row, col, index);
+                        break;
+                    }
+                    case TBool:
+                        data.add_number(row, col, trimmed(vbuf) == "0" ? 0.0 : 1.0, CellRecord::Boolean);
+                        break;
+                    case TError:
+                        data.add_text(row, col, QString::fromUtf8(vbuf.data(), int(vbuf.size())), CellRecord::Error);
+                        break;
+                    case TDate:
+                        data.add_text(row, col, iso_date_to_text(QString::fromUtf8(vbuf.data(), int(vbuf.size())).trimmed()),
+                                      CellRecord::DateText);
+                        break;
+                    case TStr:
+                    case TInline:
+                        data.add_text(row, col, QString::fromUtf8(vbuf.data(), int(vbuf.size())));
+                        break;
+                    }
                     stored = true;
+                    break;
+                case Cell:
+                    if (!stored)
+                        data.add_blank(row, col);  // a cell that carries only a style still counts
+                    if (data.size() > kMaxCells)
+                        throw error_too_large(m_path, part);
+                    break;
+                default:
+                    break;
                 }
                 continue;
             }
-            if (child != kV) {
-                xml.skipCurrentElement();  // <f>, <extLst>: formulas are never evaluated
-                continue;
-            }
-            vbuf.resize(0);
-            while (next(xml, part)) {
-                if (xml.isCharacters())
-                    vbuf.append(xml.text());
-                else if (xml.isEndElement())
-                    break;
-                else if (xml.isStartElement())
-                    xml.skipCurrentElement();
-            }
-            if (stored)
-                continue;
-            const QStringRef v(&vbuf);
-            switch (type) {
-            case TNumber: {
-                double d = 0;
-                if (!parse_double(v, d))
-                    throw bad_cell(row, col);
-                data.add_number(row, col, d, isDate ? CellRecord::Date : CellRecord::Number);
+
+            // A start tag.
+            const Ctx parent = stack.empty() ? Other : stack.back();
+            const std::string_view name = x.name();
+            Ctx ctx = Skip;
+            switch (parent) {
+            case Other:
+                ctx = name == "sheetData" ? Sheet : Other;
+                break;
+            case Sheet:
+                if (name == "row") {
+                    ctx = Row;
+                    std::string_view r;
+                    uint32_t n = row + 1;
+                    if (x.attribute("r", r) && (!parse_uint(r, n) || n == 0))
+                        throw error_corrupt(m_path, QStringLiteral("%1 中的行号 %2 无效").arg(part, QString::fromUtf8(r.data(), int(r.size()))));
+                    if (n > kMaxRow)
+                        throw error_corrupt(m_path, QStringLiteral("%1 的行数超出范围").arg(part));
+                    row = n;
+                    col = 0;
+                }
+                break;
+            case Row:
+                if (name == "c") {
+                    ctx = Cell;
+                    std::string_view ref, t, st;
+                    if (!x.attribute("r", ref)) {
+                        if (row == 0)
+                            row = 1;
+                        if (++col > kMaxCol)
+                            throw error_corrupt(m_path, QStringLiteral("%1 的列数超出范围").arg(part));
+                    } else if (!parse_ref(ref, row, col)) {
+                        throw error_corrupt(m_path, QStringLiteral("%1 中的单元格地址 %2 无效").arg(part, QString::fromUtf8(ref.data(), int(ref.size()))));
+                    }
+                    uint32_t style = 0;
+                    isDate = x.attribute("s", st) && parse_uint(st, style) && style < m_dateStyle.size() && m_dateStyle[style];
+                    if (!x.attribute("t", t) || t.empty() || t == "n")
+                        type = TNumber;
+                    else if (t == "s")
+                        type = TShared;
+                    else if (t == "str")
+                        type = TStr;
+                    else if (t == "inlineStr")
+                        type = TInline;
+                    else if (t == "b")
+                        type = TBool;
+                    else if (t == "e")
+                        type = TError;
+                    else if (t == "d")
+                        type = TDate;
+                    else
+                        throw bad_cell(row, col);
+                    stored = false;
+                }
+                break;
+            case Cell:
+                if (name == "v") {
+                    ctx = V;
+                    vbuf.clear();
+                } else if (name == "is") {
+                    ctx = Is;  // <f> is skipped: formulas are never evaluated
+                    rich.begin();
+                }
+                break;
+            case Is:
+            case Run:
+                if (name == "t") {
+                    ctx = T;
+                    rich.begin_t();
+                } else if (parent == Is && name == "r") {
+                    ctx = Run;  // rPh and phoneticPr are skipped
+                }
+                break;
+            default:
                 break;
             }
-            case TShared: {
-                uint32_t index = 0;
-                if (!parse_uint(v.trimmed(), index) || index >= sharedCount)
-                    throw bad_cell(row, col);
-                data.add_shared(row, col, index);
-                break;
-            }
-            case TBool:
-                data.add_number(row, col, v.trimmed() == QLatin1String("0") ? 0.0 : 1.0, CellRecord::Boolean);
-                break;
-            case TError:
-                data.add_text(row, col, vbuf, CellRecord::Error);
-                break;
-            case TDate:
-                data.add_text(row, col, iso_date_to_text(vbuf.trimmed()), CellRecord::DateText);
-                break;
-            case TStr:
-            case TInline:
-                data.add_text(row, col, vbuf);
-                break;
-            }
-            stored = true;
+            stack.push_back(ctx);
         }
-        if (!stored)
-            data.add_blank(row, col);  // a cell that carries only a style still widens the used range
-        if (data.size() > kMaxCells)
-            throw error_too_large(m_path, part);
+    } catch (const XmlScanError &e) {
+        scan_failed(e, part);
     }
-    check_xml(xml, part);
 }
 
 } // namespace

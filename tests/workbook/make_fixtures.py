@@ -124,6 +124,23 @@ rewrite(base, path("special.xlsx"), {
     "[Content_Types].xml": types.encode("utf-8"),
 })
 
+# ---- prefixed.xlsx: the same sheet language written another way: element prefixes, comments,
+# CDATA, character and entity references, single quotes, blanks inside tags
+prefixed = """<?xml version="1.0" encoding="UTF-8"?>
+<!-- written by hand -->
+<x:worksheet xmlns:x="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<x:sheetData>
+<x:row r='1' ><x:c r = "A1" t='inlineStr'><x:is><x:t>&#38050;&#x7BA1; &amp; &lt;M6&gt;</x:t></x:is></x:c>
+<!-- a comment between cells --><x:c r="B1" t="str"><x:v><![CDATA[<raw & text>]]></x:v></x:c>
+<x:c r="C1"><x:v> 42 </x:v></x:c></x:row>
+</x:sheetData>
+</x:worksheet>
+"""
+rewrite(base, path("prefixed.xlsx"), {"xl/worksheets/sheet1.xml": prefixed.encode("utf-8")})
+mismatched = b"""<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">
+<sheetData><row r="1"><c r="A1"><v>1</v></row></c></sheetData></worksheet>"""
+rewrite(base, path("mismatched.xlsx"), {"xl/worksheets/sheet1.xml": mismatched})
+
 # ---- legacy.xls (xlwt)
 book = xlwt.Workbook(encoding="utf-8")
 sh = book.add_sheet("清单")

@@ -42,6 +42,7 @@ private slots:
     void handMadeParts_data();
     void handMadeParts();
     void handMadePartsUsedRange();
+    void otherSpellingsOfTheSheet();
     void firstWorksheetOrder();
     void emptySheetUsedRangeIsA1();
     void legacyXls_data();
@@ -204,6 +205,17 @@ void TstWorkbookRead::handMadePartsUsedRange()
     QCOMPARE(r.last_column(), 6);
 }
 
+void TstWorkbookRead::otherSpellingsOfTheSheet()
+{
+    auto book = wb::open_workbook(fixture("prefixed.xlsx"));
+    const wb::Worksheet &sht = book->worksheets(1);
+    QCOMPARE(sht.cell_text(1, 1), QStringLiteral("钢管 & <M6>"));
+    QCOMPARE(sht.cell_text(1, 2), QStringLiteral("<raw & text>"));
+    QCOMPARE(sht.cells(1, 3).kind, CellValue::Number);
+    QCOMPARE(sht.cell_text(1, 3), QStringLiteral("42.0"));
+    QCOMPARE(sht.used_range().last_column(), 3);
+}
+
 void TstWorkbookRead::firstWorksheetOrder()
 {
     // Tab order: chart sheet 图表, hidden worksheet 隐藏, worksheet 可见 (the active one), 空白.
@@ -289,6 +301,7 @@ void TstWorkbookRead::badFiles_data()
     QTest::newRow("corrupt xls") << "corrupt.xls" << "已损坏";
     QTest::newRow("truncated sheet part") << "truncated.xlsx" << "内容不完整";
     QTest::newRow("document type declaration") << "dtd.xlsx" << "文档类型声明";
+    QTest::newRow("tags closed out of order") << "mismatched.xlsx" << "不是有效的XML";
     QTest::newRow("zip bomb") << "bomb.xlsx" << "超出大小限制";
     QTest::newRow("lying zip sizes") << "lying_size.xlsx" << "已损坏";
 }

@@ -1,0 +1,96 @@
+// Reading a 100,000-row x 8-column xlsx: our reader (open, first worksheet, used range, the cell
+// text of every cell) against openpyxl's read-only iteration of the same file, in the same run.
+// Target: at least 10 times faster than openpyxl.
+
+#include "platform/workbook/newworkbook.h"
+#include "platform/workbook/workbook.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kCols = 8;
+
+void make_workbook(const QString &path)
+{
+    const QStringList units{"个", "米", "千克", "箱", "套"};
+    wb::NewWorkbook book;
+    wb::NewWorksheet &sht = book.add_worksheet(QStringLiteral("清单"));
+    const QStringList titles{"商品全名", "货物或劳务名称", "规格型号", "单位", "数量", "单价", "金额", "税收分类编码"};
+    for (int c = 0; c < kCols; ++c)
+        sht.set_text(1, c + 1, titles[c]);
+    for (int r = 2; r <= kRows + 1; ++r) {
+        const int i = r - 2;
+        sht.set_text(r, 1, QStringLiteral("DN%1不锈钢管材%2").arg(i % 97).arg(i));
+        sht.set_text(r, 2, QStringLiteral("钢管"));
+        sht.set_text(r, 3, QStringLiteral("%1x%2").arg(i % 50).arg(i % 7));
+        sht.set_text(r, 4, units[i % units.size()]);
+        sht.set_number(r, 5, double(i % 1000 + 1));
+        sht.set_number(r, 6, (i % 10000) / 100.0 + 0.5);
+        sht.set_number(r, 7, (i % 1000 + 1) * ((i % 10000) / 100.0 + 0.5));
+        sht.set_text(r, 8, QStringLiteral("10701010100000000%1").arg(i % 100, 2, 10, QLatin1Char('0')));
+    }
+    book.save_as(path);
+}
+
+// Reads every cell the way the sales-list readers do; returns the cells seen.
+qint64 read_all(const QString &path)
+{
+    wb::Application app;
+    wb::Workbook &book = app.open(path);
+    const wb::Worksheet &sht = book.worksheets(1);
+    const wb::UsedRange used = sht.used_range();
+    qint64 cells = 0, chars = 0;
+    for (int r = 1; r <= used.last_row(); ++r)
+        for (int c = 1; c <= used.last_column(); ++c) {
+            chars += sht.cell_text(r, c).size();
+            ++cells;
+        }
+    book.close();
+    app.quit();
+    return chars > 0 ? cells : -1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("bench_100000x8.xlsx"));
+    QElapsedTimer timer;
+    timer.start();
+    make_workbook(path);
+    std::printf("workbook read: generated %d x %d xlsx in %.3f s\n", kRows, kCols, timer.nsecsElapsed() / 1e9);
+
+    double ours = 1e9;
+    qint64 cells = 0;
+    for (int run = 0; run < 3; ++run) {
+        timer.restart();
+        cells = read_all(path);
+        ours = std::min(ours, timer.nsecsElapsed() / 1e9);
+    }
+
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PROJECT_SOURCE_DIR "/bench/workbook/openpyxl_read.py"), path});
+    if (!py.waitForFinished(600000) || py.exitCode() != 0) {
+        std::printf("workbook read: ours %.3f s (%lld cells); openpyxl reference failed: %s\n", ours,
+                    static_cast<long long>(cells), py.readAllStandardError().constData());
+        return 1;
+    }
+    const QList<QByteArray> ref = py.readAllStandardOutput().trimmed().split(' ');
+    const double theirs = ref.value(0).toDouble();
+    const double ratio = theirs / ours;
+    std::printf("workbook read: ours %.3f s (best of 3, %lld cells); openpyxl read-only %.3f s (%s cells); "
+                "ratio %.1fx (target >= 10x: %s)\n",
+                ours, static_cast<long long>(cells), theirs, ref.value(1).constData(), ratio,
+                ratio >= 10 ? "met" : "NOT met");
+    return 0;
+}

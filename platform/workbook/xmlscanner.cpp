@@ -1,0 +1,291 @@
+#include "platform/workbook/xmlscanner.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace wb::detail {
+
+namespace {
+
+constexpr size_t kMaxDepth = 256;
+
+inline bool is_space(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+inline bool is_name_end(char c)
+{
+    return is_space(c) || c == '>' || c == '/' || c == '=';
+}
+
+std::string_view local_of(std::string_view qname)
+{
+    const size_t colon = qname.rfind(':');
+    return colon == std::string_view::npos ? qname : qname.substr(colon + 1);
+}
+
+void put_utf8(std::string &out, uint32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+}
+
+} // namespace
+
+XmlScanner::XmlScanner(const char *begin, const char *end) : m_begin(begin), m_p(begin), m_end(end)
+{
+    m_open.reserve(16);
+    m_attrs.reserve(16);
+    // A byte-order mark may open the part.
+    if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
+        m_p += 3;
+}
+
+int XmlScanner::line() const
+{
+    return 1 + int(std::count(m_begin, m_p, '\n'));
+}
+
+void XmlScanner::fail(XmlScanError::Kind kind) const
+{
+    throw XmlScanError{kind, line()};
+}
+
+bool XmlScanner::skip_past(std::string_view terminator)
+{
+    const char *found = std::search(m_p, m_end, terminator.begin(), terminator.end());
+    if (found == m_end)
+        return false;
+    m_p = found + terminator.size();
+    return true;
+}
+
+bool XmlScanner::attribute(std::string_view localName, std::string_view &raw) const
+{
+    for (const Attr &a : m_attrs) {
+        if (a.local == localName) {
+            raw = a.raw;
+            return true;
+        }
+    }
+    return false;
+}
+
+XmlScanner::Token XmlScanner::next()
+{
+    if (m_pendingEnd) {
+        m_pendingEnd = false;
+        return EndTag;
+    }
+    for (;;) {
+        if (m_p >= m_end) {
+            if (!m_open.empty() || !m_rootSeen)
+                fail(XmlScanError::Truncated);
+            return End;
+        }
+        if (*m_p != '<') {
+            const char *lt = static_cast<const char *>(std::memchr(m_p, '<', size_t(m_end - m_p)));
+            const char *stop = lt ? lt : m_end;
+            m_text = std::string_view(m_p, size_t(stop - m_p));
+            m_p = stop;
+            m_cdata = false;
+            if (m_open.empty()) {
+                // Outside the root only blanks may stand.
+                if (!std::all_of(m_text.begin(), m_text.end(), is_space))
+                    fail(XmlScanError::Malformed);
+                continue;
+            }
+            return Text;
+        }
+        const size_t left = size_t(m_end - m_p);
+        if (left >= 2 && m_p[1] == '?') {
+            if (!skip_past("?>"))
+                fail(XmlScanError::Truncated);
+            continue;
+        }
+        if (left >= 2 && m_p[1] == '!') {
+            if (left >= 4 && std::memcmp(m_p, "<!--", 4) == 0) {
+                m_p += 4;
+                if (!skip_past("-->"))
+                    fail(XmlScanError::Truncated);
+                continue;
+            }
+            if (left >= 9 && std::memcmp(m_p, "<![CDATA[", 9) == 0) {
+                if (m_open.empty())
+                    fail(XmlScanError::Malformed);
+                const char *start = m_p + 9;
+                m_p = start;
+                if (!skip_past("]]>"))
+                    fail(XmlScanError::Truncated);
+                m_text = std::string_view(start, size_t(m_p - 3 - start));
+                m_cdata = true;
+                return Text;
+            }
+            if (left < 9)
+                fail(XmlScanError::Truncated);
+            fail(std::memcmp(m_p, "<!DOCTYPE", 9) == 0 ? XmlScanError::Doctype : XmlScanError::Malformed);
+        }
+        return scan_tag();
+    }
+}
+
+XmlScanner::Token XmlScanner::scan_tag()
+{
+    // At '<' of a start or end tag.
+    ++m_p;
+    const bool closing = m_p < m_end && *m_p == '/';
+    if (closing)
+        ++m_p;
+    const char *nameStart = m_p;
+    while (m_p < m_end && !is_name_end(*m_p))
+        ++m_p;
+    if (m_p >= m_end)
+        fail(XmlScanError::Truncated);
+    const std::string_view qname(nameStart, size_t(m_p - nameStart));
+    if (qname.empty())
+        fail(XmlScanError::Malformed);
+    m_local = local_of(qname);
+    m_text = std::string_view();
+
+    if (closing) {
+        while (m_p < m_end && is_space(*m_p))
+            ++m_p;
+        if (m_p >= m_end)
+            fail(XmlScanError::Truncated);
+        if (*m_p != '>' || m_open.empty() || m_open.back() != qname)
+            fail(XmlScanError::Malformed);
+        ++m_p;
+        m_open.pop_back();
+        return EndTag;
+    }
+
+    if (m_open.empty() && m_rootSeen)
+        fail(XmlScanError::Malformed);  // a second root element
+    m_attrs.clear();
+    for (;;) {
+        while (m_p < m_end && is_space(*m_p))
+            ++m_p;
+        if (m_p >= m_end)
+            fail(XmlScanError::Truncated);
+        if (*m_p == '>') {
+            ++m_p;
+            if (m_open.size() >= kMaxDepth)
+                fail(XmlScanError::TooDeep);
+            m_open.push_back(qname);
+            m_rootSeen = true;
+            return StartTag;
+        }
+        if (*m_p == '/') {
+            if (m_p + 1 >= m_end)
+                fail(XmlScanError::Truncated);
+            if (m_p[1] != '>')
+                fail(XmlScanError::Malformed);
+            m_p += 2;
+            m_rootSeen = true;
+            m_pendingEnd = true;  // next() hands out its EndTag
+            return StartTag;
+        }
+        const char *aStart = m_p;
+        while (m_p < m_end && !is_name_end(*m_p))
+            ++m_p;
+        const std::string_view aName(aStart, size_t(m_p - aStart));
+        while (m_p < m_end && is_space(*m_p))
+            ++m_p;
+        if (m_p >= m_end)
+            fail(XmlScanError::Truncated);
+        if (aName.empty() || *m_p != '=')
+            fail(XmlScanError::Malformed);
+        ++m_p;
+        while (m_p < m_end && is_space(*m_p))
+            ++m_p;
+        if (m_p >= m_end)
+            fail(XmlScanError::Truncated);
+        const char quote = *m_p;
+        if (quote != '"' && quote != '\'')
+            fail(XmlScanError::Malformed);
+        const char *vStart = ++m_p;
+        const char *vEnd = static_cast<const char *>(std::memchr(m_p, quote, size_t(m_end - m_p)));
+        if (!vEnd)
+            fail(XmlScanError::Truncated);
+        const std::string_view raw(vStart, size_t(vEnd - vStart));
+        if (raw.find('<') != std::string_view::npos)
+            fail(XmlScanError::Malformed);
+        m_p = vEnd + 1;
+        m_attrs.push_back({local_of(aName), raw});
+    }
+}
+
+void XmlScanner::append_text(std::string &out) const
+{
+    if (m_cdata) {
+        out.append(m_text);
+        return;
+    }
+    const std::string_view raw = m_text;
+    size_t i = 0;
+    while (i < raw.size()) {
+        const size_t amp = raw.find('&', i);
+        if (amp == std::string_view::npos) {
+            out.append(raw.data() + i, raw.size() - i);
+            return;
+        }
+        out.append(raw.data() + i, amp - i);
+        const size_t semi = raw.find(';', amp);
+        if (semi == std::string_view::npos || semi - amp > 12)
+            fail(XmlScanError::Malformed);
+        const std::string_view ref = raw.substr(amp + 1, semi - amp - 1);
+        if (ref == "lt")
+            out += '<';
+        else if (ref == "gt")
+            out += '>';
+        else if (ref == "amp")
+            out += '&';
+        else if (ref == "quot")
+            out += '"';
+        else if (ref == "apos")
+            out += '\'';
+        else if (ref.size() >= 2 && ref[0] == '#') {
+            const bool hex = ref[1] == 'x';
+            uint32_t cp = 0;
+            const std::string_view digits = ref.substr(hex ? 2 : 1);
+            if (digits.empty())
+                fail(XmlScanError::Malformed);
+            for (char c : digits) {
+                int d;
+                if (c >= '0' && c <= '9')
+                    d = c - '0';
+                else if (hex && c >= 'a' && c <= 'f')
+                    d = c - 'a' + 10;
+                else if (hex && c >= 'A' && c <= 'F')
+                    d = c - 'A' + 10;
+                else
+                    fail(XmlScanError::Malformed);
+                cp = cp * (hex ? 16 : 10) + uint32_t(d);
+                if (cp > 0x10FFFF)
+                    fail(XmlScanError::Malformed);
+            }
+            if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF))
+                fail(XmlScanError::Malformed);
+            put_utf8(out, cp);
+        } else {
+            fail(XmlScanError::Malformed);
+        }
+        i = semi + 1;
+    }
+}
+
+} // namespace wb::detail
