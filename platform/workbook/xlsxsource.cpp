@@ -1,7 +1,9 @@
-// Reading xlsx workbooks: the zip archive through minizip (the same zip library that the
-// xlsx writer uses; QuaZip carries a modified copy of it under the same symbol names, so the
-// two cannot share a process), every XML part through QXmlStreamReader. Parts are read with size limits, document type declarations are refused,
-// and nothing that a part points to outside the archive is followed.
+// Reading xlsx workbooks. The zip archive is read through minizip, the zip library that the
+// xlsx writer uses too (QuaZip carries a modified copy of it under the same symbol names, so the
+// two cannot share a process). The small parts (relationships, workbook, styles) are read with
+// QXmlStreamReader, the worksheet and the shared strings with XmlScanner. Parts are read with
+// size limits, document type declarations are refused, and nothing that a part points to
+// outside the archive is followed.
 
 #include "platform/workbook/dates.h"
 #include "platform/workbook/source.h"
@@ -9,8 +11,8 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QXmlStreamReader>
 #include <QFile>
+#include <QXmlStreamReader>
 #include <unzip.h>
 
 #include <charconv>
@@ -488,172 +490,206 @@ void XlsxSource::read_styles(const QString &part)
     check_xml(xml, part);
 }
 
+// The cell records of one worksheet part, read token by token.
+class SheetParser
+{
+public:
+    SheetParser(const QString &path, const QString &part, SheetData &data, const std::vector<bool> &dateStyle,
+                uint32_t sharedCount)
+        : m_path(path), m_part(part), m_data(data), m_dateStyle(dateStyle), m_sharedCount(sharedCount) {}
+
+    // Throws XmlScanError or AppError.
+    void run(const QByteArray &bytes)
+    {
+        m_data.reserve(size_t(bytes.size() / 30));
+        XmlScanner x(bytes.constData(), bytes.constData() + bytes.size());
+        for (XmlScanner::Token tok; (tok = x.next()) != XmlScanner::End;) {
+            if (tok == XmlScanner::StartTag)
+                m_stack.push_back(start(x));
+            else if (tok == XmlScanner::EndTag)
+                end();
+            else if (!m_stack.empty() && (m_stack.back() == V || m_stack.back() == T))
+                x.append_text(m_stack.back() == V ? m_value : m_rich.chunk);
+        }
+    }
+
+private:
+    enum Ctx : uint8_t { Other, Sheet, Row, Cell, V, Is, Run, T, Skip };
+    enum Type { TNumber, TShared, TStr, TBool, TError, TInline, TDate };
+
+    AppError bad_cell() const
+    {
+        return error_corrupt(m_path, QStringLiteral("%1 中第 %2 行第 %3 列的单元格无法识别").arg(m_part).arg(m_row).arg(m_col));
+    }
+
+    Ctx start(const XmlScanner &x)
+    {
+        const Ctx parent = m_stack.empty() ? Other : m_stack.back();
+        const std::string_view name = x.name();
+        switch (parent) {
+        case Other:
+            return name == "sheetData" ? Sheet : Other;
+        case Sheet:
+            if (name != "row")
+                return Skip;
+            begin_row(x);
+            return Row;
+        case Row:
+            if (name != "c")
+                return Skip;
+            begin_cell(x);
+            return Cell;
+        case Cell:
+            if (name == "v") {
+                m_value.clear();
+                return V;
+            }
+            if (name == "is") {
+                m_rich.begin();
+                return Is;
+            }
+            return Skip;  // <f> among them: formulas are never evaluated
+        case Is:
+        case Run:
+            if (name == "t") {
+                m_rich.begin_t();
+                return T;
+            }
+            return parent == Is && name == "r" ? Run : Skip;  // rPh and phoneticPr are skipped
+        default:
+            return Skip;
+        }
+    }
+
+    void end()
+    {
+        const Ctx ctx = m_stack.back();
+        m_stack.pop_back();
+        switch (ctx) {
+        case T:
+            m_rich.end_t();
+            break;
+        case Is:
+            if (!m_stored && m_type == TInline) {
+                m_data.add_text(m_row, m_col, std::move(m_rich.text));
+                m_stored = true;
+            }
+            break;
+        case V:
+            if (!m_stored)
+                store_value();
+            m_stored = true;
+            break;
+        case Cell:
+            if (!m_stored)
+                m_data.add_blank(m_row, m_col);  // a cell that carries only a style still counts
+            if (m_data.size() > kMaxCells)
+                throw error_too_large(m_path, m_part);
+            break;
+        default:
+            break;
+        }
+    }
+
+    void begin_row(const XmlScanner &x)
+    {
+        std::string_view r;
+        uint32_t n = m_row + 1;  // a row without r follows the one before
+        if (x.attribute("r", r) && (!parse_uint(r, n) || n == 0))
+            throw error_corrupt(m_path, QStringLiteral("%1 中的行号 %2 无效").arg(m_part, QString::fromUtf8(r.data(), int(r.size()))));
+        if (n > kMaxRow)
+            throw error_corrupt(m_path, QStringLiteral("%1 的行数超出范围").arg(m_part));
+        m_row = n;
+        m_col = 0;
+    }
+
+    void begin_cell(const XmlScanner &x)
+    {
+        std::string_view ref, t, st;
+        if (!x.attribute("r", ref)) {  // a cell without r follows the one before
+            if (m_row == 0)
+                m_row = 1;
+            if (++m_col > kMaxCol)
+                throw error_corrupt(m_path, QStringLiteral("%1 的列数超出范围").arg(m_part));
+        } else if (!parse_ref(ref, m_row, m_col)) {
+            throw error_corrupt(m_path, QStringLiteral("%1 中的单元格地址 %2 无效").arg(m_part, QString::fromUtf8(ref.data(), int(ref.size()))));
+        }
+        uint32_t style = 0;
+        m_isDate = x.attribute("s", st) && parse_uint(st, style) && style < m_dateStyle.size() && m_dateStyle[style];
+        if (!x.attribute("t", t) || t.empty() || t == "n")
+            m_type = TNumber;
+        else if (t == "s")
+            m_type = TShared;
+        else if (t == "str")
+            m_type = TStr;
+        else if (t == "inlineStr")
+            m_type = TInline;
+        else if (t == "b")
+            m_type = TBool;
+        else if (t == "e")
+            m_type = TError;
+        else if (t == "d")
+            m_type = TDate;
+        else
+            throw bad_cell();
+        m_stored = false;
+    }
+
+    void store_value()
+    {
+        const QString text = m_type == TNumber || m_type == TShared || m_type == TBool
+                                 ? QString()
+                                 : QString::fromUtf8(m_value.data(), int(m_value.size()));
+        switch (m_type) {
+        case TNumber: {
+            double d = 0;
+            if (!parse_double(m_value, d))
+                throw bad_cell();
+            m_data.add_number(m_row, m_col, d, m_isDate ? CellRecord::Date : CellRecord::Number);
+            break;
+        }
+        case TShared: {
+            uint32_t index = 0;
+            if (!parse_uint(m_value, index) || index >= m_sharedCount)
+                throw bad_cell();
+            m_data.add_shared(m_row, m_col, index);
+            break;
+        }
+        case TBool:
+            m_data.add_number(m_row, m_col, trimmed(m_value) == "0" ? 0.0 : 1.0, CellRecord::Boolean);
+            break;
+        case TError:
+            m_data.add_text(m_row, m_col, text, CellRecord::Error);
+            break;
+        case TDate:
+            m_data.add_text(m_row, m_col, iso_date_to_text(text.trimmed()), CellRecord::DateText);
+            break;
+        case TStr:
+        case TInline:
+            m_data.add_text(m_row, m_col, text);
+            break;
+        }
+    }
+
+    const QString &m_path;
+    const QString &m_part;
+    SheetData &m_data;
+    const std::vector<bool> &m_dateStyle;
+    const uint32_t m_sharedCount;
+    std::vector<Ctx> m_stack;
+    RichText m_rich;
+    std::string m_value;  // the text of <v>, reused for every cell
+    uint32_t m_row = 0, m_col = 0;
+    Type m_type = TNumber;
+    bool m_isDate = false;
+    bool m_stored = false;
+};
+
 void XlsxSource::read_sheet(const QString &part, SheetData &data)
 {
     const QByteArray bytes = read_part(part, true);
-    const uint32_t sharedCount = uint32_t(m_shared->size());
-    auto bad_cell = [&](uint32_t row, uint32_t col) {
-        return error_corrupt(m_path, QStringLiteral("%1 中第 %2 行第 %3 列的单元格无法识别").arg(part).arg(row).arg(col));
-    };
-    data.reserve(size_t(bytes.size() / 30));
-
-    enum Ctx : uint8_t { Other, Sheet, Row, Cell, V, Is, Run, T, Skip };
-    enum Type { TNumber, TShared, TStr, TBool, TError, TInline, TDate };
     try {
-        XmlScanner x(bytes.constData(), bytes.constData() + bytes.size());
-        std::vector<Ctx> stack;
-        RichText rich;
-        std::string vbuf;  // the text of <v>, reused for every cell
-        uint32_t row = 0, col = 0;
-        Type type = TNumber;
-        bool isDate = false, stored = false;
-
-        for (XmlScanner::Token tok; (tok = x.next()) != XmlScanner::End;) {
-            if (tok == XmlScanner::Text) {
-                if (stack.empty())
-                    continue;
-                std::string *target = stack.back() == V ? &vbuf : stack.back() == T ? &rich.chunk : nullptr;
-                if (target)
-                    x.append_text(*target);
-                continue;
-            }
-            if (tok == XmlScanner::EndTag) {
-                const Ctx ctx = stack.back();
-                stack.pop_back();
-                switch (ctx) {
-                case T:
-                    rich.end_t();
-                    break;
-                case Is:
-                    if (!stored && type == TInline) {
-                        data.add_text(row, col, std::move(rich.text));
-                        stored = true;
-                    }
-                    break;
-                case V:
-                    if (stored)
-                        break;
-                    switch (type) {
-                    case TNumber: {
-                        double d = 0;
-                        if (!parse_double(vbuf, d))
-                            throw bad_cell(row, col);
-                        data.add_number(row, col, d, isDate ? CellRecord::Date : CellRecord::Number);
-                        break;
-                    }
-                    case TShared: {
-                        uint32_t index = 0;
-                        if (!parse_uint(vbuf, index) || index >= sharedCount)
-                            throw bad_cell(row, col);
-                        data.add_shared(row, col, index);
-                        break;
-                    }
-                    case TBool:
-                        data.add_number(row, col, trimmed(vbuf) == "0" ? 0.0 : 1.0, CellRecord::Boolean);
-                        break;
-                    case TError:
-                        data.add_text(row, col, QString::fromUtf8(vbuf.data(), int(vbuf.size())), CellRecord::Error);
-                        break;
-                    case TDate:
-                        data.add_text(row, col, iso_date_to_text(QString::fromUtf8(vbuf.data(), int(vbuf.size())).trimmed()),
-                                      CellRecord::DateText);
-                        break;
-                    case TStr:
-                    case TInline:
-                        data.add_text(row, col, QString::fromUtf8(vbuf.data(), int(vbuf.size())));
-                        break;
-                    }
-                    stored = true;
-                    break;
-                case Cell:
-                    if (!stored)
-                        data.add_blank(row, col);  // a cell that carries only a style still counts
-                    if (data.size() > kMaxCells)
-                        throw error_too_large(m_path, part);
-                    break;
-                default:
-                    break;
-                }
-                continue;
-            }
-
-            // A start tag.
-            const Ctx parent = stack.empty() ? Other : stack.back();
-            const std::string_view name = x.name();
-            Ctx ctx = Skip;
-            switch (parent) {
-            case Other:
-                ctx = name == "sheetData" ? Sheet : Other;
-                break;
-            case Sheet:
-                if (name == "row") {
-                    ctx = Row;
-                    std::string_view r;
-                    uint32_t n = row + 1;
-                    if (x.attribute("r", r) && (!parse_uint(r, n) || n == 0))
-                        throw error_corrupt(m_path, QStringLiteral("%1 中的行号 %2 无效").arg(part, QString::fromUtf8(r.data(), int(r.size()))));
-                    if (n > kMaxRow)
-                        throw error_corrupt(m_path, QStringLiteral("%1 的行数超出范围").arg(part));
-                    row = n;
-                    col = 0;
-                }
-                break;
-            case Row:
-                if (name == "c") {
-                    ctx = Cell;
-                    std::string_view ref, t, st;
-                    if (!x.attribute("r", ref)) {
-                        if (row == 0)
-                            row = 1;
-                        if (++col > kMaxCol)
-                            throw error_corrupt(m_path, QStringLiteral("%1 的列数超出范围").arg(part));
-                    } else if (!parse_ref(ref, row, col)) {
-                        throw error_corrupt(m_path, QStringLiteral("%1 中的单元格地址 %2 无效").arg(part, QString::fromUtf8(ref.data(), int(ref.size()))));
-                    }
-                    uint32_t style = 0;
-                    isDate = x.attribute("s", st) && parse_uint(st, style) && style < m_dateStyle.size() && m_dateStyle[style];
-                    if (!x.attribute("t", t) || t.empty() || t == "n")
-                        type = TNumber;
-                    else if (t == "s")
-                        type = TShared;
-                    else if (t == "str")
-                        type = TStr;
-                    else if (t == "inlineStr")
-                        type = TInline;
-                    else if (t == "b")
-                        type = TBool;
-                    else if (t == "e")
-                        type = TError;
-                    else if (t == "d")
-                        type = TDate;
-                    else
-                        throw bad_cell(row, col);
-                    stored = false;
-                }
-                break;
-            case Cell:
-                if (name == "v") {
-                    ctx = V;
-                    vbuf.clear();
-                } else if (name == "is") {
-                    ctx = Is;  // <f> is skipped: formulas are never evaluated
-                    rich.begin();
-                }
-                break;
-            case Is:
-            case Run:
-                if (name == "t") {
-                    ctx = T;
-                    rich.begin_t();
-                } else if (parent == Is && name == "r") {
-                    ctx = Run;  // rPh and phoneticPr are skipped
-                }
-                break;
-            default:
-                break;
-            }
-            stack.push_back(ctx);
-        }
+        SheetParser(m_path, part, data, m_dateStyle, uint32_t(m_shared->size())).run(bytes);
     } catch (const XmlScanError &e) {
         scan_failed(e, part);
     }
