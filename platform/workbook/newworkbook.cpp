@@ -283,9 +283,11 @@ void NewWorksheet::set_column_alignment(int col, HAlign align)
     s.align = align;
     column.style = intern(s);
     column.styled = true;
-    // Every cell already in the column follows.
-    if (!m_rows.empty())
-        restyle(Range(1, col, int(m_rows.size()), col), uniform([align](Style &st) { st.align = align; }));
+    // Every cell already in the column follows; no cell is made for it.
+    for (size_t r = 0; r < m_rows.size(); ++r)
+        if (size_t(col) <= m_rows[r].size()
+            && (m_rows[r][size_t(col - 1)].kind != Cell::None || m_rows[r][size_t(col - 1)].styled))
+            restyle(Range(int(r) + 1, col, int(r) + 1, col), uniform([align](Style &st) { st.align = align; }));
 }
 
 void NewWorksheet::set_number_format(const Range &range, const QString &format)

@@ -36,17 +36,13 @@ private slots:
     void initTestCase();
     void cellText_data();
     void cellText();
-    void xlsxValues_data();
-    void xlsxValues();
+    void cellValues_data();
+    void cellValues();
     void xlsxValuesUsedRange();
-    void handMadeParts_data();
-    void handMadeParts();
     void handMadePartsUsedRange();
     void otherSpellingsOfTheSheet();
     void firstWorksheetOrder();
     void emptySheetUsedRangeIsA1();
-    void legacyXls_data();
-    void legacyXls();
     void legacyXlsUsedRange();
     void contentDecidesKind();
     void badFiles_data();
@@ -55,7 +51,6 @@ private slots:
     void readsInWorkerThreads();
 
 private:
-    void addCells(const QString &file);
     QString fixture(const QString &name) const { return m_dir.filePath(name); }
     QTemporaryDir m_dir;
 };
@@ -90,58 +85,90 @@ void TstWorkbookRead::cellText()
     QCOMPARE(wb::cell_text(value), expected);
 }
 
-void TstWorkbookRead::addCells(const QString &)
+void TstWorkbookRead::cellValues_data()
 {
+    QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("cell");
     QTest::addColumn<CellValue::Kind>("kind");
     QTest::addColumn<QString>("text");
-}
-
-void TstWorkbookRead::xlsxValues_data()
-{
-    addCells("values.xlsx");
     const auto T = CellValue::Text, N = CellValue::Number, D = CellValue::Date, B = CellValue::Boolean,
                E = CellValue::Error, X = CellValue::Empty;
-    QTest::newRow("text") << "A1" << T << "货物或劳务名称";
-    QTest::newRow("text with blanks") << "B1" << T << "  空 格 ";
-    QTest::newRow("text None") << "C1" << T << "None";
-    QTest::newRow("3") << "A2" << N << "3.0";
-    QTest::newRow("-12") << "B2" << N << "-12.0";
-    QTest::newRow("2.5") << "C2" << N << "2.5";
-    QTest::newRow("0.1") << "D2" << N << "0.1";
-    QTest::newRow("19.99") << "E2" << N << "19.99";
-    QTest::newRow("0.0001") << "F2" << N << "0.0001";
-    QTest::newRow("1e-05") << "G2" << N << "1e-05";
-    QTest::newRow("1e16") << "H2" << N << "1e+16";
-    QTest::newRow("1.5e16") << "I2" << N << "1.5e+16";
-    QTest::newRow("18 digits") << "J2" << N << "1.234567890123457e+17";
-    QTest::newRow("zero") << "K2" << N << "0.0";
-    QTest::newRow("-0.5") << "L2" << N << "-0.5";
-    QTest::newRow("datetime") << "A3" << D << "2024-03-05 13:04:05";
-    QTest::newRow("date") << "B3" << D << "2024-03-05 00:00:00";
-    QTest::newRow("true") << "C3" << B << "True";
-    QTest::newRow("false") << "D3" << B << "False";
-    QTest::newRow("error div0") << "E3" << E << "#DIV/0!";
-    QTest::newRow("error n/a") << "F3" << E << "#N/A";
-    QTest::newRow("custom date format") << "G3" << D << "2024-03-05 12:00:00";
-    QTest::newRow("number format 0.00_") << "H3" << N << "12.5";
-    QTest::newRow("19-digit code as text") << "I3" << T << "1010101010000000000";
-    QTest::newRow("empty row in range") << "A4" << X << "None";
-    QTest::newRow("gap in row") << "B5" << X << "None";
-    QTest::newRow("after gap") << "C5" << T << "y";
-    QTest::newRow("style only") << "K20" << X << "None";
-    QTest::newRow("outside used range") << "Z100" << X << "None";
+
+    // Written by openpyxl.
+    QString file = "values.xlsx";
+    QTest::addRow("%s: %s", qPrintable(file), "text") << file << "A1" << T << "货物或劳务名称";
+    QTest::addRow("%s: %s", qPrintable(file), "text with blanks") << file << "B1" << T << "  空 格 ";
+    QTest::addRow("%s: %s", qPrintable(file), "text None") << file << "C1" << T << "None";
+    QTest::addRow("%s: %s", qPrintable(file), "3") << file << "A2" << N << "3.0";
+    QTest::addRow("%s: %s", qPrintable(file), "-12") << file << "B2" << N << "-12.0";
+    QTest::addRow("%s: %s", qPrintable(file), "2.5") << file << "C2" << N << "2.5";
+    QTest::addRow("%s: %s", qPrintable(file), "0.1") << file << "D2" << N << "0.1";
+    QTest::addRow("%s: %s", qPrintable(file), "19.99") << file << "E2" << N << "19.99";
+    QTest::addRow("%s: %s", qPrintable(file), "0.0001") << file << "F2" << N << "0.0001";
+    QTest::addRow("%s: %s", qPrintable(file), "1e-05") << file << "G2" << N << "1e-05";
+    QTest::addRow("%s: %s", qPrintable(file), "1e16") << file << "H2" << N << "1e+16";
+    QTest::addRow("%s: %s", qPrintable(file), "1.5e16") << file << "I2" << N << "1.5e+16";
+    QTest::addRow("%s: %s", qPrintable(file), "18 digits") << file << "J2" << N << "1.234567890123457e+17";
+    QTest::addRow("%s: %s", qPrintable(file), "zero") << file << "K2" << N << "0.0";
+    QTest::addRow("%s: %s", qPrintable(file), "-0.5") << file << "L2" << N << "-0.5";
+    QTest::addRow("%s: %s", qPrintable(file), "datetime") << file << "A3" << D << "2024-03-05 13:04:05";
+    QTest::addRow("%s: %s", qPrintable(file), "date") << file << "B3" << D << "2024-03-05 00:00:00";
+    QTest::addRow("%s: %s", qPrintable(file), "true") << file << "C3" << B << "True";
+    QTest::addRow("%s: %s", qPrintable(file), "false") << file << "D3" << B << "False";
+    QTest::addRow("%s: %s", qPrintable(file), "error div0") << file << "E3" << E << "#DIV/0!";
+    QTest::addRow("%s: %s", qPrintable(file), "error n/a") << file << "F3" << E << "#N/A";
+    QTest::addRow("%s: %s", qPrintable(file), "custom date format") << file << "G3" << D << "2024-03-05 12:00:00";
+    QTest::addRow("%s: %s", qPrintable(file), "number format 0.00_") << file << "H3" << N << "12.5";
+    QTest::addRow("%s: %s", qPrintable(file), "19-digit code as text") << file << "I3" << T << "1010101010000000000";
+    QTest::addRow("%s: %s", qPrintable(file), "empty row in range") << file << "A4" << X << "None";
+    QTest::addRow("%s: %s", qPrintable(file), "gap in row") << file << "B5" << X << "None";
+    QTest::addRow("%s: %s", qPrintable(file), "after gap") << file << "C5" << T << "y";
+    QTest::addRow("%s: %s", qPrintable(file), "style only") << file << "K20" << X << "None";
+    QTest::addRow("%s: %s", qPrintable(file), "outside used range") << file << "Z100" << X << "None";
+
+    // openpyxl files with parts written by hand.
+    file = "special.xlsx";
+    QTest::addRow("%s: %s", qPrintable(file), "shared plain") << file << "A1" << T << "plain";
+    QTest::addRow("%s: %s", qPrintable(file), "rich runs joined") << file << "B1" << T << "红色 ";
+    QTest::addRow("%s: %s", qPrintable(file), "phonetic run left out") << file << "C1" << T << "東京";
+    QTest::addRow("%s: %s", qPrintable(file), "_xHHHH_ escapes") << file << "D1" << T << "a\rb_x0041_";
+    QTest::addRow("%s: %s", qPrintable(file), "preserved blanks") << file << "E1" << T << "  lead and trail  ";
+    QTest::addRow("%s: %s", qPrintable(file), "row without r, inline") << file << "A2" << T << "内联";
+    QTest::addRow("%s: %s", qPrintable(file), "inline rich, phonetic out") << file << "B2" << T << "甲乙";
+    QTest::addRow("%s: %s", qPrintable(file), "cell without r") << file << "C2" << N << "7.0";
+    QTest::addRow("%s: %s", qPrintable(file), "formula cached number") << file << "A4" << N << "3.0";
+    QTest::addRow("%s: %s", qPrintable(file), "formula cached text") << file << "B4" << T << "ab";
+    QTest::addRow("%s: %s", qPrintable(file), "formula empty text") << file << "C4" << T << "";
+    QTest::addRow("%s: %s", qPrintable(file), "formula boolean") << file << "D4" << B << "True";
+    QTest::addRow("%s: %s", qPrintable(file), "formula error") << file << "E4" << E << "#DIV/0!";
+    QTest::addRow("%s: %s", qPrintable(file), "formula without cache") << file << "F4" << X << "None";
+    QTest::addRow("%s: %s", qPrintable(file), "t=d date") << file << "A5" << D << "2024-03-05 13:04:05";
+    QTest::addRow("%s: %s", qPrintable(file), "cell without r after C5") << file << "D5" << N << "2.5";
+    QTest::addRow("%s: %s", qPrintable(file), "style only far down") << file << "F40" << X << "None";
+
+    // Written by xlwt.
+    file = "legacy.xls";
+    QTest::addRow("%s: %s", qPrintable(file), "text") << file << "A1" << T << "货物或劳务名称";
+    QTest::addRow("%s: %s", qPrintable(file), "text with blank") << file << "A2" << T << "钢管 ";
+    QTest::addRow("%s: %s", qPrintable(file), "integer as double") << file << "B2" << N << "3.0";
+    QTest::addRow("%s: %s", qPrintable(file), "2.5") << file << "C2" << N << "2.5";
+    QTest::addRow("%s: %s", qPrintable(file), "1e16") << file << "D2" << N << "1e+16";
+    QTest::addRow("%s: %s", qPrintable(file), "0.0001") << file << "E2" << N << "0.0001";
+    QTest::addRow("%s: %s", qPrintable(file), "datetime") << file << "A3" << D << "2024-03-05 13:04:05";
+    QTest::addRow("%s: %s", qPrintable(file), "date") << file << "B3" << D << "2024-03-05 00:00:00";
+    QTest::addRow("%s: %s", qPrintable(file), "18 digits") << file << "C3" << N << "1.2345678901234568e+17";
+    QTest::addRow("%s: %s", qPrintable(file), "style only") << file << "G12" << X << "None";
+    QTest::addRow("%s: %s", qPrintable(file), "empty inside") << file << "F5" << X << "None";
 }
 
-void TstWorkbookRead::xlsxValues()
+void TstWorkbookRead::cellValues()
 {
+    QFETCH(QString, file);
     QFETCH(QString, cell);
     QFETCH(CellValue::Kind, kind);
     QFETCH(QString, text);
     wb::Application app;
-    wb::Workbook &book = app.open(fixture("values.xlsx"));
-    const wb::Worksheet &sht = book.worksheets(1);
-    QCOMPARE(sht.name(), QStringLiteral("清单"));
+    const wb::Worksheet &sht = app.open(fixture(file)).worksheets(1);
     const auto [row, col] = ref(cell);
     QCOMPARE(sht.cells(row, col).kind, kind);
     QCOMPARE(sht.cell_text(row, col), text);
@@ -151,6 +178,7 @@ void TstWorkbookRead::xlsxValuesUsedRange()
 {
     auto book = wb::open_workbook(fixture("values.xlsx"));
     QCOMPARE(book->worksheet_names(), QStringList({"清单", "第二页"}));
+    QCOMPARE(book->worksheets(1).name(), QStringLiteral("清单"));
     const wb::UsedRange r = book->worksheets(1).used_range();
     // L2 is the last column with a value; K20 holds only a fill and still counts.
     QCOMPARE(r.row(), 1);
@@ -159,41 +187,6 @@ void TstWorkbookRead::xlsxValuesUsedRange()
     QCOMPARE(r.last_column(), 12);
     QCOMPARE(r.rows_count(), 20);
     QCOMPARE(book->worksheets(QStringLiteral("第二页")).cell_text(1, 1), QStringLiteral("second"));
-}
-
-void TstWorkbookRead::handMadeParts_data()
-{
-    addCells("special.xlsx");
-    const auto T = CellValue::Text, N = CellValue::Number, D = CellValue::Date, B = CellValue::Boolean,
-               E = CellValue::Error, X = CellValue::Empty;
-    QTest::newRow("shared plain") << "A1" << T << "plain";
-    QTest::newRow("rich runs joined") << "B1" << T << "红色 ";
-    QTest::newRow("phonetic run left out") << "C1" << T << "東京";
-    QTest::newRow("_xHHHH_ escapes") << "D1" << T << "a\rb_x0041_";
-    QTest::newRow("preserved blanks") << "E1" << T << "  lead and trail  ";
-    QTest::newRow("row without r, inline") << "A2" << T << "内联";
-    QTest::newRow("inline rich, phonetic out") << "B2" << T << "甲乙";
-    QTest::newRow("cell without r") << "C2" << N << "7.0";
-    QTest::newRow("formula cached number") << "A4" << N << "3.0";
-    QTest::newRow("formula cached text") << "B4" << T << "ab";
-    QTest::newRow("formula empty text") << "C4" << T << "";
-    QTest::newRow("formula boolean") << "D4" << B << "True";
-    QTest::newRow("formula error") << "E4" << E << "#DIV/0!";
-    QTest::newRow("formula without cache") << "F4" << X << "None";
-    QTest::newRow("t=d date") << "A5" << D << "2024-03-05 13:04:05";
-    QTest::newRow("cell without r after C5") << "D5" << N << "2.5";
-    QTest::newRow("style only far down") << "F40" << X << "None";
-}
-
-void TstWorkbookRead::handMadeParts()
-{
-    QFETCH(QString, cell);
-    QFETCH(CellValue::Kind, kind);
-    QFETCH(QString, text);
-    auto book = wb::open_workbook(fixture("special.xlsx"));
-    const auto [row, col] = ref(cell);
-    QCOMPARE(book->worksheets(1).cells(row, col).kind, kind);
-    QCOMPARE(book->worksheets(1).cell_text(row, col), text);
 }
 
 void TstWorkbookRead::handMadePartsUsedRange()
@@ -239,34 +232,6 @@ void TstWorkbookRead::emptySheetUsedRangeIsA1()
     const wb::UsedRange r = book->worksheets(QStringLiteral("空白")).used_range();
     QCOMPARE(QList<int>({r.row(), r.column(), r.last_row(), r.last_column()}), QList<int>({1, 1, 1, 1}));
     QCOMPARE(book->worksheets(QStringLiteral("空白")).cell_text(1, 1), QStringLiteral("None"));
-}
-
-void TstWorkbookRead::legacyXls_data()
-{
-    addCells("legacy.xls");
-    const auto T = CellValue::Text, N = CellValue::Number, D = CellValue::Date, X = CellValue::Empty;
-    QTest::newRow("text") << "A1" << T << "货物或劳务名称";
-    QTest::newRow("text with blank") << "A2" << T << "钢管 ";
-    QTest::newRow("integer as double") << "B2" << N << "3.0";
-    QTest::newRow("2.5") << "C2" << N << "2.5";
-    QTest::newRow("1e16") << "D2" << N << "1e+16";
-    QTest::newRow("0.0001") << "E2" << N << "0.0001";
-    QTest::newRow("datetime") << "A3" << D << "2024-03-05 13:04:05";
-    QTest::newRow("date") << "B3" << D << "2024-03-05 00:00:00";
-    QTest::newRow("18 digits") << "C3" << N << "1.2345678901234568e+17";
-    QTest::newRow("style only") << "G12" << X << "None";
-    QTest::newRow("empty inside") << "F5" << X << "None";
-}
-
-void TstWorkbookRead::legacyXls()
-{
-    QFETCH(QString, cell);
-    QFETCH(CellValue::Kind, kind);
-    QFETCH(QString, text);
-    auto book = wb::open_workbook(fixture("legacy.xls"));
-    const auto [row, col] = ref(cell);
-    QCOMPARE(book->worksheets(1).cells(row, col).kind, kind);
-    QCOMPARE(book->worksheets(1).cell_text(row, col), text);
 }
 
 void TstWorkbookRead::legacyXlsUsedRange()

@@ -36,11 +36,20 @@ QJsonObject cell_of(const QJsonObject &sheet, const QString &ref)
 }
 
 // Column widths are stored with the cell padding the spreadsheet program adds: width w is kept
-// as a little more than w and less than w + 1.
-bool width_is(const QJsonObject &sheet, const QString &col, double w)
+// as a little more than w and less than w + 1. Empty when every width is as expected; a width of
+// -1 means the column keeps the default width (no width stored, or the default 8.43 stored as
+// 9.140625 beside a column format).
+QString width_faults(const QJsonObject &sheet, std::initializer_list<std::pair<const char *, double>> expected)
 {
-    const double got = sheet.value("widths").toObject().value(col).toDouble(-1);
-    return got >= w && got < w + 1;
+    QString faults;
+    const QJsonObject widths = sheet.value("widths").toObject();
+    for (const auto &[col, w] : expected) {
+        const double got = widths.value(col).toDouble(-1);
+        const bool ok = w < 0 ? !widths.contains(col) || qFuzzyCompare(got, 9.140625) : got >= w && got < w + 1;
+        if (!ok)
+            faults += QStringLiteral("%1: %2 for %3; ").arg(col).arg(got).arg(w);
+    }
+    return faults;
 }
 
 QByteArray file_bytes(const QString &path)
@@ -134,13 +143,8 @@ void TstWorkbookWrite::templateSheet()
     QCOMPARE(heights.value("2").toDouble(), 21.0);
     QCOMPARE(heights.value("25").toDouble(), 21.0);
     QVERIFY(!heights.contains("26"));
-    QVERIFY(width_is(sht, "A", 38));
-    QVERIFY(width_is(sht, "B", 15));
-    QVERIFY(width_is(sht, "C", 10));
-    QVERIFY(width_is(sht, "D", 10));
-    QVERIFY(width_is(sht, "G", 85));
-    QVERIFY(width_is(sht, "J", 11));
-    QVERIFY(!sht.value("widths").toObject().contains("E"));
+    const QString widths = width_faults(sht, {{"A", 38}, {"B", 15}, {"C", 10}, {"D", 10}, {"E", -1}, {"G", 85}, {"J", 11}});
+    QVERIFY2(widths.isEmpty(), qPrintable(widths));
 }
 
 void TstWorkbookWrite::templateSheetReadsBack()
@@ -208,12 +212,8 @@ void TstWorkbookWrite::exportSheetWithDeletedColumn()
     QVERIFY(cell_of(out, "C3").value("align").isNull());
     QCOMPARE(cell_of(out, "C3").value("format").toString(), QStringLiteral("General"));
 
-    QVERIFY(width_is(out, "A", 23));
-    QVERIFY(width_is(out, "B", 23));
-    QVERIFY(width_is(out, "C", 17));
-    QVERIFY(width_is(out, "I", 13));
-    QVERIFY(width_is(out, "J", 13));
-    QVERIFY(!out.value("widths").toObject().contains("K"));
+    const QString widths = width_faults(out, {{"A", 23}, {"B", 23}, {"C", 17}, {"D", -1}, {"I", 13}, {"J", 13}, {"K", -1}});
+    QVERIFY2(widths.isEmpty(), qPrintable(widths));
     for (const char *ref : {"A1", "K1", "A4", "K4", "F3"})
         QCOMPARE(cell_of(out, ref).value("borders").toString(), QStringLiteral("LRTB"));
     QCOMPARE(out.value("heights").toObject().value("1").toDouble(), 30.0);
