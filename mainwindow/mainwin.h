@@ -68,6 +68,10 @@ public:
     void generateMenu(const QPoint &pos);
     void fill_qindantable(const ListRows &list_qindan);
     void qindan_del_row();
+    // Puts on table_qindan the cell-editing delegate of a price mode (DoubleOnlyDelegate with
+    // tax, DoubleOnlyDelegate_Bhs without) and deletes the one it replaces. The list loading
+    // calls it before each load with radio_djlx_hs->isChecked().
+    void install_qindan_delegate(bool taxIncluded);
 
     // --- sales-list loading (salelist/) ---
     void open_qindan();
