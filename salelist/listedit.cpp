@@ -93,7 +93,7 @@ void MainWin::generateMenu(const QPoint &pos)
 
     // Mapped through the table widget itself, as the table's context menu has always opened.
     QAction *chosen = menu.exec(table_qindan->mapToGlobal(pos));
-    if (chosen && chosen == deleteRow)
+    if (chosen == deleteRow)
         qindan_del_row();
 }
 

@@ -12,7 +12,6 @@
 
 #include <QElapsedTimer>
 #include <QHeaderView>
-#include <QPointer>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -29,10 +28,9 @@ QStringList header_labels()
 void show_row_error(MainWin *window, const pricing::RowError &error)
 {
     const QString text = pricing::row_error_html(error);
-    QPointer<MainWin> w = window;
-    QTimer::singleShot(0, window, [w, text] {
-        if (w)
-            show_msgbox(w, text, pic::warning, 300, {QStringLiteral("确定")});
+    // The window is the context: the box is dropped if the window has gone meanwhile.
+    QTimer::singleShot(0, window, [window, text] {
+        show_msgbox(window, text, pic::warning, 300, {QStringLiteral("确定")});
     });
 }
 
