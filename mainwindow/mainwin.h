@@ -13,6 +13,11 @@
 #include <QPointer>
 #include <QThread>
 
+#include <functional>
+
+class QLabel;
+class QTableWidget;
+
 class BRANNIC_EXPORT MainWin : public QMainWindow, public Ui_MainWindow
 {
     Q_OBJECT
@@ -76,6 +81,12 @@ public:
     void stop_workers();
 
     // --- sales-list table and pricing (salelist/) ---
+    // The look the three tables share; `ownSettings` runs where a table sets its own
+    // selection and editing behaviour.
+    void init_table_look(QTableWidget *table, const QString &key, const QString &defaults,
+                         const QStringList &labels, bool applyWidths, bool resetProgress,
+                         const std::function<void()> &ownSettings = {});
+    QPointer<QLabel> lab; // corner label of the table set up last
     void initable();
     void refresh_suilv();
     void refreshTableValue();
