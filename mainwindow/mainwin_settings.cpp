@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "core/state.h"
 #include "mainwindow/settings.h"
+#include "salelist/table_look.h"
 
 #include <QCloseEvent>
 #include <QSettings>
@@ -94,9 +95,9 @@ void MainWin::closeEvent(QCloseEvent *event)
     QString failure;
     try {
         auto ini = open_config_ini();
-        ini->setValue(QStringLiteral("/TABLESIZE/TABLEQD"), settings::table_width_string(table_qindan));
-        ini->setValue(QStringLiteral("/TABLESIZE/TABLEBM"), settings::table_width_string(table_bianma));
-        ini->setValue(QStringLiteral("/TABLESIZE/TABLEKH"), settings::table_width_string(table_khxx));
+        ini->setValue(QStringLiteral("/TABLESIZE/TABLEQD"), tablelook::width_string(table_qindan));
+        ini->setValue(QStringLiteral("/TABLESIZE/TABLEBM"), tablelook::width_string(table_bianma));
+        ini->setValue(QStringLiteral("/TABLESIZE/TABLEKH"), tablelook::width_string(table_khxx));
         settings::sync_or_throw(*ini);
     } catch (const AppError &e) {
         failure = e.message();

@@ -3,36 +3,20 @@
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/paths.h"
+#include "salelist/table_look.h"
 
 #include <QDir>
-#include <QHeaderView>
 #include <QSettings>
-#include <QTableView>
 
 #include <cmath>
 
 namespace settings {
-
-const QString TABLEQD_DEFAULT = QStringLiteral("250-150-180-90-70-90-70-90-90-90-70-70");
-const QString TABLEBM_DEFAULT = QStringLiteral("120-70-120-80-70-200-160-110-100-110");
-const QString TABLEKH_DEFAULT = QStringLiteral("250-200-200-200-180-300");
 
 namespace {
 
 bool is_blank(const QString &text)
 {
     return text.trimmed().isEmpty();
-}
-
-// A whole decimal number made of ASCII digits only, within int.
-std::optional<int> whole_number(const QString &part)
-{
-    if (part.isEmpty() || part.size() > 9)
-        return std::nullopt;
-    for (QChar ch : part)
-        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
-            return std::nullopt;
-    return part.toInt();
 }
 
 } // namespace
@@ -118,42 +102,12 @@ SetupValues load_setup()
     return v;
 }
 
-QString width_string(const QList<int> &widths)
-{
-    QStringList parts;
-    for (int w : widths)
-        parts << QString::number(w);
-    return parts.join(QLatin1Char('-'));
-}
-
-QList<int> parse_width_string(const QString &stored, const QString &defaults)
-{
-    const QStringList defaultParts = defaults.split(QLatin1Char('-'));
-    QString text = stored;
-    if (text.isEmpty() || text.count(QLatin1Char('-')) != defaultParts.size() - 1)
-        text = defaults;
-    const QStringList parts = text.split(QLatin1Char('-'));
-    QList<int> widths;
-    for (int i = 0; i < parts.size(); ++i) {
-        const std::optional<int> w = whole_number(parts.at(i));
-        widths << (w ? *w : defaultParts.at(i).toInt());
-    }
-    return widths;
-}
-
-QList<int> read_table_widths(const QString &key, const QString &defaults)
+QVector<int> read_table_widths(const QString &key, const QString &defaults)
 {
     auto ini = open_config_ini();
-    return parse_width_string(read_text(*ini, QStringLiteral("/TABLESIZE/") + key), defaults);
-}
-
-QString table_width_string(const QTableView *table)
-{
-    QList<int> widths;
-    const int columns = table->horizontalHeader()->count();
-    for (int c = 0; c < columns; ++c)
-        widths << table->columnWidth(c);
-    return width_string(widths);
+    const QVariant stored = ini->value(key);
+    return tablelook::widths_from_string(read_text(*ini, key), stored.isValid(), defaults,
+                                         defaults.count(QLatin1Char('-')) + 1);
 }
 
 void sync_or_throw(QSettings &ini)

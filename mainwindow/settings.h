@@ -1,21 +1,15 @@
 #pragma once
 // The settings file Kelvoconfig.ini: the read rules of the SETUP keys that the main window
-// loads, and the column-width strings of the three tables (section TABLESIZE).
+// loads, and the column widths of the three tables (section TABLESIZE).
 
 #include "core/brannic_export.h"
 
-#include <QList>
+#include <QVector>
 #include <QString>
 
 class QSettings;
-class QTableView;
 
 namespace settings {
-
-// Default column-width strings of the three tables.
-BRANNIC_EXPORT extern const QString TABLEQD_DEFAULT; // list table, 12 columns
-BRANNIC_EXPORT extern const QString TABLEBM_DEFAULT; // product-code table, 10 columns
-BRANNIC_EXPORT extern const QString TABLEKH_DEFAULT; // buyer table, 6 columns
 
 // The value of a key as text ("/SETUP/XLMDIR"); an absent key gives the empty text.
 BRANNIC_EXPORT QString read_text(QSettings &ini, const QString &key);
@@ -48,15 +42,9 @@ struct BRANNIC_EXPORT SetupValues
 // Reads Kelvoconfig.ini; a missing file or key gives the defaults. Never fails.
 BRANNIC_EXPORT SetupValues load_setup();
 
-// Column-width string: whole numbers joined by "-".
-BRANNIC_EXPORT QString width_string(const QList<int> &widths);
-// The widths of a stored string: empty, or a count of parts other than the default's, gives
-// the default string; a part that is no whole decimal number gives that column's default.
-BRANNIC_EXPORT QList<int> parse_width_string(const QString &stored, const QString &defaults);
-// The widths stored under /TABLESIZE/<key> ("TABLEQD", "TABLEBM", "TABLEKH") by that rule.
-BRANNIC_EXPORT QList<int> read_table_widths(const QString &key, const QString &defaults);
-// The current column widths of a table as a width string.
-BRANNIC_EXPORT QString table_width_string(const QTableView *table);
+// The column widths stored under a TABLESIZE key ("/TABLESIZE/TABLEQD"), by the rule of
+// the column-width string (tablelook::widths_from_string); the count is that of the default.
+BRANNIC_EXPORT QVector<int> read_table_widths(const QString &key, const QString &defaults);
 
 // Writes the keys and makes sure they reached the file; throws AppError when they did not.
 BRANNIC_EXPORT void sync_or_throw(QSettings &ini);
