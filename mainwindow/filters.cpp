@@ -25,6 +25,16 @@ void select_all_later(QLineEdit *field)
 
 } // namespace
 
+RateStep rate_step(const QString &trimmed, const QString &remembered, bool leaving)
+{
+    if (trimmed == remembered)
+        return RateStep::Nothing;
+    // Return on an emptied field has no restore: the empty text becomes the remembered rate.
+    if (trimmed.isEmpty() && leaving)
+        return RateStep::Restore;
+    return RateStep::Reprice;
+}
+
 bool txt_got_focus::eventFilter(QObject *watched, QEvent *event)
 {
     MainWin *win = mod::window;
@@ -39,17 +49,20 @@ bool txt_got_focus::eventFilter(QObject *watched, QEvent *event)
             if (type == QEvent::FocusIn) {
                 select_all_later(field);
                 str_suilv = t;
-            } else if (type == QEvent::FocusOut) {
-                if (t.isEmpty()) {
-                    if (t != str_suilv)
-                        field->setText(str_suilv);
-                } else if (t != str_suilv) {
+            } else if (type == QEvent::FocusOut || is_enter(event)) {
+                switch (rate_step(t, str_suilv, type == QEvent::FocusOut)) {
+                case RateStep::Nothing:
+                    break;
+                case RateStep::Restore:
+                    field->setText(str_suilv);
+                    break;
+                case RateStep::Reprice:
+                    // Remembered first: a box shown while re-pricing takes the focus away, and
+                    // that focus-out must find nothing left to do.
                     str_suilv = t;
                     win->refresh_suilv();
+                    break;
                 }
-            } else if (is_enter(event) && t != str_suilv) {
-                str_suilv = t;
-                win->refresh_suilv();
             }
         }
     }

@@ -7,6 +7,12 @@
 #include <QObject>
 #include <QString>
 
+// What the tax-rate field does when it is left (leaving) or confirmed with Return or Enter,
+// given its trimmed text and the remembered rate: nothing, put the remembered rate back (only
+// when it is left empty), or remember the text and re-price the list.
+enum class RateStep { Nothing, Restore, Reprice };
+BRANNIC_EXPORT RateStep rate_step(const QString &trimmed, const QString &remembered, bool leaving);
+
 // On the buyer-name, tax-rate and seller-name fields: entering selects the whole text; the
 // tax-rate field re-prices the list when it is left, or confirmed with Return or Enter, with a
 // changed rate, and gets its old rate back when it is left empty.
