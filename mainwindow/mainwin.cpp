@@ -94,21 +94,28 @@ void MainWin::center()
     move(center_position(screen->geometry().size(), geometry().size()));
 }
 
+namespace {
+// The drop-down of an import button: the first action, then the second; pressing the button
+// opens the menu and runs no import by itself.
+QMenu *make_import_menu(QWidget *owner, QPushButton *button, const QString &simpleText, const QString &hardText,
+                        QAction *&simple, QAction *&hard)
+{
+    auto *menu = new QMenu(owner);
+    simple = new QAction(simpleText, menu);
+    hard = new QAction(hardText, menu);
+    menu->addAction(simple);
+    menu->addAction(hard);
+    button->setMenu(menu);
+    return menu;
+}
+} // namespace
+
 void MainWin::build_import_menus()
 {
-    bm_menu = new QMenu(this);
-    bm_simple = new QAction(QStringLiteral("导入百望编码"), bm_menu);
-    bm_hard = new QAction(QStringLiteral("导入航信编码"), bm_menu);
-    bm_menu->addAction(bm_simple);
-    bm_menu->addAction(bm_hard);
-    cmd_input_bianma->setMenu(bm_menu);
-
-    kh_menu = new QMenu(this);
-    kh_simple = new QAction(QStringLiteral("导入百望客户信息"), kh_menu);
-    kh_hard = new QAction(QStringLiteral("导入航信客户信息"), kh_menu);
-    kh_menu->addAction(kh_simple);
-    kh_menu->addAction(kh_hard);
-    cmd_khxx_inputkhxx->setMenu(kh_menu);
+    bm_menu = make_import_menu(this, cmd_input_bianma, QStringLiteral("导入百望编码"), QStringLiteral("导入航信编码"),
+                               bm_simple, bm_hard);
+    kh_menu = make_import_menu(this, cmd_khxx_inputkhxx, QStringLiteral("导入百望客户信息"),
+                               QStringLiteral("导入航信客户信息"), kh_simple, kh_hard);
 }
 
 // Every handler takes no arguments: what a signal carries (toggle state, text, index) is
