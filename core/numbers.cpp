@@ -52,7 +52,7 @@ QString shortest_text(double value)
             digits += c;
 
     std::string out;
-    if (exponent >= -5 && exponent < 16) {
+    if (exponent >= -4 && exponent < 16) {
         // Fixed layout: the point after (exponent + 1) digits.
         const int point = exponent + 1;
         if (point <= 0) {

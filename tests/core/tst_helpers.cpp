@@ -102,7 +102,7 @@ void TstHelpers::acronym_data()
     QTest::newRow("A4纸: run then syllable") << QString::fromUtf8("A4纸") << "Az";
     QTest::newRow("latin only is one item") << "ABC" << "A";
     QTest::newRow("runs between syllables") << QString::fromUtf8("钢笔X9墨水") << QString::fromUtf8("gbXms");
-    QTest::newRow("blank is a run") << QString::fromUtf8("北京 公司") << QString::fromUtf8("bj g");
+    QTest::newRow("blank is a run") << QString::fromUtf8("北京 公司") << QString::fromUtf8("bj gs");
     QTest::newRow("leading blank") << QString::fromUtf8(" 钢") << " g";
 }
 

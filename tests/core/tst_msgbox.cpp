@@ -181,12 +181,10 @@ void TstMsgbox::escapeAndClose()
             QTest::keyClick(box, Qt::Key_Escape);
         else
             box->close();
-        QTimer::singleShot(50, [&] {
-            QMessageBox *again = activeBox();
-            stillOpen = again && again->isVisible();
-            if (stillOpen) // finish by clicking the second button
-                again->buttons().at(1)->click();
-        });
+        // Esc and close act at once: a box that ignored them is still up.
+        stillOpen = box->isVisible();
+        if (stillOpen) // finish by clicking the second button
+            box->buttons().at(1)->click();
     });
     const int clicked = show(theParent());
     QCOMPARE(!stillOpen, closes);
