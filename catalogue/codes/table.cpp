@@ -140,6 +140,6 @@ void MainWin::bm_refresh()
     } else {
         show_msgbox(this,
                     QStringLiteral("<p>刷新失败，无法读取商品编码：</p><p>%1</p>").arg(html(error)),
-                    QLatin1String(pic::warning), 300, {QStringLiteral("确定")});
+                    QLatin1String(pic::warning), 420, {QStringLiteral("确定")});
     }
 }
