@@ -1,6 +1,5 @@
 #include "catalogue/codes/lookup_lists.h"
 
-#include "catalogue/codes/spxx_store.h"
 #include "core/paths.h"
 #include "core/state.h"
 
@@ -44,19 +43,27 @@ void publish_catalogue(const QStringList &names, const QStringList &codes)
     mod::num_bianma = names.size();
 }
 
+void publish_entries(const spxx::Entries &entries)
+{
+    QStringList names, codes;
+    names.reserve(entries.size());
+    codes.reserve(entries.size());
+    for (const spxx::Entry &e : entries) {
+        names << e.MC;
+        codes << e.SSFLBM;
+    }
+    publish_catalogue(names, codes);
+}
+
 void re_read_bianma_data()
 {
     try {
-        auto db = open_system_db();
-        const spxx::Entries rows = spxx::select_all(*db);
-        QStringList names, codes;
-        names.reserve(rows.size());
-        codes.reserve(rows.size());
-        for (const spxx::Entry &e : rows) {
-            names << e.MC;
-            codes << e.SSFLBM;
+        spxx::Entries rows;
+        {
+            auto db = open_system_db();
+            rows = spxx::select_all(*db);
         }
-        publish_catalogue(names, codes);
+        publish_entries(rows);
     } catch (...) {
         // The lists that were current stay current.
     }

@@ -6,6 +6,7 @@
 // thread may read the module variables directly. A reader thread takes a copy when its run
 // starts (catalogue_copy) and uses only that copy: a later rebuild never changes it.
 
+#include "catalogue/codes/spxx_store.h"
 #include "core/brannic_export.h"
 
 #include <QString>
@@ -28,6 +29,8 @@ BRANNIC_EXPORT CatalogueCopy catalogue_copy();
 
 // Replaces the current lists by these (GUI thread only).
 BRANNIC_EXPORT void publish_catalogue(const QStringList &names, const QStringList &codes);
+// Replaces the current lists by the names and codes of these SPXX entries, in their order.
+BRANNIC_EXPORT void publish_entries(const spxx::Entries &entries);
 
 // Rebuilds the lists from SPXX. A failure (no database, no SPXX, a locked file) is silent and
 // leaves the lists as they were.

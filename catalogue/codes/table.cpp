@@ -1,6 +1,5 @@
 // The product-code tab: the table's set-up and full load, the search and the refresh.
 #include "catalogue/codes/lookup_lists.h"
-#include "catalogue/codes/spxx_store.h"
 #include "core/errors.h"
 #include "core/helpers.h"
 #include "core/msgbox.h"
@@ -75,16 +74,9 @@ bool MainWin::load_table_bianma(QString *error)
             auto db = open_system_db();
             entries = spxx::select_all(*db);
         }
-        QStringList names, codes;
-        names.reserve(entries.size());
-        codes.reserve(entries.size());
-        for (const spxx::Entry &e : entries) {
-            names << e.MC;
-            codes << e.SSFLBM;
-        }
         table->setRowCount(entries.size());
         fill_rows(table, entries);
-        publish_catalogue(names, codes);
+        publish_entries(entries);
         if (entries.isEmpty()) {
             table->setRowCount(13);
             cmd_spbm_del->setEnabled(false);
