@@ -101,6 +101,9 @@ public:
 
     // --- product-code catalogue (catalogue/codes/) ---
     void initable_bianma();
+    // Set-up and full load of table_bianma; false, with the reason in `error`, when the
+    // catalogue could not be read.
+    bool load_table_bianma(QString *error);
     void cha_bm();
     void bm_copyadd();
     void bm_refresh();
