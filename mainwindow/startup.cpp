@@ -1,5 +1,7 @@
 #include "mainwindow/startup.h"
 
+#include "catalogue/codes/database_setup.h"
+#include "core/errors.h"
 #include "core/msgbox.h"
 #include "core/state.h"
 #include "mainwindow/mainwin.h"
@@ -10,8 +12,14 @@ int function111(int &argc, char **argv)
 {
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);
-    // The product-code catalogue's database creation (ensure_database) is called here, before
-    // the main window reads the catalogue, once that subsystem provides it.
+    // The tables that System.db lacks are created before the main window reads the catalogue.
+    // A database that cannot be made is reported; the tables then stay empty and the program
+    // still starts.
+    try {
+        ensure_database();
+    } catch (const AppError &e) {
+        show_error_box(nullptr, e.message());
+    }
     MainWin win;
     mod::window = &win;
     win.show();

@@ -1,7 +1,9 @@
-// Start-up as the launcher runs it: function111 builds the application and the main window
-// with an empty data folder, warns once about the empty catalogue over the visible window,
-// and returns 0 when the window is closed. A hook installed at application construction
-// answers the warning and closes the window, as a user would.
+// Start-up as the launcher runs it, twice. With an empty data folder function111 creates the
+// database, builds the main window, warns once about the empty catalogue over the visible
+// window, and returns 0 when the window is closed. With one product code in the catalogue it
+// starts without a box. A hook installed at application construction answers the warning and
+// closes the window, as a user would.
+#include "catalogue/codes/spxx_store.h"
 #include "core/paths.h"
 #include "core/state.h"
 #include "mainwindow/mainwin.h"
@@ -28,9 +30,19 @@ struct Seen
 };
 
 Seen seen;
+bool addCodeAtStart = false;
 
 void act_as_user()
 {
+    if (addCodeAtStart) {
+        auto db = open_system_db();
+        db->begin();
+        spxx::Entry e;
+        e.MC = QStringLiteral("钢笔");
+        e.SSFLBM = QStringLiteral("1060201070000000000");
+        spxx::insert(*db, e);
+        db->commit();
+    }
     auto *timer = new QTimer(qApp);
     timer->setInterval(50);
     QObject::connect(timer, &QTimer::timeout, [] {
@@ -79,17 +91,25 @@ int main(int argc, char *argv[])
     int n = args.size();
     args << nullptr;
 
-    const int rc = function111(n, args.data());
+    int rc = function111(n, args.data());
 
     const QString warning =
         QStringLiteral("<p>检测到还没有商品编码信息！</p><p>请选择【商品编码】选项卡下部的【导入商品编码】导入。</p>");
-    check(rc == 0, "exit code 0 after closing the window");
-    check(seen.boxes == QStringList{warning}, "one warning about the empty catalogue");
+    check(rc == 0, "empty folder: exit code 0 after closing the window");
+    check(seen.boxes == QStringList{warning}, "empty folder: one warning about the empty catalogue");
     check(seen.windowVisibleAtBox, "the warning comes over the visible window");
     check(seen.filtersAtBox, "the event filters are installed before the warning");
     check(seen.boxParent != nullptr, "the warning has the main window as parent");
     check(seen.closed, "the window was closed by the user");
+    check(QFile::exists(datafile("System.db")), "start-up creates the missing database");
     check(QFile::exists(datafile("Kelvoconfig.ini")), "closing saved the settings");
+
+    seen = Seen();
+    addCodeAtStart = true;
+    rc = function111(n, args.data());
+    check(rc == 0, "one product code: exit code 0 after closing the window");
+    check(seen.boxes.isEmpty(), "one product code: no box at start-up");
+    check(seen.closed, "one product code: the window was shown and closed");
     std::printf("%d passed, %d failed\n", passes, failures);
     return failures == 0 ? 0 : 1;
 }
