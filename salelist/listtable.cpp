@@ -6,6 +6,7 @@
 #include "core/numbers.h"
 #include "core/state.h"
 #include "mainwindow/mainwin.h"
+#include "mainwindow/messages.h"
 #include "salelist/delegates.h"
 #include "salelist/pricing.h"
 #include "salelist/table_look.h"
@@ -105,7 +106,7 @@ void MainWin::fill_qindantable(const ListRows &list_qindan)
         pBar->hide();
         frm_pbar->hide();
         table_qindan->blockSignals(false);
-        statusBar()->showMessage(listtable::IDLE_STATUS);
+        statusBar()->showMessage(IDLE_STATUS_TEXT);
         listtable::show_row_error(this, e);
         return;
     }
@@ -145,7 +146,7 @@ void MainWin::fill_qindantable(const ListRows &list_qindan)
     table_qindan->blockSignals(false);
     // The standard template has no full-name column.
     table_qindan->setColumnWidth(pricing::C_SPQM, radio_excel_bz->isChecked() ? 0 : 250);
-    statusBar()->showMessage(listtable::IDLE_STATUS);
+    statusBar()->showMessage(IDLE_STATUS_TEXT);
 }
 
 void MainWin::refreshTableValue()

@@ -13,9 +13,6 @@ class RowError;
 
 namespace listtable {
 
-// Status-bar text while nothing runs (with its trailing blank).
-inline const QString IDLE_STATUS = QStringLiteral("准备就绪，按 F5 键可以重新加载清单文件。 ");
-
 // Style sheet of the list table's context menu.
 inline const QString MENU_QSS = QStringLiteral(
     "QMenu::item{padding:0px 5px 0px 5px;}QMenu::item{height:30px;}QMenu::item{margin:5px 20px 5px 20px;}"

@@ -26,6 +26,7 @@ private slots:
     void equalNumberChangesNothing();
     void emptyNumberKeepsOldValue();
     void escapeRestoresKeyFilter();
+    void enterKeyWithTheTableFilter();
     void keysOpenNoEditor_data();
     void keysOpenNoEditor();
     void returnOfferedToDelegate();
@@ -222,6 +223,36 @@ void TstDelegates::escapeRestoresKeyFilter()
     // Nothing written, and Return, Enter and F5 work in the table again.
     QCOMPARE(f->rowText(0, 6, 7), QStringLiteral("10.0|30.00"));
     QVERIFY(f->filterInstalled());
+}
+
+void TstDelegates::enterKeyWithTheTableFilter()
+{
+    // With the main window's own key filter on the table, Return in an open editor commits and
+    // does not move the current cell; once the edit is over, Return moves it again.
+    f->table()->removeEventFilter(f->spy.get());
+    f->w->install_filters();
+    QTableWidget *t = f->table();
+
+    QLineEdit *editor = doubleClick(0, 5);
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("4"));
+    commitWith(editor);
+    QCOMPARE(t->item(0, 7)->text(), QStringLiteral("40.00"));
+    QCOMPARE(t->currentColumn(), 5);
+
+    editor = doubleClick(1, 5);
+    QVERIFY(editor);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents();
+    QCOMPARE(t->currentColumn(), 5);
+    QTRY_VERIFY(!openEditor());
+
+    editor = doubleClick(1, 6);
+    QVERIFY(editor);
+    commitWith(editor, Qt::Key_Escape);
+    QTest::keyClick(t, Qt::Key_Return);
+    QCOMPARE(t->currentRow(), 1);
+    QCOMPARE(t->currentColumn(), 7);
 }
 
 void TstDelegates::keysOpenNoEditor_data()
