@@ -5,7 +5,8 @@ function(tolvex_add_test name)
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Brannic Qt5::Test tolvex_testsupport ${T_LIBS})
   target_compile_definitions(${name} PRIVATE
-    TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" PROJECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" PROJECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    TYPE_FAPIAO_VALUE="${TYPE_FAPIAO}")
   add_test(NAME ${name} COMMAND ${name})
   set(appdata ${CMAKE_BINARY_DIR}/testdata/${name})
   if(NOT T_TIMEOUT)

@@ -1,19 +1,168 @@
+// Construction of the main window: title, status bar, styles, settings, widgets, the
+// connections of every handler, and the set-up of the three tables.
 #include "mainwindow/mainwin.h"
 
-#include <QCloseEvent>
+#include "core/state.h"
+#include "mainwindow/filters.h"
+#include "mainwindow/shell.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QRegExpValidator>
+#include <QScreen>
+#include <QStatusBar>
+
+QString app_title(const QString &type_fapiao)
+{
+    return QStringLiteral("Lumo开票清单导入助手v202111 ")
+        + (type_fapiao == QLatin1String("ZZ") ? QStringLiteral("(纸质发票版)") : QStringLiteral("(电子发票版)"));
+}
+
+QPoint center_position(const QSize &screen, const QSize &window)
+{
+    return QPoint((screen.width() - window.width()) / 2, (screen.height() - window.height()) / 2);
+}
 
 MainWin::MainWin()
     : QMainWindow(nullptr)
 {
     setupUi(this);
+    mod::myname = app_title(mod::TYPE_FAPIAO);
+    setWindowTitle(mod::myname);
+    setWindowIcon(QIcon(QStringLiteral(":/img/pic/piao64.ico")));
+    cwd = QDir::currentPath();
+    center();
+
+    auto *bar = new QStatusBar(this);
+    bar->setStyleSheet(QStringLiteral("QStatusBar::item {border:None;}"));
+    setStatusBar(bar); // deletes the form's status bar
+    bar->showMessage(QStringLiteral("准备就绪"));
+
+    qss_set();
+    settings_load();
+
+    txt_cha->setPlaceholderText(QStringLiteral("输入购买方名称模糊查询"));
+    txt_bm_cha->setPlaceholderText(QStringLiteral("输入商品名称查询"));
+    tabWidget->setStyleSheet(QStringLiteral(
+        "QTabBar::tab{min-height: 35px;min-width:200px;}QTabBar::tab:hover{background:rgba(255, 255, 255, 100);}"
+        "QTabBar::tab:middle:hover:!selected{background:rgba(255, 255, 255, 100);}"));
+    cmb_xiane->addItems({QStringLiteral("一千元"), QStringLiteral("一万元"), QStringLiteral("十万元"),
+                         QStringLiteral("百万元")});
+    cmb_xiane->setCurrentIndex(fpxe.toInt());
+    tabWidget->setCurrentIndex(3);
+
+    // Return in the buyer and seller fields, and the tax rate's percentage label.
+    connect(txt_gmf_name, &QLineEdit::returnPressed, this, &MainWin::gmf_name_enter);
+    connect(txt_gmf_suihao, &QLineEdit::returnPressed, this, &MainWin::gmf_suihao_enter);
+    connect(txt_gmf_dizi, &QLineEdit::returnPressed, this, &MainWin::gmf_dizi_enter);
+    connect(txt_kpr, &QLineEdit::returnPressed, this, &MainWin::txt_kpr_enter);
+    connect(txt_skr, &QLineEdit::returnPressed, this, &MainWin::txt_skr_enter);
+    connect(txt_xsf_name, &QLineEdit::returnPressed, this, &MainWin::txt_xsf_name_enter);
+    connect(txt_xsf_suihao, &QLineEdit::returnPressed, this, &MainWin::txt_xsf_suihao_enter);
+    connect(txt_xsf_dizi, &QLineEdit::returnPressed, this, &MainWin::txt_xsf_dizi_enter);
+    connect(txt_xsf_zhanghao, &QLineEdit::returnPressed, this, &MainWin::txt_xsf_zhanghao_enter);
+    connect(txt_suilv, &QLineEdit::textChanged, this, [this] { txt_suilv_change(); });
+
+    txt_jine_bhs->setReadOnly(true);
+    txt_jine_hs->setReadOnly(true);
+    txt_suie->setReadOnly(true);
+    frm_pbar->hide();
+    pBar->hide();
+    txt_suilv->setToolTip(QStringLiteral("输入小于1的两位小数，如1%税率输入 0.01；13%输入 0.13"));
+    // The first alternative's point is unescaped on purpose: it matches any one character.
+    txt_suilv->setValidator(
+        new QRegExpValidator(QRegExp(QStringLiteral("0.99|([0]{0,1}[\\.][0-9]{1,2})")), txt_suilv));
+
+    connect_handlers();
+
     initable();
     initable_bianma();
     initable_khxx();
 }
 
-MainWin::~MainWin() = default;
-
-void MainWin::closeEvent(QCloseEvent *event)
+MainWin::~MainWin()
 {
-    event->accept();
+    // A worker still running when the window goes is stopped and awaited first.
+    stop_workers();
+}
+
+void MainWin::center()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    move(center_position(screen->geometry().size(), geometry().size()));
+}
+
+namespace {
+// The drop-down of an import button: the first action, then the second; pressing the button
+// opens the menu and runs no import by itself.
+QMenu *make_import_menu(QWidget *owner, QPushButton *button, const QString &simpleText, const QString &hardText,
+                        QAction *&simple, QAction *&hard)
+{
+    auto *menu = new QMenu(owner);
+    simple = new QAction(simpleText, menu);
+    hard = new QAction(hardText, menu);
+    menu->addAction(simple);
+    menu->addAction(hard);
+    button->setMenu(menu);
+    return menu;
+}
+} // namespace
+
+void MainWin::build_import_menus()
+{
+    bm_menu = make_import_menu(this, cmd_input_bianma, QStringLiteral("导入百望编码"), QStringLiteral("导入航信编码"),
+                               bm_simple, bm_hard);
+    kh_menu = make_import_menu(this, cmd_khxx_inputkhxx, QStringLiteral("导入百望客户信息"),
+                               QStringLiteral("导入航信客户信息"), kh_simple, kh_hard);
+}
+
+// Every handler takes no arguments: what a signal carries (toggle state, text, index) is
+// dropped. Handlers of subsystems that have not landed are connected in their place in
+// this order when they land.
+void MainWin::connect_handlers()
+{
+    auto click = [this](QAbstractButton *button, void (MainWin::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+
+    // Sales-list loading: cmd_open_qindan -> open_qindan
+    // Workbook template: cmd_download -> downLoadMoBan
+    // Invoice XML export: cmd_open_xml -> open_xml
+    click(cmd_help, &MainWin::help_click);
+    // Invoice XML export: cmd_output_xml -> writexml (free function)
+    // Tax-code assignment: cmd_fuma -> fuma (free function)
+    click(cmd_Empty_Bm, &MainWin::empty_Bm);
+
+    build_import_menus();
+    // Product-code imports: bm_simple -> readXML, bm_hard -> readHxBm (free functions)
+    // Buyer imports: kh_simple -> inputkhxx, kh_hard -> inputkhxx_Hx (free functions)
+
+    // Buyer catalogue: cmd_khxx_cha -> cha_khxx, cmd_khxx_select -> select_khxx,
+    // table_khxx doubleClicked -> select_khxx, txt_cha returnPressed -> cha_khxx
+    click(cmd_bm_cha, &MainWin::cha_bm);
+    connect(txt_bm_cha, &QLineEdit::returnPressed, this, &MainWin::cha_bm);
+    // Buyer catalogue: cmd_khxx_add -> khxx_add, cmd_khxx_refresh -> khxx_refresh,
+    // cmd_khxx_xg -> khxx_modofy, cmd_khxx_del -> khxx_del
+    click(cmd_spbm_refresh, &MainWin::bm_refresh);
+    click(cmd_spbm_add, &MainWin::bm_copyadd);
+    click(cmd_spbm_del, &MainWin::bm_del);
+    click(cmd_spbm_xg, &MainWin::bm_modify);
+    connect(tabWidget, &QTabWidget::currentChanged, this, [this] { changetab(); });
+    click(cmd_save, &MainWin::saveset);
+}
+
+void MainWin::install_filters()
+{
+    auto *fields = new txt_got_focus(this);
+    monitorObj1 = fields;
+    txt_gmf_name->installEventFilter(fields);
+    txt_suilv->installEventFilter(fields);
+    txt_xsf_name->installEventFilter(fields);
+
+    auto *table = new eventMonitor(this);
+    monitorObj = table;
+    connect(table, &eventMonitor::EnterKeyPressed, this, &MainWin::enterKeyPressed, Qt::DirectConnection);
+    table_qindan->installEventFilter(table);
 }

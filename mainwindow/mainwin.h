@@ -4,9 +4,12 @@
 
 #include "core/brannic_export.h"
 #include "core/listrow.h"
+#include "mainwindow/worker.h"
 #include "ui_mainwindow.h"
 
+#include <QAction>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QThread>
 
@@ -26,7 +29,7 @@ public:
     QString cwd;                    // working folder at start-up
     QPointer<QObject> monitorObj;   // key filter of table_qindan (lifted while a cell editor is open)
     QPointer<QObject> monitorObj1;  // focus filter of the buyer-name, tax-rate and seller-name fields
-    QPointer<QThread> _thread;      // the worker that runs, if any
+    QPointer<Worker> _thread;       // the worker that runs, if any
     int selectrow = -1;             // row of the product-code or buyer table a handler works on
 
     // --- main window shell (mainwindow/) ---
@@ -54,6 +57,29 @@ public:
     void enterKeyPressed();
     void txt_suilv_change();
 
+    QString fpxe;                   // stored per-invoice limit index, "0".."3"
+    QMenu *bm_menu = nullptr;       // drop-down of cmd_input_bianma and its two import actions
+    QAction *bm_simple = nullptr;
+    QAction *bm_hard = nullptr;
+    QMenu *kh_menu = nullptr;       // drop-down of cmd_khxx_inputkhxx and its two import actions
+    QAction *kh_simple = nullptr;
+    QAction *kh_hard = nullptr;
+
+    // Makes the two event filters (monitorObj1 on the buyer-name, tax-rate and seller-name
+    // fields; monitorObj on table_qindan, its EnterKeyPressed driving enterKeyPressed).
+    void install_filters();
+
+    // Worker starts. A starter calls may_start_worker() before it asks anything; while a worker
+    // runs it shows a short notice and returns false. show_pbar_frame() centres frm_pbar over
+    // table_qindan and shows it with pBar. start_worker() stores the worker in _thread, connects
+    // its signals (finished, progress, messages, and update_date of a reader) and starts it; it
+    // refuses (and disposes of the worker) while another one runs.
+    bool may_start_worker();
+    void show_pbar_frame();
+    bool start_worker(Worker *worker);
+    // Asks every running worker to stop (answer 中止, gate opened) and waits until each ended.
+    void stop_workers();
+
     // --- sales-list table and pricing (salelist/) ---
     // The look the three tables share; `ownSettings` runs where a table sets its own
     // selection and editing behaviour.
@@ -68,6 +94,10 @@ public:
     void generateMenu(const QPoint &pos);
     void fill_qindantable(const ListRows &list_qindan);
     void qindan_del_row();
+    // Puts on table_qindan the cell-editing delegate of a price mode (DoubleOnlyDelegate with
+    // tax, DoubleOnlyDelegate_Bhs without) and deletes the one it replaces. The list loading
+    // calls it before each load with radio_djlx_hs->isChecked().
+    void install_qindan_delegate(bool taxIncluded);
 
     // --- sales-list loading (salelist/) ---
     void open_qindan();
@@ -75,6 +105,9 @@ public:
 
     // --- product-code catalogue (catalogue/codes/) ---
     void initable_bianma();
+    // Set-up and full load of table_bianma; false, with the reason in `error`, when the
+    // catalogue could not be read.
+    bool load_table_bianma(QString *error);
     void cha_bm();
     void bm_copyadd();
     void bm_refresh();
@@ -100,4 +133,14 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+
+private:
+    // --- main window shell (mainwindow/) ---
+    void settings_load();
+    void build_import_menus();
+    void connect_handlers();
+    void save_setup_keys();
+    void end_worker(quint64 serial, bool reader);
+    void open_gate(Worker *worker);
+    bool m_closing = false;
 };

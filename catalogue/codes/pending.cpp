@@ -1,10 +1,7 @@
 // Handlers of the product-code catalogue that are not built yet.
 #include "mainwindow/mainwin.h"
 
-void MainWin::initable_bianma() {}
-void MainWin::cha_bm() {}
 void MainWin::bm_copyadd() {}
-void MainWin::bm_refresh() {}
 void MainWin::bm_del() {}
 void MainWin::empty_Bm() {}
 void MainWin::bm_modify() {}

@@ -33,7 +33,7 @@ void TstState::initialValues()
     QCOMPARE(mod::is_refreshtable, false);
     QCOMPARE(mod::isYes_press, false);
     QCOMPARE(mod::isQuitSave, false);
-    QCOMPARE(mod::TYPE_FAPIAO, QString("ZZ"));
+    QCOMPARE(mod::TYPE_FAPIAO, QString(TYPE_FAPIAO_VALUE)); // "ZZ" unless built as the electronic edition
     QCOMPARE(mod::myname, QString("Lumo开发票"));
     QVERIFY(mod::window.isNull());
     for (const QString *s : {&mod::opened_file, &mod::BBH, &mod::file_qindan, &mod::type_qindan, &mod::mobanfile,

@@ -1,0 +1,70 @@
+#include "catalogue/codes/lookup_lists.h"
+
+#include "core/paths.h"
+#include "core/state.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+namespace {
+
+// Guards the three module variables against a reader thread that copies them while the GUI
+// thread replaces them.
+QMutex &lists_mutex()
+{
+    static QMutex m;
+    return m;
+}
+
+} // namespace
+
+int CatalogueCopy::find(const QString &itemName) const
+{
+    const QString key = itemName.trimmed();
+    const int n = std::min({count, names.size(), codes.size()});
+    for (int i = 0; i < n; ++i)
+        if (names.at(i) == key)
+            return i;
+    return -1;
+}
+
+CatalogueCopy catalogue_copy()
+{
+    QMutexLocker lock(&lists_mutex());
+    return CatalogueCopy{mod::bianma_name, mod::bianma_code, mod::num_bianma};
+}
+
+void publish_catalogue(const QStringList &names, const QStringList &codes)
+{
+    Q_ASSERT(names.size() == codes.size());
+    QMutexLocker lock(&lists_mutex());
+    mod::bianma_name = names;
+    mod::bianma_code = codes;
+    mod::num_bianma = names.size();
+}
+
+void publish_entries(const spxx::Entries &entries)
+{
+    QStringList names, codes;
+    names.reserve(entries.size());
+    codes.reserve(entries.size());
+    for (const spxx::Entry &e : entries) {
+        names << e.MC;
+        codes << e.SSFLBM;
+    }
+    publish_catalogue(names, codes);
+}
+
+void re_read_bianma_data()
+{
+    try {
+        spxx::Entries rows;
+        {
+            auto db = open_system_db();
+            rows = spxx::select_all(*db);
+        }
+        publish_entries(rows);
+    } catch (...) {
+        // The lists that were current stay current.
+    }
+}

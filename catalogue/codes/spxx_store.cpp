@@ -1,0 +1,172 @@
+#include "catalogue/codes/spxx_store.h"
+
+#include "core/errors.h"
+#include "core/paths.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QVariant>
+
+#include <limits>
+
+namespace spxx {
+
+namespace {
+
+const char *const INSERT_SQL =
+    "INSERT INTO SPXX (MC,SL,GGXH,JLDW,DJ,SSFLBM,BMJC,JM,YHZCLX,LSLBS,YHZC) VALUES (?,?,?,?,?,?,?,?,?,?,?)";
+const char *const UPDATE_SQL =
+    "UPDATE SPXX set MC=?,SL=?,GGXH=?,JLDW=?,DJ=?,SSFLBM=?,BMJC=?,JM=?,YHZCLX=?,LSLBS=?,YHZC=? where MC=?";
+
+[[noreturn]] void fail(const QSqlQuery &q)
+{
+    throw AppError(QStringLiteral("数据库操作失败：%1").arg(q.lastError().text()));
+}
+
+QSqlQuery prepared(SystemDb &db, const char *sql)
+{
+    QSqlQuery q(db.db());
+    q.setForwardOnly(true);
+    if (!q.prepare(QString::fromUtf8(sql)))
+        fail(q);
+    return q;
+}
+
+void run(QSqlQuery &q)
+{
+    if (!q.exec())
+        fail(q);
+}
+
+// Column positions are looked up once per result by name; a result without one of them fails
+// before any entry is handed out.
+Entries fetch(QSqlQuery &q)
+{
+    run(q);
+    const QSqlRecord rec = q.record();
+    static const char *const names[] = {"MC", "SL", "GGXH", "JLDW", "DJ", "SSFLBM",
+                                        "BMJC", "JM", "YHZCLX", "LSLBS", "YHZC"};
+    int pos[11];
+    for (int i = 0; i < 11; ++i) {
+        pos[i] = rec.indexOf(QLatin1String(names[i]));
+        if (pos[i] < 0)
+            throw AppError(QStringLiteral("商品编码表 SPXX 缺少列 %1").arg(QLatin1String(names[i])));
+    }
+    Entries out;
+    while (q.next()) {
+        Entry e;
+        QString *fields[] = {&e.MC, &e.SL, &e.GGXH, &e.JLDW, &e.DJ, &e.SSFLBM,
+                             &e.BMJC, &e.JM, &e.YHZCLX, &e.LSLBS, &e.YHZC};
+        for (int i = 0; i < 11; ++i)
+            *fields[i] = q.value(pos[i]).toString();
+        out.append(std::move(e));
+    }
+    if (q.lastError().isValid())
+        fail(q);
+    return out;
+}
+
+void bind_entry(QSqlQuery &q, const Entry &e)
+{
+    for (const QString *v : {&e.MC, &e.SL, &e.GGXH, &e.JLDW, &e.DJ, &e.SSFLBM, &e.BMJC, &e.JM, &e.YHZCLX,
+                             &e.LSLBS, &e.YHZC})
+        q.addBindValue(*v);
+}
+
+} // namespace
+
+QStringList Entry::shown() const
+{
+    return {MC, SL, GGXH, JLDW, DJ, SSFLBM, BMJC, YHZCLX, LSLBS, YHZC};
+}
+
+bool Entry::operator==(const Entry &o) const
+{
+    return MC == o.MC && SL == o.SL && GGXH == o.GGXH && JLDW == o.JLDW && DJ == o.DJ && SSFLBM == o.SSFLBM
+           && BMJC == o.BMJC && JM == o.JM && YHZCLX == o.YHZCLX && LSLBS == o.LSLBS && YHZC == o.YHZC;
+}
+
+Entries select_all(SystemDb &db)
+{
+    QSqlQuery q = prepared(db, "SELECT * FROM SPXX");
+    return fetch(q);
+}
+
+Entries select_by_name(SystemDb &db, const QString &name)
+{
+    QSqlQuery q = prepared(db, "SELECT * FROM SPXX WHERE MC=?");
+    q.addBindValue(name);
+    return fetch(q);
+}
+
+Entries search_like(SystemDb &db, const QString &text)
+{
+    QSqlQuery q = prepared(db, "SELECT * FROM SPXX WHERE MC LIKE ?");
+    q.addBindValue(QStringLiteral("%") + text + QStringLiteral("%"));
+    return fetch(q);
+}
+
+void insert(SystemDb &db, const Entry &entry)
+{
+    QSqlQuery q = prepared(db, INSERT_SQL);
+    bind_entry(q, entry);
+    run(q);
+}
+
+void update(SystemDb &db, const QString &key, const Entry &entry)
+{
+    QSqlQuery q = prepared(db, UPDATE_SQL);
+    bind_entry(q, entry);
+    q.addBindValue(key);
+    run(q);
+}
+
+void delete_by_name(SystemDb &db, const QString &name)
+{
+    QSqlQuery q = prepared(db, "DELETE FROM SPXX WHERE MC=?");
+    q.addBindValue(name);
+    run(q);
+}
+
+void delete_all(SystemDb &db)
+{
+    QSqlQuery q = prepared(db, "DELETE from SPXX");
+    run(q);
+}
+
+std::optional<qint64> code_as_number(const QString &code)
+{
+    const QString digits = code.trimmed();
+    if (digits.isEmpty())
+        return std::nullopt;
+    qint64 value = 0;
+    for (QChar ch : digits) {
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return std::nullopt;
+        const int d = ch.unicode() - '0';
+        if (value > (std::numeric_limits<qint64>::max() - d) / 10)
+            return std::nullopt;
+        value = value * 10 + d;
+    }
+    return value;
+}
+
+std::optional<QSqlRecord> lookup_allbm(SystemDb &db, const QString &code)
+{
+    const std::optional<qint64> number = code_as_number(code);
+    // The integer matches a code stored as an integer and, through the column's text affinity,
+    // one stored as text; the second form covers a column declared without a type.
+    QSqlQuery q = prepared(db, "SELECT * FROM ALLBM WHERE SPBM19=? OR SPBM19=?");
+    // A code that is no number still runs the statement, so a missing table is reported alike.
+    q.addBindValue(number ? QVariant(*number) : QVariant(QVariant::LongLong));
+    q.addBindValue(number ? QVariant(QString::number(*number)) : QVariant(QVariant::String));
+    run(q);
+    if (!number || !q.next()) {
+        if (q.lastError().isValid())
+            fail(q);
+        return std::nullopt;
+    }
+    return q.record();
+}
+
+} // namespace spxx

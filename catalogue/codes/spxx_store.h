@@ -1,0 +1,65 @@
+#pragma once
+// The statements on the product-code tables SPXX and ALLBM. Each function runs on a connection
+// that its caller opened (open_system_db), fetches every row before it returns, and throws
+// AppError with the database's text when a statement fails. Writers run inside the caller's
+// transaction: the caller begins, commits, and rolls back on an error.
+
+#include "core/brannic_export.h"
+
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+#include <optional>
+
+class SystemDb;
+
+namespace spxx {
+
+// One SPXX row. NULL reads as empty text.
+struct Entry
+{
+    QString MC;     // name: the key of lookups, updates and deletions; not unique
+    QString SL;     // tax rate
+    QString GGXH;   // specification and model
+    QString JLDW;   // unit
+    QString DJ;     // unit price
+    QString SSFLBM; // 19-digit tax classification code
+    QString BMJC;   // short name of the code (fourth column of its ALLBM row)
+    QString JM;     // acronym of the name (never shown)
+    QString YHZCLX; // preferential-policy type
+    QString LSLBS;  // zero-rate flag
+    QString YHZC;   // preferential-policy text
+
+    // The ten fields the product-code table shows, in its column order (JM left out).
+    QStringList shown() const;
+    bool operator==(const Entry &o) const;
+};
+using Entries = QVector<Entry>;
+
+// Every entry, in table order: "SELECT * FROM SPXX".
+BRANNIC_EXPORT Entries select_all(SystemDb &db);
+// The entries whose MC equals `name` exactly (case and blanks count).
+BRANNIC_EXPORT Entries select_by_name(SystemDb &db, const QString &name);
+// The entries whose MC matches "%", text, "%" by LIKE; "%" and "_" in the text act as wildcards
+// and ASCII letters match in either case.
+BRANNIC_EXPORT Entries search_like(SystemDb &db, const QString &text);
+
+BRANNIC_EXPORT void insert(SystemDb &db, const Entry &entry);
+// Sets every column of every entry whose MC equals `key`.
+BRANNIC_EXPORT void update(SystemDb &db, const QString &key, const Entry &entry);
+BRANNIC_EXPORT void delete_by_name(SystemDb &db, const QString &name);
+BRANNIC_EXPORT void delete_all(SystemDb &db);
+
+// Position of the short name among the columns of an ALLBM row.
+inline constexpr int ALLBM_SHORT_NAME = 3;
+
+// A code as ALLBM compares it: blanks around it ignored, then ASCII digits only and within a
+// signed 64-bit integer; anything else is no national code.
+BRANNIC_EXPORT std::optional<qint64> code_as_number(const QString &code);
+
+// The first ALLBM row whose SPBM19 equals the code (stored as text or as an integer), or none
+// when the code is no national tax classification code.
+BRANNIC_EXPORT std::optional<QSqlRecord> lookup_allbm(SystemDb &db, const QString &code);
+
+} // namespace spxx

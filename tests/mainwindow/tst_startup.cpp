@@ -1,0 +1,115 @@
+// Start-up as the launcher runs it, twice. With an empty data folder function111 creates the
+// database, builds the main window, warns once about the empty catalogue over the visible
+// window, and returns 0 when the window is closed. With one product code in the catalogue it
+// starts without a box. A hook installed at application construction answers the warning and
+// closes the window, as a user would.
+#include "catalogue/codes/spxx_store.h"
+#include "core/paths.h"
+#include "core/state.h"
+#include "mainwindow/mainwin.h"
+#include "mainwindow/startup.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+struct Seen
+{
+    QStringList boxes;
+    bool windowVisibleAtBox = false;
+    bool filtersAtBox = false;
+    QWidget *boxParent = nullptr;
+    bool closed = false;
+};
+
+Seen seen;
+bool addCodeAtStart = false;
+
+void act_as_user()
+{
+    if (addCodeAtStart) {
+        auto db = open_system_db();
+        db->begin();
+        spxx::Entry e;
+        e.MC = QStringLiteral("钢笔");
+        e.SSFLBM = QStringLiteral("1060201070000000000");
+        spxx::insert(*db, e);
+        db->commit();
+    }
+    auto *timer = new QTimer(qApp);
+    timer->setInterval(50);
+    QObject::connect(timer, &QTimer::timeout, [] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            seen.boxes << box->text();
+            seen.boxParent = box->parentWidget();
+            seen.windowVisibleAtBox = mod::window && mod::window->isVisible();
+            seen.filtersAtBox = mod::window && mod::window->monitorObj && mod::window->monitorObj1;
+            if (qEnvironmentVariableIsSet("TOLVEX_SHOT"))
+                mod::window->grab().save(qEnvironmentVariable("TOLVEX_SHOT") + "/startup-box.png");
+            box->buttons().first()->click();
+            return;
+        }
+        if (mod::window && mod::window->isVisible() && !seen.closed) {
+            if (qEnvironmentVariableIsSet("TOLVEX_SHOT"))
+                mod::window->grab().save(qEnvironmentVariable("TOLVEX_SHOT") + "/startup-window.png");
+            seen.closed = true;
+            mod::window->close();
+        }
+    });
+    timer->start();
+    // Never hang: a start-up that waits for something else fails here.
+    QTimer::singleShot(30000, qApp, [] { QCoreApplication::exit(99); });
+}
+
+int passes = 0;
+int failures = 0;
+void check(bool ok, const char *what)
+{
+    std::printf("%s   : %s\n", ok ? "PASS" : "FAIL!", what);
+    ++(ok ? passes : failures);
+}
+
+} // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(act_as_user)
+
+int main(int argc, char *argv[])
+{
+    QDir(get_datapath()).removeRecursively();
+    // Extra arguments go to the Qt application unchanged and change nothing.
+    QByteArrayList extra{"--not-an-option", "x"};
+    QVector<char *> args(argv, argv + argc);
+    for (QByteArray &a : extra)
+        args << a.data();
+    int n = args.size();
+    args << nullptr;
+
+    int rc = function111(n, args.data());
+
+    const QString warning =
+        QStringLiteral("<p>检测到还没有商品编码信息！</p><p>请选择【商品编码】选项卡下部的【导入商品编码】导入。</p>");
+    check(rc == 0, "empty folder: exit code 0 after closing the window");
+    check(seen.boxes == QStringList{warning}, "empty folder: one warning about the empty catalogue");
+    check(seen.windowVisibleAtBox, "the warning comes over the visible window");
+    check(seen.filtersAtBox, "the event filters are installed before the warning");
+    check(seen.boxParent != nullptr, "the warning has the main window as parent");
+    check(seen.closed, "the window was closed by the user");
+    check(QFile::exists(datafile("System.db")), "start-up creates the missing database");
+    check(QFile::exists(datafile("Kelvoconfig.ini")), "closing saved the settings");
+
+    seen = Seen();
+    addCodeAtStart = true;
+    rc = function111(n, args.data());
+    check(rc == 0, "one product code: exit code 0 after closing the window");
+    check(seen.boxes.isEmpty(), "one product code: no box at start-up");
+    check(seen.closed, "one product code: the window was shown and closed");
+    std::printf("%d passed, %d failed\n", passes, failures);
+    return failures == 0 ? 0 : 1;
+}

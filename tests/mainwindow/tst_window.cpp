@@ -1,0 +1,220 @@
+// Construction of the main window: title of both editions, centring, the state it is left in,
+// the tax-rate validator, the import menus, the styles, and the help button.
+#include "core/state.h"
+#include "core/styles.h"
+#include "mainwindow/mainwin.h"
+#include "mainwindow/shell.h"
+#include "platform/seams/desktop.h"
+#include "support/scripted.h"
+
+#include <QDir>
+#include <QListView>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+class TstWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void titles_data();
+    void titles();
+    void centring_data();
+    void centring();
+    void constructedState();
+    void rateValidator_data();
+    void rateValidator();
+    void importMenus();
+    void styles();
+    void help_data();
+    void help();
+
+private:
+    std::unique_ptr<ScriptedBoxes> boxes;
+    std::unique_ptr<MainWin> win;
+};
+
+void TstWindow::init()
+{
+    boxes = std::make_unique<ScriptedBoxes>();
+    win = std::make_unique<MainWin>();
+}
+
+void TstWindow::cleanup()
+{
+    win.reset();
+    boxes.reset();
+    seams::set_open_path_runner({});
+}
+
+void TstWindow::titles_data()
+{
+    QTest::addColumn<QString>("edition");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("paper") << "ZZ" << "Lumo开票清单导入助手v202111 (纸质发票版)";
+    QTest::newRow("electronic") << "DZ" << "Lumo开票清单导入助手v202111 (电子发票版)";
+}
+
+void TstWindow::titles()
+{
+    QFETCH(QString, edition);
+    QTEST(app_title(edition), "title");
+    // The window of the edition this library was built as.
+    if (edition == mod::TYPE_FAPIAO) {
+        QTEST(win->windowTitle(), "title");
+        QTEST(mod::myname, "title");
+    }
+}
+
+void TstWindow::centring_data()
+{
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QPoint>("position");
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QPoint(300, 101);
+    QTest::newRow("1280x720: above the screen") << QSize(1280, 720) << QPoint(-20, -79);
+    QTest::newRow("1366x768") << QSize(1366, 768) << QPoint(23, -55);
+}
+
+void TstWindow::centring()
+{
+    QFETCH(QSize, screen);
+    QTEST(center_position(screen, QSize(1320, 878)), "position");
+}
+
+void TstWindow::constructedState()
+{
+    QCOMPARE(win->isVisible(), false);
+    QCOMPARE(win->statusBar()->currentMessage(), QString("准备就绪"));
+    QCOMPARE(win->statusBar()->styleSheet(), QString("QStatusBar::item {border:None;}"));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!win->findChild<QStatusBar *>("statusbar")); // the form's one is gone
+    QCOMPARE(win->cwd, QDir::currentPath());
+    QCOMPARE(win->tabWidget->currentIndex(), 3);
+    QCOMPARE(win->txt_cha->placeholderText(), QString("输入购买方名称模糊查询"));
+    QCOMPARE(win->txt_bm_cha->placeholderText(), QString("输入商品名称查询"));
+    QStringList items;
+    for (int i = 0; i < win->cmb_xiane->count(); ++i)
+        items << win->cmb_xiane->itemText(i);
+    QCOMPARE(items, (QStringList{"一千元", "一万元", "十万元", "百万元"}));
+    QCOMPARE(win->cmd_spbm_add->text(), QString("复制新增"));
+    QCOMPARE(win->cmd_output_xml->text(), QString("导出XML文件"));
+    QVERIFY(win->txt_jine_bhs->isReadOnly() && win->txt_jine_hs->isReadOnly() && win->txt_suie->isReadOnly());
+    QVERIFY(win->frm_pbar->isHidden() && win->pBar->isHidden());
+    QCOMPARE(win->txt_suilv->toolTip(), QString("输入小于1的两位小数，如1%税率输入 0.01；13%输入 0.13"));
+    QVERIFY(win->windowIcon().availableSizes().size() > 0);
+    QVERIFY(win->_thread.isNull());
+}
+
+void TstWindow::rateValidator_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("1 refused") << "1" << "";
+    QTest::newRow("13 refused") << "13" << "";
+    QTest::newRow(".5") << ".5" << ".5";
+    QTest::newRow("0.5") << "0.5" << "0.5";
+    QTest::newRow("0.13") << "0.13" << "0.13";
+    QTest::newRow("third decimal refused") << "0.135" << "0.13";
+    QTest::newRow("1.0 refused") << "1.0" << ".0";
+    QTest::newRow("0 and 0. allowed") << "0." << "0.";
+    QTest::newRow("0.99") << "0.99" << "0.99";
+    QTest::newRow("any character before 99") << "0x99" << "0x99";
+}
+
+void TstWindow::rateValidator()
+{
+    QFETCH(QString, typed);
+    win->txt_suilv->clear();
+    QTest::keyClicks(win->txt_suilv, typed);
+    QTEST(win->txt_suilv->text(), "shown");
+}
+
+void TstWindow::importMenus()
+{
+    auto texts = [](QPushButton *button) {
+        QStringList out;
+        if (!button->menu())
+            return out;
+        for (QAction *a : button->menu()->actions())
+            out << a->text();
+        return out;
+    };
+    QCOMPARE(texts(win->cmd_input_bianma), (QStringList{"导入百望编码", "导入航信编码"}));
+    QCOMPARE(texts(win->cmd_khxx_inputkhxx), (QStringList{"导入百望客户信息", "导入航信客户信息"}));
+    QCOMPARE(win->bm_menu, win->cmd_input_bianma->menu());
+    QCOMPARE(win->kh_menu, win->cmd_khxx_inputkhxx->menu());
+}
+
+void TstWindow::styles()
+{
+    QCOMPARE(win->styleSheet(), QString("QLineEdit {border: 1px solid rgb(53, 153, 252);}"));
+    QCOMPARE(win->txt_beizu->styleSheet(), QString("QTextEdit {border: 1px solid rgb(53, 153, 252);}"));
+    for (QGroupBox *g : {win->groupBox, win->groupBox_2, win->groupBox_3, win->groupBox_4, win->groupBox_5,
+                         win->groupBox_6, win->groupBox_7, win->groupBox_8, win->groupBox_9})
+        QVERIFY2(g->styleSheet().startsWith("QGroupBox {border: 1px solid rgb(53, 153, 252); border-radius:5px;"),
+                 qPrintable(g->objectName()));
+    QVERIFY(win->cmb_xiane->styleSheet().contains("QComboBox QAbstractItemView::item {min-height: 30px; }"));
+    QVERIFY(qobject_cast<QListView *>(win->cmb_xiane->view()));
+    QCOMPARE(win->cmd_fuma->styleSheet(),
+             QString("QPushButton{border:1px solid green;border-radius:5px;}QPushButton:hover{color:white;background:#6DDF6D;}"));
+    QVERIFY(win->cmd_Empty_Bm->styleSheet().contains("background:red;"));
+    for (QPushButton *b : {win->cmd_open_qindan, win->cmd_download, win->cmd_help, win->cmd_output_xml,
+                           win->cmd_open_xml, win->cmd_save, win->cmd_input_bianma, win->cmd_spbm_add,
+                           win->cmd_spbm_xg, win->cmd_spbm_del, win->cmd_spbm_refresh, win->cmd_bm_cha,
+                           win->cmd_khxx_select, win->cmd_khxx_xg, win->cmd_khxx_add, win->cmd_khxx_cha,
+                           win->cmd_khxx_del, win->cmd_khxx_inputkhxx, win->cmd_khxx_refresh})
+        QVERIFY2(b->styleSheet() == qss::BUTTON_QSS, qPrintable(b->objectName()));
+    QVERIFY(win->pBar->styleSheet().startsWith("QProgressBar {border: 1px solid grey;"));
+}
+
+void TstWindow::help_data()
+{
+    QTest::addColumn<QString>("present"); // "", "file" or "folder"
+    QTest::addColumn<bool>("opens");      // what the desktop answers
+    QTest::addColumn<QString>("box");     // text of the box shown, empty: none
+    QTest::newRow("missing") << "" << true << "<p>文件不存在！ </p><p>未发现帮助文件。";
+    QTest::newRow("a folder of that name") << "folder" << true << "<p>文件不存在！ </p><p>未发现帮助文件。";
+    QTest::newRow("present") << "file" << true << "";
+    QTest::newRow("present, no program for it") << "file" << false
+                                                << "<p>无法打开帮助文件！</p><p>系统中没有可以打开该文件的程序。</p>";
+}
+
+void TstWindow::help()
+{
+    QFETCH(QString, present);
+    QFETCH(bool, opens);
+    QFETCH(QString, box);
+    QTemporaryDir dir;
+    const QString before = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(dir.path()));
+    if (present == "file") {
+        QFile f("help.chm");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+    } else if (present == "folder") {
+        QVERIFY(QDir().mkdir("help.chm"));
+    }
+    QStringList opened;
+    seams::set_open_path_runner([&](const QString &path) {
+        opened << path;
+        return opens;
+    });
+    for (int click = 0; click < 2; ++click) // every click checks anew
+        win->help_click();
+    QDir::setCurrent(before);
+
+    QCOMPARE(opened.size(), present == "file" ? 2 : 0);
+    if (!opened.isEmpty())
+        QCOMPARE(opened.first(), QDir(dir.path()).absoluteFilePath("help.chm"));
+    QCOMPARE(boxes->count(), box.isEmpty() ? 0 : 2);
+    if (!box.isEmpty()) {
+        QCOMPARE(boxes->last().text, box);
+        QCOMPARE(boxes->last().buttons, QStringList{"确定"});
+    }
+}
+
+QTEST_MAIN(TstWindow)
+#include "tst_window.moc"

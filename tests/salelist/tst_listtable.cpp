@@ -1,0 +1,510 @@
+// The list table on a main window: set-up, fill, recomputation, cell changes, the tax-rate
+// change, the context menu and row deletion.
+
+#include "core/state.h"
+#include "listfixture.h"
+#include "salelist/delegates.h"
+#include "salelist/listtable.h"
+#include "salelist/pricing.h"
+#include "support/scripted.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QProgressBar>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
+
+class TstListTable : public QObject
+{
+    Q_OBJECT
+private slots:
+    void setUp();
+    void fill_data();
+    void fill();
+    void fillEndsTheLoad();
+    void fillOfEmptyList();
+    void unpriceableListChangesNothing();
+    void recompute_data();
+    void recompute();
+    void recomputeFailureChangesNothing();
+    void codeLookup_data();
+    void codeLookup();
+    void priceCellsReprice_data();
+    void priceCellsReprice();
+    void rateChange_data();
+    void rateChange();
+    void rateChangeBeforeAnyList();
+    void menu_data();
+    void menu();
+    void deleteRow();
+    void deleteWithoutCurrentCell();
+};
+
+void TstListTable::setUp()
+{
+    ListFixture f;
+    QTableWidget *t = f.table();
+    QCOMPARE(t->columnCount(), 12);
+    QCOMPARE(t->rowCount(), 13);
+    QStringList headers;
+    for (int c = 0; c < 12; ++c)
+        headers << t->horizontalHeaderItem(c)->text();
+    QCOMPARE(headers, listtable::header_labels());
+    QCOMPARE(headers.at(8), QStringLiteral("税率"));
+    for (int r = 0; r < 13; ++r)
+        for (int c = 0; c < 12; ++c)
+            QVERIFY(!t->item(r, c));
+    QCOMPARE(t->selectionBehavior(), QAbstractItemView::SelectItems);
+    QVERIFY(!t->horizontalHeader()->sectionsClickable());
+    QVERIFY(!t->verticalHeader()->sectionsClickable());
+    QCOMPARE(t->contextMenuPolicy(), Qt::CustomContextMenu);
+    // The tax-inclusive delegate is in place at first, whatever the price mode.
+    QVERIFY(qobject_cast<DoubleOnlyDelegate *>(t->itemDelegate()));
+    QCOMPARE(t->columnWidth(0), 250);
+    QCOMPARE(t->columnWidth(11), 70);
+
+    // A delegate replaced at a load is deleted, not left behind on the main window.
+    for (int i = 0; i < 5; ++i)
+        f.w->install_qindan_delegate(i % 2 == 0);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(f.w->findChildren<ListCellDelegate *>().size(), 1);
+    QVERIFY(qobject_cast<DoubleOnlyDelegate *>(t->itemDelegate()));
+}
+
+void TstListTable::fill_data()
+{
+    QTest::addColumn<bool>("taxIncluded");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("totals");
+    QTest::newRow("with tax") << true
+                              << QStringList{"|钢笔|1060105010000000000|A4|支|3|10.0|30.00|0.13|8.849558|26.55|3.45",
+                                             "晨光墨水 蓝|墨水|1060105010000000000|A4|支|1|100.0|100.00|0.03|97.087379|97.09|2.91",
+                                             "|笔记本|1060105010000000000|A4|支|7|9.99|69.93|0.13|8.840708|61.88|8.05"}
+                              << "199.93|185.52|14.41";
+    QTest::newRow("without tax") << false
+                                 << QStringList{"|钢笔|1060105010000000000|A4|支|3|11.300|33.900|0.13|10.0|30.0|3.90",
+                                                "晨光墨水 蓝|墨水|1060105010000000000|A4|支|1|103.000|103.000|0.03|100.0|100.0|3.00",
+                                                "|笔记本|1060105010000000000|A4|支|7|11.289|79.020|0.13|9.99|69.93|9.09"}
+                                 << "215.92|199.93|15.99";
+}
+
+void TstListTable::fill()
+{
+    QFETCH(bool, taxIncluded);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, totals);
+    ListFixture f;
+    f.setTaxIncluded(taxIncluded);
+    QSignalSpy changed(f.table(), &QTableWidget::cellChanged);
+    f.w->fill_qindantable(three_rows());
+
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(f.table()->rowCount(), 3);
+    for (int r = 0; r < 3; ++r)
+        QCOMPARE(f.rowText(r), rows.at(r));
+    QCOMPARE(f.totals(), totals);
+    QCOMPARE(f.w->txt_jine_hs->alignment(), Qt::AlignCenter);
+    QCOMPARE(f.w->txt_suie->alignment(), Qt::AlignCenter);
+    QCOMPARE(f.table()->item(0, 3)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    QCOMPARE(f.table()->item(0, 4)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+    QCOMPARE(f.table()->item(0, 11)->textAlignment(), int(Qt::AlignHCenter | Qt::AlignVCenter));
+
+    // Another price mode shows only at the next fill.
+    f.setTaxIncluded(!taxIncluded);
+    QCOMPARE(f.rowText(0), rows.at(0));
+}
+
+void TstListTable::fillEndsTheLoad()
+{
+    ListFixture f;
+    f.w->frm_pbar->show();
+    f.w->pBar->show();
+    f.table()->setColumnWidth(0, 90);
+    f.w->fill_qindantable(three_rows());
+    QVERIFY(f.w->frm_pbar->isHidden());
+    QVERIFY(f.w->pBar->isHidden());
+    QVERIFY(!f.table()->signalsBlocked());
+    QCOMPARE(f.table()->columnWidth(0), 250);
+    QCOMPARE(f.w->statusBar()->currentMessage(), QStringLiteral("准备就绪，按 F5 键可以重新加载清单文件。 "));
+    QCOMPARE(mod::total_jine, 199.93);
+
+    // The standard template has no full-name column.
+    f.w->radio_excel_bz->setChecked(true);
+    f.w->fill_qindantable(three_rows());
+    QCOMPARE(f.table()->columnWidth(0), 0);
+}
+
+void TstListTable::fillOfEmptyList()
+{
+    ListFixture f;
+    f.w->fill_qindantable(three_rows());
+    f.w->frm_pbar->show();
+    f.w->fill_qindantable({});
+    QCOMPARE(f.table()->rowCount(), 0);
+    QCOMPARE(f.totals(), QStringLiteral("0.00|0.00|0.00"));
+    QVERIFY(f.w->frm_pbar->isHidden());
+    QVERIFY(!f.table()->signalsBlocked());
+}
+
+void TstListTable::unpriceableListChangesNothing()
+{
+    ListFixture f;
+    ScriptedBoxes boxes;
+    f.w->fill_qindantable(three_rows());
+    f.w->frm_pbar->show();
+    f.table()->blockSignals(true);
+
+    ListRows bad = three_rows();
+    bad[1][F_SL] = QStringLiteral("0");
+    bad << list_row(QStringLiteral("橡皮"), QStringLiteral("2"), QStringLiteral("1"));
+    f.w->fill_qindantable(bad);
+
+    QCOMPARE(f.table()->rowCount(), 3);
+    QCOMPARE(f.rowText(1, 5), QStringLiteral("1|100.0|100.00|0.03|97.087379|97.09|2.91"));
+    QCOMPARE(f.totals(), QStringLiteral("199.93|185.52|14.41"));
+    QCOMPARE(mod::total_jine, 199.93);
+    QVERIFY(f.w->frm_pbar->isHidden());
+    QVERIFY(!f.table()->signalsBlocked());
+    QTRY_COMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("第 2 行（墨水）")), qPrintable(boxes.last().text));
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("数量为 0")), qPrintable(boxes.last().text));
+}
+
+// Cells are set by hand between two recomputations; the table then shows what the rows give.
+using Edit = std::function<void(QTableWidget *, MainWin *)>;
+Q_DECLARE_METATYPE(Edit)
+
+static void set_text(QTableWidget *t, int row, int column, const QString &text)
+{
+    t->item(row, column)->setText(text);
+}
+
+void TstListTable::recompute_data()
+{
+    QTest::addColumn<bool>("taxIncluded");
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("row0");
+    QTest::addColumn<QString>("totals");
+
+    QTest::newRow("with tax: price from column 6, column 9 not read")
+        << true << Edit([](QTableWidget *t, MainWin *) {
+               set_text(t, 0, 6, "12.50");
+               set_text(t, 0, 9, "abc");
+           })
+        << "3|12.5|37.50|0.13|11.061947|33.19|4.31" << "207.43|192.16|15.27";
+    QTest::newRow("without tax: price from column 9, column 6 not read")
+        << false << Edit([](QTableWidget *t, MainWin *) {
+               set_text(t, 0, 9, "12.5");
+               set_text(t, 0, 6, "abc");
+           })
+        << "3|14.127|42.380|0.13|12.5|37.5|4.88" << "224.40|207.43|16.97";
+    QTest::newRow("typed amounts and tax are worked out again")
+        << true << Edit([](QTableWidget *t, MainWin *) {
+               set_text(t, 0, 7, "1.00");
+               set_text(t, 0, 10, "2.00");
+               set_text(t, 0, 11, "3.00");
+           })
+        << "3|10.0|30.00|0.13|8.849558|26.55|3.45" << "199.93|185.52|14.41";
+    QTest::newRow("empty rate cell takes the rate field")
+        << true << Edit([](QTableWidget *t, MainWin *w) {
+               set_text(t, 0, 8, "");
+               w->txt_suilv->setText(" 0.09 ");
+           })
+        << "3|10.0|30.00|0.09|9.174312|27.52|2.48" << "199.93|186.49|13.44";
+    QTest::newRow("quantity text kept as it is")
+        << true << Edit([](QTableWidget *t, MainWin *) { set_text(t, 0, 5, " 12.5 "); })
+        << " 12.5 |10.0|125.00|0.13|8.849558|110.62|14.38" << "294.93|269.59|25.34";
+}
+
+void TstListTable::recompute()
+{
+    QFETCH(bool, taxIncluded);
+    QFETCH(Edit, edit);
+    QFETCH(QString, row0);
+    QFETCH(QString, totals);
+    ListFixture f;
+    f.setTaxIncluded(taxIncluded);
+    f.w->fill_qindantable(three_rows());
+    f.table()->blockSignals(true);
+    edit(f.table(), f.w.get());
+    f.table()->blockSignals(false);
+
+    f.w->refreshTableValue();
+    QCOMPARE(f.rowText(0, 5), row0);
+    QCOMPARE(f.rowText(1, 0, 1), QStringLiteral("晨光墨水 蓝|墨水"));
+    QCOMPARE(f.totals(), totals);
+    QVERIFY(!f.table()->signalsBlocked());
+}
+
+void TstListTable::recomputeFailureChangesNothing()
+{
+    ListFixture f;
+    ScriptedBoxes boxes;
+    f.w->fill_qindantable(three_rows());
+    f.table()->blockSignals(true);
+    set_text(f.table(), 2, 6, "");
+    set_text(f.table(), 0, 5, "4");
+    f.table()->blockSignals(false);
+
+    // A price that is no number: the row is named, nothing else changes.
+    QVERIFY_EXCEPTION_THROWN(f.w->refreshTableValue(), pricing::RowError);
+    f.table()->blockSignals(false);
+    QCOMPARE(f.rowText(0, 5), QStringLiteral("4|10.0|30.00|0.13|8.849558|26.55|3.45"));
+    QCOMPARE(f.rowText(2, 5, 7), QStringLiteral("7||69.93"));
+    QCOMPARE(f.totals(), QStringLiteral("199.93|185.52|14.41"));
+
+    // Through a handler the message names the row, and the signals end unblocked.
+    f.table()->setCurrentCell(-1, -1);
+    f.w->qindan_del_row(); // no current cell: nothing removed, the list recomputed
+    QVERIFY(!f.table()->signalsBlocked());
+    QCOMPARE(f.table()->rowCount(), 3);
+    QTRY_COMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("第 3 行（笔记本）")), qPrintable(boxes.last().text));
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("单价不是数字")), qPrintable(boxes.last().text));
+
+    // Before any list is loaded the 13 rows have no items: nothing happens, nothing is said.
+    ListFixture fresh;
+    fresh.w->qindan_del_row();
+    QCOMPARE(fresh.table()->rowCount(), 13);
+    QVERIFY(!fresh.table()->signalsBlocked());
+    QTest::qWait(20);
+    QCOMPARE(boxes.count(), 1);
+}
+
+void TstListTable::codeLookup_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("code");
+
+    const QStringList catalogue{"毛笔", " 钢笔", "钢笔", "钢笔", "墨水"};
+    QTest::newRow("name between blanks") << catalogue << "  钢笔 " << "C2";
+    QTest::newRow("first of equal names") << catalogue << "钢笔" << "C2";
+    QTest::newRow("stored blank never found") << QStringList{" 钢笔"} << "钢笔" << "";
+    QTest::newRow("no such name empties the code") << catalogue << "铅笔" << "";
+    QTest::newRow("whole text only") << catalogue << "钢" << "";
+    QTest::newRow("empty catalogue keeps the code") << QStringList{} << "铅笔" << "1060105010000000000";
+}
+
+void TstListTable::codeLookup()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QString, typed);
+    QFETCH(QString, code);
+    ListFixture f;
+    f.w->fill_qindantable(three_rows());
+    mod::bianma_name = names;
+    mod::bianma_code.clear();
+    for (int i = 0; i < names.size(); ++i)
+        mod::bianma_code << QStringLiteral("C%1").arg(i);
+    mod::num_bianma = names.size();
+
+    f.table()->item(2, 1)->setText(typed); // the table's cellChanged runs the handler
+    QCOMPARE(f.table()->item(2, 2)->text(), code);
+    QCOMPARE(f.table()->item(2, 2)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
+    QCOMPARE(f.table()->item(2, 1)->text(), typed);
+    QVERIFY(!f.table()->signalsBlocked());
+    mod::bianma_name.clear();
+    mod::bianma_code.clear();
+    mod::num_bianma = 0;
+}
+
+void TstListTable::priceCellsReprice_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("reprices");
+    for (int c : {5, 6, 7, 9, 10})
+        QTest::addRow("column %d", c) << c << true;
+    for (int c : {3, 4, 8, 11})
+        QTest::addRow("column %d", c) << c << false;
+}
+
+void TstListTable::priceCellsReprice()
+{
+    QFETCH(int, column);
+    QFETCH(bool, reprices);
+    ListFixture f;
+    f.w->fill_qindantable(three_rows());
+    // The quantity becomes 5 quietly first (or through the change itself in column 5).
+    f.table()->blockSignals(true);
+    set_text(f.table(), 0, 5, "5");
+    f.table()->blockSignals(false);
+    set_text(f.table(), 0, column, column == 5 ? "5.0" : column == 6 || column == 9 ? "10" : "0.09");
+
+    if (reprices) {
+        QCOMPARE(f.rowText(0, 5), QString(column == 5 ? "5.0" : "5") + "|10.0|50.00|0.13|8.849558|44.25|5.75");
+        QCOMPARE(f.totals(), QStringLiteral("219.93|203.22|16.71"));
+    } else {
+        QCOMPARE(f.rowText(0, column, column), QStringLiteral("0.09"));
+        QCOMPARE(f.rowText(0, 7, 7), QStringLiteral("30.00"));
+        QCOMPARE(f.totals(), QStringLiteral("199.93|185.52|14.41"));
+    }
+    QVERIFY(!f.table()->signalsBlocked());
+}
+
+void TstListTable::rateChange_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<bool>("message");
+    QTest::addColumn<QString>("rates");
+    QTest::addColumn<QString>("totals");
+    const QString unchanged = "0.13|0.03|0.13";
+    const QString oldTotals = "199.93|185.52|14.41";
+    QTest::newRow("blank") << "   " << false << unchanged << oldTotals;
+    QTest::newRow("0.09") << " 0.09" << false << "0.09|0.09|0.09" << "199.93|183.42|16.51";
+    QTest::newRow("0 accepted") << "0" << false << "0.0|0.0|0.0" << "199.93|199.93|0.00";
+    QTest::newRow("0.125 shown as 0.12") << "0.125" << false << "0.12|0.12|0.12" << "199.93|178.52|21.41";
+    QTest::newRow("1 refused") << "1" << true << unchanged << oldTotals;
+    QTest::newRow("negative refused") << "-0.01" << true << unchanged << oldTotals;
+    QTest::newRow("no number refused") << "13%" << true << unchanged << oldTotals;
+}
+
+void TstListTable::rateChange()
+{
+    QFETCH(QString, field);
+    QFETCH(bool, message);
+    QFETCH(QString, rates);
+    QFETCH(QString, totals);
+    ListFixture f;
+    ScriptedBoxes boxes;
+    mod::G_sulv = QStringLiteral("0.13");
+    f.w->fill_qindantable(three_rows());
+    f.w->txt_suilv->setText(field);
+    f.w->refresh_suilv();
+
+    QStringList shown;
+    for (int r = 0; r < 3; ++r)
+        shown << f.table()->item(r, 8)->text();
+    QCOMPARE(shown.join(QLatin1Char('|')), rates);
+    QCOMPARE(f.totals(), totals);
+    QCOMPARE(mod::G_sulv, QStringLiteral("0.13"));
+    QCOMPARE(f.w->txt_suilv->text(), field);
+    QVERIFY(!f.table()->signalsBlocked());
+    QCOMPARE(boxes.count(), message ? 1 : 0);
+    if (message) {
+        QCOMPARE(boxes.last().text, QStringLiteral("<p>税率设置不正确！税率应该设置为小于1的小数！ </p>"));
+        QCOMPARE(boxes.last().buttons, QStringList{QStringLiteral("确定")});
+    }
+}
+
+void TstListTable::rateChangeBeforeAnyList()
+{
+    ListFixture f;
+    ScriptedBoxes boxes;
+    f.w->txt_suilv->setText(QStringLiteral("0.06"));
+    f.w->refresh_suilv();
+    // The rate cells are written, the recomputation finds no list and says nothing.
+    QCOMPARE(f.table()->rowCount(), 13);
+    QCOMPARE(f.table()->item(12, 8)->text(), QStringLiteral("0.06"));
+    QVERIFY(!f.table()->item(0, 5));
+    QCOMPARE(f.totals(), QStringLiteral("||"));
+    QVERIFY(!f.table()->signalsBlocked());
+    QTest::qWait(20);
+    QCOMPARE(boxes.count(), 0);
+}
+
+// Opens the context menu with a real context-menu event on the table's cell area and hands the
+// open menu to `act`.
+static void with_menu(ListFixture &f, const std::function<void(QMenu *)> &act)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        seen = true;
+        act(menu);
+    });
+    QWidget *viewport = f.table()->viewport();
+    const QPoint pos(20, 20);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+    QCoreApplication::sendEvent(viewport, &event);
+    QVERIFY(seen);
+}
+
+void TstListTable::menu_data()
+{
+    QTest::addColumn<bool>("loaded");
+    QTest::newRow("before any list") << false;
+    QTest::newRow("after a fill") << true;
+}
+
+void TstListTable::menu()
+{
+    QFETCH(bool, loaded);
+    ListFixture f;
+    f.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+    if (loaded)
+        f.w->fill_qindantable(three_rows());
+    f.table()->setCurrentCell(0, 3);
+
+    QStringList entries;
+    QString style;
+    with_menu(f, [&](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            entries << QStringLiteral("%1:%2").arg(a->text()).arg(a->isEnabled());
+        style = menu->styleSheet();
+        QTest::keyClick(menu, Qt::Key_Escape);
+    });
+    QCOMPARE(entries, QStringList{QStringLiteral("删除当前行:%1").arg(loaded)});
+    QCOMPARE(style, listtable::MENU_QSS);
+    // Dismissed: nothing changed.
+    QCOMPARE(f.table()->rowCount(), loaded ? 3 : 13);
+}
+
+void TstListTable::deleteRow()
+{
+    ListFixture f;
+    f.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+    ListRows rows = three_rows();
+    for (int i = 0; i < 4; ++i)
+        rows << list_row(QStringLiteral("商品%1").arg(i), QStringLiteral("1"), QStringLiteral("1"));
+    f.w->fill_qindantable(rows);
+    QCOMPARE(f.totals(), QStringLiteral("203.93|189.04|14.89"));
+
+    // Row 5 goes through the menu; the rows below move up and the totals follow.
+    f.table()->setCurrentCell(5, 2);
+    with_menu(f, [](QMenu *menu) {
+        QTest::keyClick(menu, Qt::Key_Down);
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    QCOMPARE(f.table()->rowCount(), 6);
+    QCOMPARE(f.table()->item(5, 1)->text(), QStringLiteral("商品3"));
+    QCOMPARE(f.totals(), QStringLiteral("202.93|188.16|14.77"));
+
+    // Down to the last row: afterwards the menu offers no deletion.
+    while (f.table()->rowCount() > 0) {
+        f.table()->setCurrentCell(0, 1);
+        f.w->qindan_del_row();
+    }
+    QCOMPARE(f.totals(), QStringLiteral("0.00|0.00|0.00"));
+    QStringList entries;
+    with_menu(f, [&](QMenu *menu) {
+        for (QAction *a : menu->actions())
+            entries << QStringLiteral("%1:%2").arg(a->text()).arg(a->isEnabled());
+        menu->close();
+    });
+    QCOMPARE(entries, QStringList{QStringLiteral("删除当前行:0")});
+}
+
+void TstListTable::deleteWithoutCurrentCell()
+{
+    ListFixture f;
+    f.w->fill_qindantable(three_rows());
+    f.table()->blockSignals(true);
+    set_text(f.table(), 0, 5, "5");
+    f.table()->blockSignals(false);
+    f.table()->setCurrentCell(-1, -1);
+    f.w->qindan_del_row();
+    // Nothing removed, but the list is recomputed from the table.
+    QCOMPARE(f.table()->rowCount(), 3);
+    QCOMPARE(f.totals(), QStringLiteral("219.93|203.22|16.71"));
+}
+
+QTEST_MAIN(TstListTable)
+#include "tst_listtable.moc"
