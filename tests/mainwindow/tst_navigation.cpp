@@ -27,6 +27,7 @@ private slots:
     void rateField();
     void rateLabel_data();
     void rateLabel();
+    void rateChangeRepricesList();
     void selectionOnEntry();
     void buyerTabFocus();
 
@@ -196,6 +197,32 @@ void TstNavigation::rateField()
     QTEST(f->text(), "text");
     QTEST(filter->str_suilv, "remembered");
     QTEST(win->lbl_suilv->text(), "label");
+}
+
+// Leaving the field with a changed rate prices the loaded list again at that rate.
+void TstNavigation::rateChangeRepricesList()
+{
+    win->radio_djlx_hs->setChecked(true);
+    win->txt_suilv->setText("0.13");
+    win->fill_qindantable({ListRow{"-", "钢笔", "", "", "支", "3", "10", 0, 0, "0.13", 0, 0, 0}});
+    QCOMPARE(win->txt_jine_bhs->text(), QString("26.55"));
+
+    QLineEdit *f = win->txt_suilv;
+    f->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f);
+    f->selectAll();
+    QTest::keyClicks(f, "0.03");
+    win->txt_gmf_name->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), win->txt_gmf_name);
+
+    QStringList cells;
+    for (int c = 5; c < 12; ++c)
+        cells << win->table_qindan->item(0, c)->text();
+    QCOMPARE(cells, (QStringList{"3", "10.0", "30.00", "0.03", "9.708738", "29.13", "0.87"}));
+    QCOMPARE(win->txt_jine_hs->text(), QString("30.00"));
+    QCOMPARE(win->txt_jine_bhs->text(), QString("29.13"));
+    QCOMPARE(win->txt_suie->text(), QString("0.87"));
+    QCOMPARE(boxes->count(), 0);
 }
 
 void TstNavigation::rateLabel_data()
