@@ -1,0 +1,46 @@
+#pragma once
+// What the xls reading program Tolvex-xls writes to its standard output. libfreexl is not safe
+// with a damaged file (it can crash inside freexl_open), so it runs in a process of its own and
+// the workbook layer reads this serialization (xlssource.cpp), trusting none of it.
+//
+//     Tolvex-xls <file>            the worksheet names in tab order
+//     Tolvex-xls <file> <index>    the cells of worksheet <index> (0-based)
+//
+// The output is a series of records. A record is one line of ASCII fields separated by one blank
+// and ended by '\n'; a text record's line ends with the byte length of its text, and that many
+// bytes of UTF-8 and one '\n' follow. Numbers are written without sign or leading zeros; rows
+// and columns are 1-based.
+//
+//     tolvex-xls 1                       always first: the format and its version
+//     w <len>\n<name>\n                  a worksheet name (names run)
+//     r <rows> <cols>                    the sheet's dimension, once, before its cells (sheet run)
+//     n <row> <col> <number>             a number, shortest text that reads back as the same double
+//     s <row> <col> <len>\n<text>\n      a text
+//     d <row> <col> <len>\n<text>\n      a date as "YYYY-MM-DD HH:MM:SS"
+//     e                                  the end: all was written (exit code 0)
+//     x <code> [<a> [<b>]]               instead of the end: why the file cannot be read (exit code 3);
+//                                        a and b may carry a '-'
+//
+// Cells come in strictly increasing (row, column) order.
+
+namespace wb::xlsdump {
+
+inline constexpr char kHeader[] = "tolvex-xls 1";
+inline constexpr char kProgram[] = "Tolvex-xls";
+
+// Exit codes; anything else (also a crash) means the file could not be read.
+enum ExitCode : int { ExitDone = 0, ExitUsage = 2, ExitFailed = 3 };
+
+// The reason after "x".
+enum Failure : int {
+    FailOpen = 1,       // freexl_open failed; a = its error code
+    FailPassword = 2,   // the workbook is password protected
+    FailDirectory = 3,  // the worksheet directory cannot be read
+    FailSheet = 4,      // the worksheet cannot be selected or measured
+    FailTooLarge = 5,   // the worksheet holds more than kMaxCells cells
+    FailCell = 6,       // a cell cannot be read; a = row, b = column (1-based)
+};
+
+inline constexpr unsigned long long kMaxCells = 20'000'000;
+
+} // namespace wb::xlsdump
