@@ -4,6 +4,7 @@
 #include "core/errors.h"
 #include "fixtures.h"
 #include "platform/workbook/workbook.h"
+#include "platform/workbook/xlssource.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -49,6 +50,10 @@ private slots:
     void badFiles();
     void closedWorkbookRefuses();
     void readsInWorkerThreads();
+    void xlsInThreadWithoutEventLoop();
+    void xlsProgramOutput_data();
+    void xlsProgramOutput();
+    void xlsProgramTexts();
 
 private:
     QString fixture(const QString &name) const { return m_dir.filePath(name); }
@@ -60,6 +65,8 @@ void TstWorkbookRead::initTestCase()
     QVERIFY(m_dir.isValid());
     const PyResult r = run_python(QStringLiteral(TEST_SOURCE_DIR "/make_fixtures.py"), {m_dir.path()});
     QVERIFY2(r.ok, qPrintable(r.err));
+    // An xlwt workbook with 6 bytes changed; libfreexl crashes on it inside freexl_open.
+    QVERIFY(QFile::copy(QStringLiteral(TEST_SOURCE_DIR "/damaged.xls"), fixture("damaged.xls")));
 }
 
 void TstWorkbookRead::cellText_data()
@@ -264,6 +271,7 @@ void TstWorkbookRead::badFiles_data()
     QTest::newRow("zip without workbook") << "plain.zip" << "不是Excel工作簿";
     QTest::newRow("corrupt archive") << "corrupt.xlsx" << "已损坏";
     QTest::newRow("corrupt xls") << "corrupt.xls" << "已损坏";
+    QTest::newRow("xls that crashes the xls library") << "damaged.xls" << "Excel工作簿已损坏";
     QTest::newRow("truncated sheet part") << "truncated.xlsx" << "内容不完整";
     QTest::newRow("document type declaration") << "dtd.xlsx" << "文档类型声明";
     QTest::newRow("tags closed out of order") << "mismatched.xlsx" << "不是有效的XML";
@@ -317,6 +325,140 @@ void TstWorkbookRead::readsInWorkerThreads()
     for (auto &t : threads)
         t.join();
     QCOMPARE(good.load(), 6);
+}
+
+void TstWorkbookRead::xlsInThreadWithoutEventLoop()
+{
+    // The xls reading program is run from a thread that has no event loop; what it reads there
+    // is what the main thread reads.
+    auto texts = [this](QStringList &out) {
+        wb::Application app;
+        wb::Workbook &book = app.open(fixture("legacy.xls"));
+        for (int s = 1; s <= book.worksheets_count(); ++s) {
+            const wb::Worksheet &sht = book.worksheets(s);
+            const wb::UsedRange r = sht.used_range();
+            out << QStringLiteral("%1 %2x%3").arg(sht.name()).arg(r.last_row()).arg(r.last_column());
+            for (int row = 1; row <= r.last_row(); ++row)
+                for (int col = 1; col <= r.last_column(); ++col)
+                    out << QString::number(sht.cells(row, col).kind) + sht.cell_text(row, col);
+        }
+    };
+    QStringList inMain, inWorker;
+    QString workerError;
+    texts(inMain);
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            texts(inWorker);
+        } catch (const AppError &e) {
+            workerError = e.message();
+        }
+    }));
+    worker->start();
+    QVERIFY(worker->wait(60000));
+    QVERIFY2(workerError.isEmpty(), qPrintable(workerError));
+    QCOMPARE(inMain.first(), QStringLiteral("清单 12x7"));
+    QCOMPARE(inWorker, inMain);
+}
+
+void TstWorkbookRead::xlsProgramOutput_data()
+{
+    // What the xls reading program writes is read as untrusted: anything malformed, truncated or
+    // at odds with its exit code is a corrupt workbook; a reason it gives becomes its own text.
+    QTest::addColumn<bool>("sheetRun");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("out");
+    QTest::addColumn<QString>("message");
+    const QByteArray H = "tolvex-xls 1\n";
+    const QString broken = "xls 文件结构损坏";
+
+    QTest::newRow("no output") << true << 0 << QByteArray() << broken;
+    QTest::newRow("header only") << true << 0 << H << broken;
+    QTest::newRow("other version") << true << 0 << QByteArray("tolvex-xls 2\nr 1 1\ne\n") << broken;
+    QTest::newRow("no end record") << true << 0 << H + "r 2 2\nn 1 1 3\n" << broken;
+    QTest::newRow("last line unended") << true << 0 << H + "r 2 2\ne" << broken;
+    QTest::newRow("bytes after the end") << true << 0 << H + "r 2 2\ne\nn 1 1 3\n" << broken;
+    QTest::newRow("end but a failing exit") << true << 1 << H + "r 2 2\ne\n" << broken;
+    QTest::newRow("end but the failure exit") << true << 3 << H + "r 2 2\ne\n" << broken;
+    QTest::newRow("reason but exit 0") << true << 0 << H + "x 2\n" << broken;
+    QTest::newRow("sheet run without range") << true << 0 << H + "e\n" << broken;
+    QTest::newRow("cell before range") << true << 0 << H + "n 1 1 3\nr 2 2\ne\n" << broken;
+    QTest::newRow("two ranges") << true << 0 << H + "r 2 2\nr 3 3\ne\n" << broken;
+    QTest::newRow("row 0") << true << 0 << H + "r 2 2\nn 0 1 3\ne\n" << broken;
+    QTest::newRow("row beyond range") << true << 0 << H + "r 2 2\nn 3 1 3\ne\n" << broken;
+    QTest::newRow("column beyond range") << true << 0 << H + "r 2 2\nn 1 3 3\ne\n" << broken;
+    QTest::newRow("cells out of order") << true << 0 << H + "r 2 2\nn 2 1 3\nn 1 2 3\ne\n" << broken;
+    QTest::newRow("same cell twice") << true << 0 << H + "r 2 2\nn 1 1 3\nn 1 1 4\ne\n" << broken;
+    QTest::newRow("text beyond the output") << true << 0 << H + "r 2 2\ns 1 1 99\nab\ne\n" << broken;
+    QTest::newRow("text length overflows") << true << 0 << H + "r 2 2\ns 1 1 99999999999999999999999\nab\ne\n" << broken;
+    QTest::newRow("text not ended") << true << 0 << H + "r 2 2\ns 1 1 1\nab\ne\n" << broken;
+    QTest::newRow("number with junk") << true << 0 << H + "r 2 2\nn 1 1 3x\ne\n" << broken;
+    QTest::newRow("number missing") << true << 0 << H + "r 2 2\nn 1 1\ne\n" << broken;
+    QTest::newRow("empty field") << true << 0 << H + "r 2 2\nn 1  1 3\ne\n" << broken;
+    QTest::newRow("trailing blank") << true << 0 << H + "r 2 2\nn 1 1 3 \ne\n" << broken;
+    QTest::newRow("leading zero") << true << 0 << H + "r 2 2\nn 01 1 3\ne\n" << broken;
+    QTest::newRow("signed row") << true << 0 << H + "r 2 2\nn +1 1 3\ne\n" << broken;
+    QTest::newRow("negative column") << true << 0 << H + "r 2 2\nn 1 -1 3\ne\n" << broken;
+    QTest::newRow("unknown kind") << true << 0 << H + "r 2 2\nb 1 1 1\ne\n" << broken;
+    QTest::newRow("name in a sheet run") << true << 0 << H + "r 2 2\nw 1\na\ne\n" << broken;
+    QTest::newRow("range in a names run") << false << 0 << H + "r 2 2\ne\n" << broken;
+    QTest::newRow("cell in a names run") << false << 0 << H + "n 1 1 3\ne\n" << broken;
+    QTest::newRow("unknown reason") << true << 3 << H + "x 9\n" << broken;
+    QTest::newRow("reason lacks its code") << true << 3 << H + "x 1\n" << broken;
+    QTest::newRow("cell reason at row 0") << true << 3 << H + "x 6 0 1\n" << broken;
+    QTest::newRow("sheet reason in a names run") << false << 3 << H + "x 4\n" << broken;
+    QTest::newRow("bytes after the reason") << true << 3 << H + "x 2\ne\n" << broken;
+
+    QTest::newRow("range beyond the cell limit") << true << 0 << H + "r 4294967295 65535\ne\n" << "清单 超出大小限制";
+    QTest::newRow("reason: open") << false << 3 << H + "x 1 -11\n" << "xls 文件结构无法识别，错误码 -11";
+    QTest::newRow("reason: password") << false << 3 << H + "w 1\na\nx 2\n" << "工作簿有密码保护";
+    QTest::newRow("reason: directory") << false << 3 << H + "x 3\n" << "无法读取工作表目录";
+    QTest::newRow("reason: sheet") << true << 3 << H + "x 4\n" << "无法读取工作表“清单”";
+    QTest::newRow("reason: too large") << true << 3 << H + "x 5\n" << "清单 超出大小限制";
+    QTest::newRow("reason: cell") << true << 3 << H + "r 9 9\nn 1 1 3\nx 6 2 3\n" << "第 2 行第 3 列的单元格无法读取";
+}
+
+void TstWorkbookRead::xlsProgramOutput()
+{
+    QFETCH(bool, sheetRun);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, out);
+    QFETCH(QString, message);
+    const QString path = QStringLiteral("/data/销售清单.xls");
+    const wb::detail::XlsRun run{exitCode, out};
+    try {
+        if (sheetRun)
+            wb::detail::read_xls_sheet(path, QStringLiteral("清单"), run);
+        else
+            wb::detail::read_xls_names(path, run);
+        QFAIL("no error");
+    } catch (const AppError &e) {
+        QVERIFY2(e.message().contains(message), qPrintable(e.message()));
+        QVERIFY2(e.message().contains(QStringLiteral("销售清单.xls")), qPrintable(e.message()));
+    }
+}
+
+void TstWorkbookRead::xlsProgramTexts()
+{
+    // Texts are counted in bytes, so they may hold blanks, line ends and record-like lines.
+    const QByteArray names = "tolvex-xls 1\nw 6\n清单\nw 0\n\nw 5\na\ne\nb\ne\n";
+    QCOMPARE(wb::detail::read_xls_names("x.xls", {0, names}), QStringList({"清单", "", "a\ne\nb"}));
+
+    const QByteArray cells = "tolvex-xls 1\nr 3 4\n"
+                             "s 1 1 8\n 钢管\n\ns 1 2 0\n\nn 1 4 -1e-05\n"
+                             "d 2 2 19\n2024-03-05 13:04:05\nn 2 3 123456789012345680\ne\n";
+    auto sheet = wb::detail::read_xls_sheet("x.xls", "清单", {0, cells});
+    wb::Worksheet sht("清单", std::move(sheet));
+    QCOMPARE(sht.cell_text(1, 1), QStringLiteral(" 钢管\n"));
+    QCOMPARE(sht.cells(1, 2).kind, CellValue::Text);
+    QCOMPARE(sht.cell_text(1, 2), QString());
+    QCOMPARE(sht.cell_text(1, 3), QStringLiteral("None"));
+    QCOMPARE(sht.cell_text(1, 4), QStringLiteral("-1e-05"));
+    QCOMPARE(sht.cells(2, 2).kind, CellValue::Date);
+    QCOMPARE(sht.cell_text(2, 2), QStringLiteral("2024-03-05 13:04:05"));
+    QCOMPARE(sht.cells(2, 3).number, 123456789012345680.0);
+    // The dimension record bounds the used range, also past the last value.
+    QCOMPARE(sht.used_range().last_row(), 3);
+    QCOMPARE(sht.used_range().last_column(), 4);
 }
 
 QTEST_GUILESS_MAIN(TstWorkbookRead)
