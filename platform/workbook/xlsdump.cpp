@@ -34,13 +34,8 @@ public:
         if (m_buf.size() >= kChunk)
             flush();
     }
-    void number(unsigned long long v)
-    {
-        char tmp[24];
-        const auto res = std::to_chars(tmp, tmp + sizeof tmp, v);
-        m_buf.append(tmp, res.ptr);
-    }
-    void signed_number(long long v)
+    template <typename Integer>
+    void number(Integer v)
     {
         char tmp[24];
         const auto res = std::to_chars(tmp, tmp + sizeof tmp, v);
@@ -93,7 +88,7 @@ Output out;
     out.number(static_cast<unsigned>(why));
     for (long long d : details) {
         out.text(" ");
-        out.signed_number(d);
+        out.number(d);
     }
     out.text("\n");
     out.flush();
