@@ -97,17 +97,4 @@ std::optional<double> parse_number(const QString &text)
     return value;
 }
 
-QString plain_text(double value)
-{
-    if (!std::isfinite(value))
-        return shortest_text(value);
-    // Shortest fixed digits that read back as the same double.
-    char buf[400];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    QString out = QString::fromLatin1(buf, int(res.ptr - buf));
-    if (!out.contains(QLatin1Char('.')))
-        out += QStringLiteral(".0");
-    return out;
-}
-
 } // namespace num

@@ -23,8 +23,4 @@ BRANNIC_EXPORT QString shortest_text(double value);
 // text and nothing else: no blanks, no plus sign, no separators, no inf or nan.
 BRANNIC_EXPORT std::optional<double> parse_number(const QString &text);
 
-// A plain decimal text for a number typed into the table: fixed notation without an
-// exponent, at least one decimal ("1000000.0", "0.5", "3.0").
-BRANNIC_EXPORT QString plain_text(double value);
-
 } // namespace num

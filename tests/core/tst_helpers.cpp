@@ -28,8 +28,6 @@ private slots:
     void shortestText();
     void parseNumber_data();
     void parseNumber();
-    void plainText_data();
-    void plainText();
 };
 
 void TstHelpers::isNum_data()
@@ -284,24 +282,6 @@ void TstHelpers::parseNumber()
     QCOMPARE(r.has_value(), ok);
     if (ok)
         QCOMPARE(*r, value);
-}
-
-void TstHelpers::plainText_data()
-{
-    QTest::addColumn<double>("value");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("million") << 1e6 << "1000000.0";
-    QTest::newRow("half") << 0.5 << "0.5";
-    QTest::newRow("whole") << 3.0 << "3.0";
-    QTest::newRow("tiny") << 1e-05 << "0.00001";
-    QTest::newRow("negative") << -2.25 << "-2.25";
-}
-
-void TstHelpers::plainText()
-{
-    QFETCH(double, value);
-    QFETCH(QString, text);
-    QCOMPARE(num::plain_text(value), text);
 }
 
 QTEST_GUILESS_MAIN(TstHelpers)
