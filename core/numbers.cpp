@@ -81,12 +81,17 @@ std::optional<double> parse_number(const QString &text)
         return std::nullopt;
     QByteArray bytes;
     bytes.reserve(text.size());
+    char previous = 0;
     for (QChar ch : text) {
         const ushort u = ch.unicode();
-        const bool allowed = (u >= '0' && u <= '9') || u == '.' || u == '-' || u == 'e' || u == 'E';
+        // A plus sign is taken only right after the exponent letter (1e+16, as numbers are written).
+        const bool exponentSign = u == '+' && (previous == 'e' || previous == 'E');
+        const bool allowed =
+            (u >= '0' && u <= '9') || u == '.' || u == '-' || u == 'e' || u == 'E' || exponentSign;
         if (!allowed)
-            return std::nullopt; // blanks, '+', ',', letters of inf/nan, non-ASCII digits
-        bytes.append(char(u));
+            return std::nullopt; // blanks, a leading '+', ',', letters of inf/nan, non-ASCII digits
+        previous = char(u);
+        bytes.append(previous);
     }
     double value = 0;
     const char *first = bytes.constData();
@@ -95,6 +100,15 @@ std::optional<double> parse_number(const QString &text)
     if (res.ec != std::errc() || res.ptr != last || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+std::optional<double> read_number(const QString &text)
+{
+    QString t = text.trimmed();
+    // parse_number takes no leading plus sign; one in front of the digits is allowed here.
+    if (t.size() > 1 && t.at(0) == QLatin1Char('+') && t.at(1) != QLatin1Char('-') && t.at(1) != QLatin1Char('+'))
+        t.remove(0, 1);
+    return parse_number(t);
 }
 
 } // namespace num

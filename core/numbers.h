@@ -19,8 +19,14 @@ BRANNIC_EXPORT double round_to(double value, int decimals);
 // 1.2345678901234568e+17; "inf", "-inf" and "nan" for the non-finite values.
 BRANNIC_EXPORT QString shortest_text(double value);
 
-// A finite number written in plain C-locale notation ("12", "-0.5", "1e-05"), the whole
-// text and nothing else: no blanks, no plus sign, no separators, no inf or nan.
+// A finite number written in plain C-locale notation ("12", "-0.5", "1e-05", "1e+16"), the
+// whole text and nothing else: no blanks, no leading plus sign, no separators, no inf or nan.
+// Every text that shortest_text writes for a finite number reads back as that number.
 BRANNIC_EXPORT std::optional<double> parse_number(const QString &text);
+
+// A number typed or read as text: ordinary decimal notation (optional sign, digits, optional
+// point and fraction, optional exponent) with white space allowed around it. Anything else,
+// the empty text included, gives no number; so do values beyond the range of a double.
+BRANNIC_EXPORT std::optional<double> read_number(const QString &text);
 
 } // namespace num

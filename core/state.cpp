@@ -1,7 +1,5 @@
 #include "core/state.h"
 
-#include "mainwindow/mainwin.h"
-
 #ifndef TYPE_FAPIAO_VALUE
 #define TYPE_FAPIAO_VALUE "ZZ"
 #endif
@@ -28,7 +26,6 @@ QString G_sulv;
 QString is_khxxAdd;
 QString is_bmAdd;
 QString mc_modify;
-QPointer<MainWin> window;
 QList<QStringList> str_row;
 QMap<QString, int> dict_col;
 

@@ -1,16 +1,14 @@
 #pragma once
 // Module state of the worker library: the values that handlers, dialogs, delegates,
-// event filters and workers share. Written in the GUI thread only.
+// event filters and workers share. Written in the GUI thread only. The reference to the main
+// window (mod::window) is declared with the window (mainwindow/gui/mainwin.h).
 
 #include "core/brannic_export.h"
 
 #include <QList>
 #include <QMap>
-#include <QPointer>
 #include <QString>
 #include <QStringList>
-
-class MainWin;
 
 namespace mod {
 
@@ -34,7 +32,6 @@ BRANNIC_EXPORT extern QString G_sulv;            // tax rate of the loaded list
 BRANNIC_EXPORT extern QString is_khxxAdd;        // buyer dialog mode: "add" or "modify"
 BRANNIC_EXPORT extern QString is_bmAdd;          // product-code dialog mode: "add" or "modify"
 BRANNIC_EXPORT extern QString mc_modify;         // old name of the entry being modified
-BRANNIC_EXPORT extern QPointer<MainWin> window;  // the one main window, once start-up made it
 BRANNIC_EXPORT extern QList<QStringList> str_row;  // preview rows of a user-defined workbook
 BRANNIC_EXPORT extern QMap<QString, int> dict_col; // column map of the user-defined layout
 

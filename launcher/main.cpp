@@ -1,4 +1,4 @@
-#include "mainwindow/startup.h"
+#include "mainwindow/gui/startup.h"
 
 int main(int argc, char *argv[])
 {

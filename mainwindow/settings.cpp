@@ -1,33 +1,142 @@
 #include "mainwindow/settings.h"
 
 #include "core/errors.h"
-#include "core/numbers.h"
+#include "core/helpers.h"
 #include "core/paths.h"
-#include "salelist/table_look.h"
+#include "core/taxrate.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
-
-#include <cmath>
 
 namespace settings {
 
 namespace {
+
+struct KeyInfo
+{
+    const char *path;
+    QString (*rule)(const QString &stored); // nullptr: the stored text as it is
+    const char *defaultWidths;              // TABLESIZE keys only
+};
+
+QString fpxe_rule(const QString &s) { return read_fpxe(s); }
+QString bbh_rule(const QString &s) { return read_bbh(s); }
+QString type_qindan_rule(const QString &s) { return read_type_qindan(s); }
+QString type_djlx_rule(const QString &s) { return read_type_djlx(s); }
+QString rate_rule(const QString &s) { return taxrate::stored_default(s); }
+
+const KeyInfo &info(Key key)
+{
+    static const KeyInfo table[] = {
+        /* XLMDIR      */ {"/SETUP/XLMDIR", nullptr, nullptr},
+        /* FPXE        */ {"/SETUP/FPXE", fpxe_rule, nullptr},
+        /* defaultslv  */ {"/SETUP/defaultslv", rate_rule, nullptr},
+        /* BMB_BBH     */ {"/SETUP/BMB_BBH", bbh_rule, nullptr},
+        /* TYPE_QINDAN */ {"/SETUP/TYPE_QINDAN", type_qindan_rule, nullptr},
+        /* TYPE_DJLX   */ {"/SETUP/TYPE_DJLX", type_djlx_rule, nullptr},
+        /* ISHEBIN     */ {"/SETUP/ISHEBIN", nullptr, nullptr},
+        /* XSF_NSRSBH  */ {"/SETUP/XSF_NSRSBH", nullptr, nullptr},
+        /* XSF_MC      */ {"/SETUP/XSF_MC", nullptr, nullptr},
+        /* XSF_DZDH    */ {"/SETUP/XSF_DZDH", nullptr, nullptr},
+        /* XSF_YHZH    */ {"/SETUP/XSF_YHZH", nullptr, nullptr},
+        /* KPR         */ {"/SETUP/KPR", nullptr, nullptr},
+        /* FHR         */ {"/SETUP/FHR", nullptr, nullptr},
+        /* SKR         */ {"/SETUP/SKR", nullptr, nullptr},
+        /* LASTDIR     */ {"/SETUP/LASTDIR", nullptr, nullptr},
+        /* LASTSAVEDIR */ {"/SETUP/LASTSAVEDIR", nullptr, nullptr},
+        /* TITLEROW    */ {"/SETUP/TITLEROW", nullptr, nullptr},
+        /* SPQM        */ {"/SETUP/SPQM", nullptr, nullptr},
+        /* SSMC        */ {"/SETUP/SSMC", nullptr, nullptr},
+        /* DW          */ {"/SETUP/DW", nullptr, nullptr},
+        /* SL          */ {"/SETUP/SL", nullptr, nullptr},
+        /* DJ          */ {"/SETUP/DJ", nullptr, nullptr},
+        /* GGXH        */ {"/SETUP/GGXH", nullptr, nullptr},
+        /* TABLEQD     */ {"/TABLESIZE/TABLEQD", nullptr, "250-150-180-90-70-90-70-90-90-90-70-70"},
+        /* TABLEBM     */ {"/TABLESIZE/TABLEBM", nullptr, "120-70-120-80-70-200-160-110-100-110"},
+        /* TABLEKH     */ {"/TABLESIZE/TABLEKH", nullptr, "250-200-200-200-180-300"},
+    };
+    static_assert(sizeof table / sizeof table[0] == int(Key::TABLEKH) + 1, "one row per key");
+    return table[int(key)];
+}
 
 bool is_blank(const QString &text)
 {
     return text.trimmed().isEmpty();
 }
 
+// A part that passes the loose numeric test but is no plain whole number (90.5, ２０) gives
+// the default, as does a width beyond any screen.
+int width_of_part(const QString &part, int fallback)
+{
+    if (!isNum(part))
+        return fallback;
+    bool ok = false;
+    const int w = part.toInt(&ok);
+    if (!ok || w < 0 || w > 100000)
+        return fallback;
+    for (QChar ch : part)
+        if (ch < QLatin1Char('0') || ch > QLatin1Char('9'))
+            return fallback;
+    return w;
+}
+
 } // namespace
 
-QString read_text(QSettings &ini, const QString &key)
+const QVector<Key> &setup_keys()
 {
-    const QVariant value = ini.value(key);
+    static const QVector<Key> keys{Key::XLMDIR,     Key::FPXE,   Key::defaultslv, Key::BMB_BBH, Key::TYPE_QINDAN,
+                                   Key::TYPE_DJLX,  Key::ISHEBIN, Key::XSF_NSRSBH, Key::XSF_MC, Key::XSF_DZDH,
+                                   Key::XSF_YHZH,   Key::KPR,    Key::FHR,        Key::SKR};
+    return keys;
+}
+
+QString path(Key key)
+{
+    return QLatin1String(info(key).path);
+}
+
+QString read_raw(QSettings &ini, Key key)
+{
+    const QVariant value = ini.value(path(key));
     // A hand-edited value with commas comes back from the INI reader as a list.
     if (value.type() == QVariant::StringList)
         return value.toStringList().join(QLatin1Char(','));
     return value.toString();
+}
+
+QString read(QSettings &ini, Key key)
+{
+    const QString stored = read_raw(ini, key);
+    const auto rule = info(key).rule;
+    return rule ? rule(stored) : stored;
+}
+
+QString read(Key key)
+{
+    auto ini = open_config_ini();
+    return read(*ini, key);
+}
+
+void write(QSettings &ini, Key key, const QVariant &value)
+{
+    ini.setValue(path(key), value);
+}
+
+void sync_or_throw(QSettings &ini)
+{
+    ini.sync();
+    if (ini.status() == QSettings::AccessError)
+        throw AppError(QStringLiteral("<p>设置保存失败！</p><p>无法写入设置文件：%1</p>")
+                           .arg(QDir::toNativeSeparators(ini.fileName()).toHtmlEscaped()));
+}
+
+void write_keys(const QVector<QPair<Key, QVariant>> &values)
+{
+    auto ini = open_config_ini();
+    for (const auto &kv : values)
+        write(*ini, kv.first, kv.second);
+    sync_or_throw(*ini);
 }
 
 QString read_fpxe(const QString &stored)
@@ -35,14 +144,6 @@ QString read_fpxe(const QString &stored)
     static const QStringList allowed{QStringLiteral("0"), QStringLiteral("1"), QStringLiteral("2"),
                                      QStringLiteral("3")};
     return allowed.contains(stored) ? stored : QStringLiteral("0");
-}
-
-QString read_defaultslv(const QString &stored)
-{
-    // A text that is no rate at all (say a lone "." saved while typing) falls back too.
-    if (is_blank(stored) || !num::parse_number(stored.trimmed()))
-        return QStringLiteral("0.01");
-    return stored;
 }
 
 QString read_bbh(const QString &stored)
@@ -69,53 +170,54 @@ bool read_ishebin(const QString &stored)
     return stored == QLatin1String("1");
 }
 
-QString suilv_percent(const QString &rate)
+QString default_widths(Key key)
 {
-    const std::optional<double> x = num::parse_number(rate.trimmed());
-    if (!x)
-        return QString();
-    const double percent = std::trunc(*x * 100.0) + 0.0; // + 0.0 turns -0 into 0
-    if (std::fabs(percent) >= 1e15)
-        return QString();
-    return QString::number(percent, 'f', 0) + QLatin1Char('%');
+    return QLatin1String(info(key).defaultWidths);
 }
 
-SetupValues load_setup()
+QVector<int> widths_from_string(const QString &stored, bool present, const QString &defaults, int columns)
 {
-    SetupValues v;
-    auto ini = open_config_ini();
-    auto get = [&](const char *key) { return read_text(*ini, QStringLiteral("/SETUP/") + QLatin1String(key)); };
-    v.xlmdir = get("XLMDIR");
-    v.fpxe = read_fpxe(get("FPXE"));
-    v.defaultslv = read_defaultslv(get("defaultslv"));
-    v.bbh = read_bbh(get("BMB_BBH"));
-    v.type_qindan = read_type_qindan(get("TYPE_QINDAN"));
-    v.type_djlx = read_type_djlx(get("TYPE_DJLX"));
-    v.ishebin = read_ishebin(get("ISHEBIN"));
-    v.xsf_nsrsbh = get("XSF_NSRSBH");
-    v.xsf_mc = get("XSF_MC");
-    v.xsf_dzdh = get("XSF_DZDH");
-    v.xsf_yhzh = get("XSF_YHZH");
-    v.kpr = get("KPR");
-    v.fhr = get("FHR");
-    v.skr = get("SKR");
-    return v;
+    const QStringList defaultParts = defaults.split(QLatin1Char('-'));
+    QString text = stored;
+    if (!present || text.count(QLatin1Char('-')) != columns - 1)
+        text = defaults;
+    const QStringList parts = text.split(QLatin1Char('-'));
+    QVector<int> widths;
+    widths.reserve(columns);
+    for (int i = 0; i < columns; ++i) {
+        const int fallback = i < defaultParts.size() ? defaultParts.at(i).toInt() : 100;
+        widths << width_of_part(i < parts.size() ? parts.at(i) : QString(), fallback);
+    }
+    return widths;
 }
 
-QVector<int> read_table_widths(const QString &key, const QString &defaults)
+QVector<int> read_table_widths(Key key)
 {
     auto ini = open_config_ini();
-    const QVariant stored = ini->value(key);
-    return tablelook::widths_from_string(read_text(*ini, key), stored.isValid(), defaults,
-                                         defaults.count(QLatin1Char('-')) + 1);
+    const QString defaults = default_widths(key);
+    const bool present = ini->contains(path(key));
+    return widths_from_string(read_raw(*ini, key), present, defaults, defaults.count(QLatin1Char('-')) + 1);
 }
 
-void sync_or_throw(QSettings &ini)
+QString width_string(const QVector<int> &widths)
 {
-    ini.sync();
-    if (ini.status() != QSettings::NoError)
-        throw AppError(QStringLiteral("<p>设置保存失败！</p><p>无法写入设置文件：%1</p>")
-                           .arg(QDir::toNativeSeparators(ini.fileName()).toHtmlEscaped()));
+    QStringList parts;
+    for (int w : widths)
+        parts << QString::number(w);
+    return parts.join(QLatin1Char('-'));
+}
+
+QString last_dir_start(const QString &cwd)
+{
+    const QString stored = read(Key::LASTDIR);
+    const QString start = stored.isEmpty() ? cwd + QStringLiteral("/示例") : stored;
+    return QFileInfo(start).isDir() ? start : cwd;
+}
+
+QString last_save_dir_start(const QString &cwd)
+{
+    const QString stored = read(Key::LASTSAVEDIR);
+    return !stored.isEmpty() && QFileInfo(stored).isDir() ? stored : cwd;
 }
 
 } // namespace settings

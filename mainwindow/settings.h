@@ -1,52 +1,96 @@
 #pragma once
-// The settings file Kelvoconfig.ini: the read rules of the SETUP keys that the main window
-// loads, and the column widths of the three tables (section TABLESIZE).
+// The settings file Kelvoconfig.ini: every key with its section, the rule by which it is read
+// back, and the column-width strings of the three tables. Load, save and every other reader
+// or writer address a key by its name in this table.
 
 #include "core/brannic_export.h"
 
-#include <QVector>
 #include <QString>
+#include <QVariant>
+#include <QVector>
 
 class QSettings;
 
 namespace settings {
 
-// The value of a key as text ("/SETUP/XLMDIR"); an absent key gives the empty text.
-BRANNIC_EXPORT QString read_text(QSettings &ini, const QString &key);
+// Every key of the file. SETUP keys first, in the order the window loads and saves them.
+enum class Key {
+    // Written by the settings tab's save, read by the window's load.
+    XLMDIR,      // output folder of the invoice files
+    FPXE,        // per-invoice limit index "0".."3"
+    defaultslv,  // default tax rate
+    BMB_BBH,     // version of the national code table
+    TYPE_QINDAN, // list layout "1".."4"
+    TYPE_DJLX,   // price mode "1" or "2"
+    ISHEBIN,     // merge equal items "1" or "0"
+    XSF_NSRSBH,  // seller's taxpayer number
+    XSF_MC,      // seller's name
+    XSF_DZDH,    // seller's address and telephone
+    XSF_YHZH,    // seller's bank and account
+    KPR,         // issuer
+    FHR,         // reviewer
+    SKR,         // payee
+    // Kept by the handlers that use them.
+    LASTDIR,     // folder of the sales-list workbook last opened
+    LASTSAVEDIR, // folder of the workbook last saved
+    TITLEROW,    // title row chosen in the column-mapping dialog (0..4)
+    SPQM,        // column titles chosen in the column-mapping dialog, per field
+    SSMC,
+    DW,
+    SL,
+    DJ,
+    GGXH,
+    // TABLESIZE: column-width strings, written when the window closes.
+    TABLEQD,
+    TABLEBM,
+    TABLEKH,
+};
 
-// Read rules of the keys the main window loads, each from the stored text.
+// The SETUP keys that the settings tab's save writes and the window's load reads, in order.
+BRANNIC_EXPORT const QVector<Key> &setup_keys();
+
+// "/SETUP/XLMDIR", "/TABLESIZE/TABLEQD", ...
+BRANNIC_EXPORT QString path(Key key);
+
+// The stored text of a key after its read rule (the raw text for keys without one; an absent
+// key reads as the empty text before the rule).
+BRANNIC_EXPORT QString read(QSettings &ini, Key key);
+// The same from a settings object of its own.
+BRANNIC_EXPORT QString read(Key key);
+// The stored text without the read rule.
+BRANNIC_EXPORT QString read_raw(QSettings &ini, Key key);
+
+// Writes one key (text, or a whole number for FPXE and TITLEROW).
+BRANNIC_EXPORT void write(QSettings &ini, Key key, const QVariant &value);
+// Writes the keys and makes sure they reached the file; throws AppError when they did not.
+BRANNIC_EXPORT void sync_or_throw(QSettings &ini);
+// Writes the given keys to the settings file in one operation; throws AppError on failure.
+BRANNIC_EXPORT void write_keys(const QVector<QPair<Key, QVariant>> &values);
+
+// Read rules of the keys that have one, each from the stored text.
 BRANNIC_EXPORT QString read_fpxe(const QString &stored);        // "0".."3"; anything else "0"
-BRANNIC_EXPORT QString read_defaultslv(const QString &stored);  // blank or no number: "0.01"
 BRANNIC_EXPORT QString read_bbh(const QString &stored);         // blank: "39.0"
 BRANNIC_EXPORT QString read_type_qindan(const QString &stored); // "1".."4"; anything else "3"
 BRANNIC_EXPORT QString read_type_djlx(const QString &stored);   // "1", "2", or "" (keep the form's)
 BRANNIC_EXPORT bool read_ishebin(const QString &stored);        // exactly "1"
 
-// Percentage shown beside the tax rate: the trimmed text as a double, times 100, truncated,
-// followed by "%" (0.29 gives "28%"). Empty when the trimmed text is empty or no number.
-BRANNIC_EXPORT QString suilv_percent(const QString &rate);
+// Column-width strings. The default string of a TABLESIZE key (its column count is one more
+// than its number of "-").
+BRANNIC_EXPORT QString default_widths(Key key);
+// Widths from a stored column-width string. A missing text or one without exactly
+// columns - 1 "-" gives the defaults; a part that is no whole number of pixels gives that
+// column's default width.
+BRANNIC_EXPORT QVector<int> widths_from_string(const QString &stored, bool present, const QString &defaults,
+                                               int columns);
+// The column widths stored under a TABLESIZE key, by the rule above.
+BRANNIC_EXPORT QVector<int> read_table_widths(Key key);
+// The column-width string of the given widths ("250-150-...").
+BRANNIC_EXPORT QString width_string(const QVector<int> &widths);
 
-// Every SETUP key that the main window loads, after the read rules.
-struct BRANNIC_EXPORT SetupValues
-{
-    QString xlmdir;
-    QString fpxe;
-    QString defaultslv;
-    QString bbh;
-    QString type_qindan;
-    QString type_djlx;
-    bool ishebin = false;
-    QString xsf_nsrsbh, xsf_mc, xsf_dzdh, xsf_yhzh, kpr, fhr, skr;
-};
-
-// Reads Kelvoconfig.ini; a missing file or key gives the defaults. Never fails.
-BRANNIC_EXPORT SetupValues load_setup();
-
-// The column widths stored under a TABLESIZE key ("/TABLESIZE/TABLEQD"), by the rule of
-// the column-width string (tablelook::widths_from_string); the count is that of the default.
-BRANNIC_EXPORT QVector<int> read_table_widths(const QString &key, const QString &defaults);
-
-// Writes the keys and makes sure they reached the file; throws AppError when they did not.
-BRANNIC_EXPORT void sync_or_throw(QSettings &ini);
+// Start folder of the sales-list open dialog: LASTDIR, else cwd + "/示例"; when that folder
+// does not exist, cwd.
+BRANNIC_EXPORT QString last_dir_start(const QString &cwd);
+// Start folder of the save dialogs: LASTSAVEDIR when it names an existing folder, else cwd.
+BRANNIC_EXPORT QString last_save_dir_start(const QString &cwd);
 
 } // namespace settings

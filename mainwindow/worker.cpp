@@ -56,3 +56,8 @@ bool Worker::stopRequested() const
     QMutexLocker lock(&m_mutex);
     return m_stop;
 }
+
+void Worker::send(MsgCode code, MsgKind kind, const QString &detail)
+{
+    emit message_signal(code_name(code), kind_name(kind), detail);
+}

@@ -6,6 +6,7 @@
 
 #include "core/brannic_export.h"
 #include "core/listrow.h"
+#include "mainwindow/messages.h"
 
 #include <QMutex>
 #include <QQueue>
@@ -39,6 +40,9 @@ public:
 
     // Number that tells this worker apart from every other of the run (addresses may be reused).
     quint64 serial() const { return m_serial; }
+
+    // Emits message_signal with the names of the code and the kind.
+    void send(MsgCode code, MsgKind kind, const QString &detail = QString());
 
 signals:
     void pbar_maxvalue(int maximum);

@@ -7,15 +7,6 @@
 
 namespace pricing {
 
-std::optional<double> read_number(const QString &text)
-{
-    QString t = text.trimmed();
-    // num::parse_number takes no plus sign; one in front of the digits is allowed here.
-    if (t.size() > 1 && t.at(0) == QLatin1Char('+') && t.at(1) != QLatin1Char('-') && t.at(1) != QLatin1Char('+'))
-        t.remove(0, 1);
-    return num::parse_number(t);
-}
-
 namespace {
 
 bool is_number_kind(const QVariant &v)
@@ -43,7 +34,7 @@ std::optional<double> field_number(const QVariant &field)
             return std::nullopt;
         return v;
     }
-    return read_number(field.toString());
+    return num::read_number(field.toString());
 }
 
 QString field_text(const QVariant &field)

@@ -36,11 +36,6 @@ enum Column {
     C_SE = 11     // 税额
 };
 
-// A number typed or read as text: ordinary decimal notation (optional sign, digits, optional
-// point and fraction, optional exponent) with white space allowed around it. Anything else,
-// the empty text included, gives no number; so do values beyond the range of a double.
-BRANNIC_EXPORT std::optional<double> read_number(const QString &text);
-
 // A list-row field as a number: a number is taken unchanged, a text is read.
 BRANNIC_EXPORT std::optional<double> field_number(const QVariant &field);
 

@@ -2,7 +2,7 @@
 // fill (pricing included) on a shown main window, and their ratio.
 
 #include "core/state.h"
-#include "mainwindow/mainwin.h"
+#include "mainwindow/gui/mainwin.h"
 #include "salelist/pricing.h"
 
 #include <QApplication>

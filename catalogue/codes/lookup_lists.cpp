@@ -1,5 +1,6 @@
 #include "catalogue/codes/lookup_lists.h"
 
+#include "core/errors.h"
 #include "core/paths.h"
 #include "core/state.h"
 
@@ -55,16 +56,22 @@ void publish_entries(const spxx::Entries &entries)
     publish_catalogue(names, codes);
 }
 
+void reload_catalogue()
+{
+    spxx::Entries rows;
+    {
+        auto db = open_system_db();
+        rows = spxx::select_all(*db);
+    }
+    publish_entries(rows);
+}
+
 void re_read_bianma_data()
 {
     try {
-        spxx::Entries rows;
-        {
-            auto db = open_system_db();
-            rows = spxx::select_all(*db);
-        }
-        publish_entries(rows);
-    } catch (...) {
+        reload_catalogue();
+    } catch (const AppError &e) {
         // The lists that were current stay current.
+        qWarning("catalogue lookup lists not reloaded: %s", e.what());
     }
 }

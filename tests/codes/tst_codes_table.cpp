@@ -3,8 +3,9 @@
 #include "core/paths.h"
 #include "core/state.h"
 #include "fixture.h"
-#include "mainwindow/mainwin.h"
-#include "salelist/table_look.h"
+#include "mainwindow/gui/mainwin.h"
+#include "salelist/gui/table_look.h"
+#include "mainwindow/settings.h"
 #include "support/scripted.h"
 
 #include <QHeaderView>
@@ -158,7 +159,7 @@ void TstCodesTable::cellsAndLook()
     QCOMPARE(t->selectionBehavior(), QAbstractItemView::SelectRows);
     QCOMPARE(t->selectionMode(), QAbstractItemView::SingleSelection);
     QCOMPARE(t->focusPolicy(), Qt::NoFocus);
-    QCOMPARE(tablelook::width_string(t), QString(tablelook::DEFAULT_BIANMA));
+    QCOMPARE(tablelook::width_string(t), settings::default_widths(settings::Key::TABLEBM));
 }
 
 void TstCodesTable::fullLoadFailureIsSilent_data()
@@ -182,7 +183,7 @@ void TstCodesTable::fullLoadFailureIsSilent()
     QCOMPARE(items_in(w->table_bianma), 0);
     QCOMPARE(mod::bianma_name, QStringList{"旧"});
     QCOMPARE(mod::num_bianma, 1);
-    QVERIFY(w->cmd_spbm_del->isEnabled()); // as the form made it
+    QVERIFY(!w->cmd_spbm_del->isEnabled()); // nothing to delete from a catalogue that cannot be read
 }
 
 void TstCodesTable::reloadLeavesNothingOfLongerContent()
@@ -264,7 +265,7 @@ void TstCodesTable::searchFailureLeavesTable()
 void TstCodesTable::refreshKeepsDraggedWidths()
 {
     fixture::sql(catalogue({"钢笔"}));
-    open_config_ini()->setValue(tablelook::KEY_BIANMA, "100-71-120-80-70-200-160-110-100-110");
+    open_config_ini()->setValue(settings::path(settings::Key::TABLEBM), "100-71-120-80-70-200-160-110-100-110");
     MainWin *w = make_window();
     QTableWidget *t = w->table_bianma;
     QCOMPARE(t->columnWidth(0), 100);

@@ -1,6 +1,6 @@
-#include "core/msgbox.h"
+#include "core/gui/msgbox.h"
 #include "core/state.h"
-#include "core/styles.h"
+#include "core/gui/styles.h"
 #include "support/scripted.h"
 
 #include <QApplication>

@@ -1,6 +1,7 @@
 #include "core/errors.h"
 #include "core/paths.h"
 #include "core/state.h"
+#include "mainwindow/gui/mainwin.h"
 
 #include <QDir>
 #include <QSettings>

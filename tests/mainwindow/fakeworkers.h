@@ -3,7 +3,7 @@
 // follows the reader's side of the protocol, and a writer that sends C3 notices.
 
 #include "core/state.h"
-#include "mainwindow/mainwin.h"
+#include "mainwindow/gui/mainwin.h"
 #include "mainwindow/worker.h"
 
 #include <QSemaphore>

@@ -1,8 +1,9 @@
 // Keyboard and focus behaviour: Return chains, the next cell of the list table, the tax-rate
 // field and its label, selection on entry, the buyer tab.
 #include "core/state.h"
-#include "mainwindow/filters.h"
-#include "mainwindow/mainwin.h"
+#include "core/taxrate.h"
+#include "mainwindow/gui/filters.h"
+#include "mainwindow/gui/mainwin.h"
 #include "support/scripted.h"
 
 #include <QApplication>
@@ -139,7 +140,7 @@ void TstNavigation::rateStep_data()
     QTest::addColumn<QString>("remembered");
     QTest::addColumn<bool>("leaving");
     QTest::addColumn<int>("step");
-    const int nothing = int(RateStep::Nothing), restore = int(RateStep::Restore), reprice = int(RateStep::Reprice);
+    const int nothing = int(taxrate::Step::Nothing), restore = int(taxrate::Step::Restore), reprice = int(taxrate::Step::Reprice);
     QTest::newRow("leave unchanged") << "0.13" << "0.13" << true << nothing;
     QTest::newRow("leave changed") << "0.09" << "0.13" << true << reprice;
     QTest::newRow("leave emptied") << "" << "0.13" << true << restore;
@@ -155,7 +156,7 @@ void TstNavigation::rateStep()
     QFETCH(QString, trimmed);
     QFETCH(QString, remembered);
     QFETCH(bool, leaving);
-    QTEST(int(rate_step(trimmed, remembered, leaving)), "step");
+    QTEST(int(taxrate::field_step(trimmed, remembered, leaving)), "step");
 }
 
 // The tax-rate field under real focus and key events: what stays in it, what is remembered.

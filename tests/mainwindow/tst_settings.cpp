@@ -2,7 +2,7 @@
 // column-width strings, and a file that cannot be written.
 #include "core/paths.h"
 #include "core/state.h"
-#include "mainwindow/mainwin.h"
+#include "mainwindow/gui/mainwin.h"
 #include "mainwindow/settings.h"
 #include "support/scripted.h"
 
@@ -229,7 +229,7 @@ void TstSettings::closingWritesWidthsSilently()
     QCOMPARE(ini.value("/TABLESIZE/TABLEBM").toString().count('-'), 9);
     QCOMPARE(ini.value("/TABLESIZE/TABLEKH").toString().count('-'), 5);
     QCOMPARE(ini.value("/SETUP/KPR").toString(), QString("赵六"));
-    QCOMPARE(settings::read_table_widths("/TABLESIZE/TABLEQD", "250-150-180-90-70-90-70-90-90-90-70-70").mid(0, 2),
+    QCOMPARE(settings::read_table_widths(settings::Key::TABLEQD).mid(0, 2),
              (QVector<int>{100, 80}));
 }
 
@@ -258,7 +258,7 @@ void TstSettings::widthStrings()
         ini.setValue("/TABLESIZE/TABLEKH", stored);
     }
     QStringList got;
-    for (int w : settings::read_table_widths("/TABLESIZE/TABLEKH", "250-200-200-200-180-300"))
+    for (int w : settings::read_table_widths(settings::Key::TABLEKH))
         got << QString::number(w);
     QCOMPARE(got.join('-'), widths);
 }

@@ -6,8 +6,8 @@
 #include "catalogue/codes/spxx_store.h"
 #include "core/paths.h"
 #include "core/state.h"
-#include "mainwindow/mainwin.h"
-#include "mainwindow/startup.h"
+#include "mainwindow/gui/mainwin.h"
+#include "mainwindow/gui/startup.h"
 
 #include <QAbstractButton>
 #include <QApplication>

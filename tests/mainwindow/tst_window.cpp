@@ -1,10 +1,10 @@
 // Construction of the main window: title of both editions, centring, the state it is left in,
 // the tax-rate validator, the import menus, the styles, and the help button.
 #include "core/state.h"
-#include "core/styles.h"
-#include "mainwindow/mainwin.h"
+#include "core/gui/styles.h"
+#include "mainwindow/gui/mainwin.h"
 #include "mainwindow/shell.h"
-#include "platform/seams/desktop.h"
+#include "platform/gui/desktop.h"
 #include "support/scripted.h"
 
 #include <QDir>

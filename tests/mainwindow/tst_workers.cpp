@@ -2,7 +2,7 @@
 // progress, the end of a worker, a refused second start and closing while a worker waits.
 #include "core/state.h"
 #include "fakeworkers.h"
-#include "mainwindow/mainwin.h"
+#include "mainwindow/gui/mainwin.h"
 #include "mainwindow/messages.h"
 #include "support/scripted.h"
 

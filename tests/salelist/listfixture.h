@@ -4,7 +4,7 @@
 
 #include "core/listrow.h"
 #include "core/state.h"
-#include "mainwindow/mainwin.h"
+#include "mainwindow/gui/mainwin.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -2,7 +2,7 @@
 // which columns open an editor, what a commit writes, and the table's key filter.
 
 #include "listfixture.h"
-#include "salelist/delegates.h"
+#include "salelist/gui/delegates.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -3,8 +3,8 @@
 
 #include "core/state.h"
 #include "listfixture.h"
-#include "salelist/delegates.h"
-#include "salelist/listtable.h"
+#include "salelist/gui/delegates.h"
+#include "salelist/gui/listtable.h"
 #include "salelist/pricing.h"
 #include "support/scripted.h"
 

@@ -266,7 +266,7 @@ void TstPricing::readNumber()
     QFETCH(QString, text);
     QFETCH(bool, ok);
     QFETCH(double, value);
-    const auto r = pricing::read_number(text);
+    const auto r = num::read_number(text);
     QCOMPARE(r.has_value(), ok);
     if (ok)
         QCOMPARE(*r, value);

@@ -2,8 +2,8 @@
 // Scripted answers for the seams: message boxes and file dialogs are answered from a queue
 // and every box asked is recorded, so tests never block on a modal dialog.
 
-#include "core/msgbox.h"
-#include "platform/seams/dialogs.h"
+#include "core/gui/msgbox.h"
+#include "platform/gui/dialogs.h"
 
 #include <QMessageBox>
 #include <QQueue>

@@ -1,0 +1,42 @@
+#pragma once
+// The product-code table table_bianma: set-up, the full load of the catalogue (which also
+// rebuilds the catalogue lookup lists) and the search.
+
+#include "core/brannic_export.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QVector>
+
+class QAbstractButton;
+class QLabel;
+class QTableWidget;
+
+class BRANNIC_EXPORT BianmaTable : public QObject
+{
+    Q_OBJECT
+public:
+    BianmaTable(QTableWidget *table, QAbstractButton *deleteButton, QObject *parent);
+
+    // Headers of the ten columns.
+    static const QStringList &headers();
+
+    // Shared look, read-only whole-row single selection, 13 empty rows; the widths are
+    // applied when given. Returns the corner label.
+    QLabel *setup(const QVector<int> &widths);
+
+    // Fills the table with every SPXX entry in table order and rebuilds the lookup lists from
+    // them; selects the first row and enables the delete button, or leaves 13 empty rows and
+    // disables it when there is none. Throws AppError when the catalogue cannot be read: the
+    // table keeps its set-up rows, the delete button is disabled, and the lookup lists stay.
+    void load();
+
+    // Shows the entries whose name contains the word (LIKE, % and _ as wildcards) and selects
+    // the first. Throws AppError when the catalogue cannot be read; the table stays as it was.
+    void search(const QString &word);
+
+private:
+    QPointer<QTableWidget> m_table;
+    QPointer<QAbstractButton> m_deleteButton;
+};

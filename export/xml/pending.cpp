@@ -1,4 +1,0 @@
-// Handlers of the invoice XML export that are not built yet.
-#include "mainwindow/mainwin.h"
-
-void MainWin::open_xml() {}

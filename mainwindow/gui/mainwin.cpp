@@ -1,0 +1,177 @@
+// Construction of the main window: title, status bar, styles, settings, widgets, the
+// connections of every handler, and the set-up of the three tables.
+#include "mainwindow/gui/mainwin.h"
+
+#include "catalogue/codes/gui/bianma_table.h"
+#include "core/state.h"
+#include "core/taxrate.h"
+#include "mainwindow/gui/filters.h"
+#include "mainwindow/shell.h"
+#include "salelist/gui/listtable.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QRegExpValidator>
+#include <QScreen>
+#include <QStatusBar>
+
+namespace mod {
+QPointer<MainWin> window;
+}
+
+MainWin::MainWin()
+    : QMainWindow(nullptr)
+{
+    setupUi(this);
+    mod::myname = app_title(mod::TYPE_FAPIAO);
+    setWindowTitle(mod::myname);
+    setWindowIcon(QIcon(QStringLiteral(":/img/pic/piao64.ico")));
+    cwd = QDir::currentPath();
+    center();
+
+    auto *bar = new QStatusBar(this);
+    bar->setStyleSheet(QStringLiteral("QStatusBar::item {border:None;}"));
+    setStatusBar(bar); // deletes the form's status bar
+    bar->showMessage(QStringLiteral("准备就绪"));
+
+    qss_set();
+    settings_load();
+
+    txt_cha->setPlaceholderText(QStringLiteral("输入购买方名称模糊查询"));
+    txt_bm_cha->setPlaceholderText(QStringLiteral("输入商品名称查询"));
+    tabWidget->setStyleSheet(QStringLiteral(
+        "QTabBar::tab{min-height: 35px;min-width:200px;}QTabBar::tab:hover{background:rgba(255, 255, 255, 100);}"
+        "QTabBar::tab:middle:hover:!selected{background:rgba(255, 255, 255, 100);}"));
+    cmb_xiane->addItems({QStringLiteral("一千元"), QStringLiteral("一万元"), QStringLiteral("十万元"),
+                         QStringLiteral("百万元")});
+    cmb_xiane->setCurrentIndex(fpxe.toInt());
+    tabWidget->setCurrentIndex(3);
+
+    // Return in the buyer and seller fields, and the tax rate's percentage label.
+    connect(txt_gmf_name, &QLineEdit::returnPressed, this, &MainWin::gmf_name_enter);
+    connect(txt_gmf_suihao, &QLineEdit::returnPressed, this, &MainWin::gmf_suihao_enter);
+    connect(txt_gmf_dizi, &QLineEdit::returnPressed, this, &MainWin::gmf_dizi_enter);
+    connect(txt_kpr, &QLineEdit::returnPressed, this, &MainWin::txt_kpr_enter);
+    connect(txt_skr, &QLineEdit::returnPressed, this, &MainWin::txt_skr_enter);
+    connect(txt_xsf_name, &QLineEdit::returnPressed, this, &MainWin::txt_xsf_name_enter);
+    connect(txt_xsf_suihao, &QLineEdit::returnPressed, this, &MainWin::txt_xsf_suihao_enter);
+    connect(txt_xsf_dizi, &QLineEdit::returnPressed, this, &MainWin::txt_xsf_dizi_enter);
+    connect(txt_xsf_zhanghao, &QLineEdit::returnPressed, this, &MainWin::txt_xsf_zhanghao_enter);
+    connect(txt_suilv, &QLineEdit::textChanged, this, [this] { txt_suilv_change(); });
+
+    txt_jine_bhs->setReadOnly(true);
+    txt_jine_hs->setReadOnly(true);
+    txt_suie->setReadOnly(true);
+    frm_pbar->hide();
+    pBar->hide();
+    txt_suilv->setToolTip(taxrate::HINT);
+    txt_suilv->setValidator(new QRegExpValidator(QRegExp(taxrate::VALIDATOR_PATTERN), txt_suilv));
+
+    connect_handlers();
+
+    m_qindan = new QindanTable(table_qindan, {txt_jine_hs, txt_jine_bhs, txt_suie},
+                               [this]() -> QObject * { return monitorObj.data(); }, this);
+    m_bianma = new BianmaTable(table_bianma, cmd_spbm_del, this);
+
+    initable();
+    initable_bianma();
+    initable_khxx();
+}
+
+MainWin::~MainWin()
+{
+    // A worker still running when the window goes is stopped and awaited first.
+    stop_workers();
+    // The filters leave the widgets they watch first: a focus change while the widgets are
+    // destroyed must not reach a window that is no longer whole.
+    for (QObject *filter : {monitorObj1.data(), monitorObj.data()}) {
+        if (!filter)
+            continue;
+        for (QWidget *watched : std::initializer_list<QWidget *>{txt_gmf_name, txt_suilv, txt_xsf_name, table_qindan})
+            watched->removeEventFilter(filter);
+        filter->disconnect(this);
+    }
+}
+
+void MainWin::center()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    move(center_position(screen->geometry().size(), geometry().size()));
+}
+
+namespace {
+// The drop-down of an import button: the first action, then the second; pressing the button
+// opens the menu and runs no import by itself.
+QMenu *make_import_menu(QWidget *owner, QPushButton *button, const QString &simpleText, const QString &hardText,
+                        QAction *&simple, QAction *&hard)
+{
+    auto *menu = new QMenu(owner);
+    simple = new QAction(simpleText, menu);
+    hard = new QAction(hardText, menu);
+    menu->addAction(simple);
+    menu->addAction(hard);
+    button->setMenu(menu);
+    return menu;
+}
+} // namespace
+
+void MainWin::build_import_menus()
+{
+    bm_menu = make_import_menu(this, cmd_input_bianma, QStringLiteral("导入百望编码"), QStringLiteral("导入航信编码"),
+                               bm_simple, bm_hard);
+    kh_menu = make_import_menu(this, cmd_khxx_inputkhxx, QStringLiteral("导入百望客户信息"),
+                               QStringLiteral("导入航信客户信息"), kh_simple, kh_hard);
+}
+
+// Every handler takes no arguments: what a signal carries (toggle state, text, index) is
+// dropped. Handlers of subsystems that have not landed are connected in their place in
+// this order when they land.
+void MainWin::connect_handlers()
+{
+    auto click = [this](QAbstractButton *button, void (MainWin::*handler)()) {
+        connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
+    };
+
+    // Sales-list loading: cmd_open_qindan -> open_qindan
+    // Workbook template: cmd_download -> downLoadMoBan
+    // Invoice XML export: cmd_open_xml -> open_xml
+    click(cmd_help, &MainWin::help_click);
+    // Invoice XML export: cmd_output_xml -> writexml (free function)
+    // Tax-code assignment: cmd_fuma -> fuma (free function)
+    click(cmd_Empty_Bm, &MainWin::empty_Bm);
+
+    build_import_menus();
+    // Product-code imports: bm_simple -> readXML, bm_hard -> readHxBm (free functions)
+    // Buyer imports: kh_simple -> inputkhxx, kh_hard -> inputkhxx_Hx (free functions)
+
+    // Buyer catalogue: cmd_khxx_cha -> cha_khxx, cmd_khxx_select -> select_khxx,
+    // table_khxx doubleClicked -> select_khxx, txt_cha returnPressed -> cha_khxx
+    click(cmd_bm_cha, &MainWin::cha_bm);
+    connect(txt_bm_cha, &QLineEdit::returnPressed, this, &MainWin::cha_bm);
+    // Buyer catalogue: cmd_khxx_add -> khxx_add, cmd_khxx_refresh -> khxx_refresh,
+    // cmd_khxx_xg -> khxx_modofy, cmd_khxx_del -> khxx_del
+    click(cmd_spbm_refresh, &MainWin::bm_refresh);
+    click(cmd_spbm_add, &MainWin::bm_copyadd);
+    click(cmd_spbm_del, &MainWin::bm_del);
+    click(cmd_spbm_xg, &MainWin::bm_modify);
+    connect(tabWidget, &QTabWidget::currentChanged, this, [this] { changetab(); });
+    click(cmd_save, &MainWin::saveset);
+}
+
+void MainWin::install_filters()
+{
+    auto *fields = new txt_got_focus(txt_suilv, this);
+    monitorObj1 = fields;
+    connect(fields, &txt_got_focus::rateChanged, this, &MainWin::refresh_suilv, Qt::DirectConnection);
+    txt_gmf_name->installEventFilter(fields);
+    txt_suilv->installEventFilter(fields);
+    txt_xsf_name->installEventFilter(fields);
+
+    auto *table = new eventMonitor(this);
+    monitorObj = table;
+    connect(table, &eventMonitor::EnterKeyPressed, this, &MainWin::enterKeyPressed, Qt::DirectConnection);
+    connect(table, &eventMonitor::reloadRequested, this, &MainWin::refreshtable, Qt::DirectConnection);
+    table_qindan->installEventFilter(table);
+}

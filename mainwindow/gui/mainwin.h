@@ -1,0 +1,160 @@
+#pragma once
+// The main window: the form built on itself, and the handlers the system names on it. The
+// window builds the form and connects things; a handler that belongs to a subsystem gathers
+// the widgets' values and hands them to that subsystem's own classes (the list table, the
+// product-code table, the readers, the stores). Every method of MainWin is defined in this
+// folder: mainwin.cpp (construction and wiring), mainwin_settings.cpp, workercontrol.cpp,
+// navigation.cpp, help.cpp, styles.cpp, and one mainwin_<subsystem>.cpp per subsystem.
+
+#include "core/brannic_export.h"
+#include "core/listrow.h"
+#include "mainwindow/worker.h"
+#include "salelist/pricing.h"
+#include "ui_mainwindow.h"
+
+#include <QAction>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QThread>
+
+class BianmaTable;
+class QLabel;
+class QindanTable;
+
+class BRANNIC_EXPORT MainWin : public QMainWindow, public Ui_MainWindow
+{
+    Q_OBJECT
+public:
+    MainWin();
+    ~MainWin() override;
+
+    QString cwd;                    // working folder at start-up
+    QPointer<QObject> monitorObj;   // key filter of table_qindan (lifted while a cell editor is open)
+    QPointer<QObject> monitorObj1;  // focus filter of the buyer-name, tax-rate and seller-name fields
+    QPointer<Worker> _thread;       // the worker that runs, if any
+    int selectrow = -1;             // row of the product-code or buyer table a handler works on
+    QPointer<QLabel> lab;           // corner label of the table set up last
+
+    // --- main window shell ---
+    void qss_set();
+    void help_click();
+    void gmf_name_enter();
+    void gmf_suihao_enter();
+    void gmf_dizi_enter();
+    void txt_kpr_enter();
+    void txt_skr_enter();
+    void txt_xsf_name_enter();
+    void txt_xsf_suihao_enter();
+    void txt_xsf_dizi_enter();
+    void txt_xsf_zhanghao_enter();
+    void saveset();
+    void changetab();
+    void center();
+    void showmessage(const QString &code, const QString &kind, const QString &detail);
+    void refresh_progressbar(int value);
+    void set_pbarmaxvale(int maximum);
+    void onSuspendThread();
+    void onResumeThread();
+    void del_thread();
+    void dely_thread();
+    void enterKeyPressed();
+    void txt_suilv_change();
+
+    QString fpxe;                   // stored per-invoice limit index, "0".."3"
+    QMenu *bm_menu = nullptr;       // drop-down of cmd_input_bianma and its two import actions
+    QAction *bm_simple = nullptr;
+    QAction *bm_hard = nullptr;
+    QMenu *kh_menu = nullptr;       // drop-down of cmd_khxx_inputkhxx and its two import actions
+    QAction *kh_simple = nullptr;
+    QAction *kh_hard = nullptr;
+
+    // Makes the two event filters (monitorObj1 on the buyer-name, tax-rate and seller-name
+    // fields; monitorObj on table_qindan, its EnterKeyPressed driving enterKeyPressed).
+    void install_filters();
+
+    // Worker starts. A starter calls may_start_worker() before it asks anything; while a worker
+    // runs it shows a short notice and returns false. show_pbar_frame() centres frm_pbar over
+    // table_qindan and shows it with pBar. start_worker() stores the worker in _thread, connects
+    // its signals (finished, progress, messages, and update_date of a reader) and starts it; it
+    // refuses (and disposes of the worker) while another one runs.
+    bool may_start_worker();
+    void show_pbar_frame();
+    bool start_worker(Worker *worker);
+    // Asks every running worker to stop (answer 中止, gate opened) and waits until each ended.
+    void stop_workers();
+    // Hides the progress frame and shows the idle status text.
+    void end_progress();
+
+    // --- sales-list table and pricing ---
+    void initable();
+    void refresh_suilv();
+    void refreshTableValue();
+    void table_qindan_modify(int row, int column);
+    void generateMenu(const QPoint &pos);
+    void fill_qindantable(const ListRows &list_qindan);
+    void qindan_del_row();
+    // Puts on table_qindan the cell-editing delegate of a price mode (DoubleOnlyDelegate with
+    // tax, DoubleOnlyDelegate_Bhs without) and deletes the one it replaces.
+    void install_qindan_delegate(bool taxIncluded);
+    // The price mode the settings tab shows.
+    pricing::Mode price_mode() const;
+    QindanTable *qindan() const { return m_qindan; }
+
+    // --- sales-list loading ---
+    void open_qindan();
+    void refreshtable();
+
+    // --- product-code catalogue ---
+    void initable_bianma();
+    // Set-up and full load of table_bianma (the stored widths unless keepWidths); false, with
+    // the reason in `error`, when the catalogue could not be read.
+    bool load_table_bianma(bool keepWidths, QString *error);
+    void cha_bm();
+    void bm_copyadd();
+    void bm_refresh();
+    void bm_del();
+    void empty_Bm();
+    void bm_modify();
+
+    // --- buyer catalogue ---
+    void initable_khxx();
+    void cha_khxx();
+    void select_khxx();
+    void khxx_add();
+    void khxx_refresh();
+    void khxx_del();
+    void khxx_modofy();
+
+    // --- invoice XML export ---
+    void open_xml();
+
+    // --- workbook export and template ---
+    void table_toexcel();
+    void downLoadMoBan();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void settings_load();
+    void build_import_menus();
+    void connect_handlers();
+    void save_setup_keys();
+    void end_worker(quint64 serial, bool reader);
+    void open_gate(Worker *worker);
+    // Prices the list again from the cells; a row that cannot be priced is named in a box.
+    void reprice();
+    // Fills the list table from rows of the given layout (see fill_qindantable).
+    void fill_list(const ListRows &rows, const QString &layout);
+
+    QindanTable *m_qindan = nullptr;
+    BianmaTable *m_bianma = nullptr;
+    bool m_closing = false;
+};
+
+namespace mod {
+// The one main window, once start-up has made it. Nothing that the window's constructor
+// reaches uses it.
+BRANNIC_EXPORT extern QPointer<MainWin> window;
+} // namespace mod

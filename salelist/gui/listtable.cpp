@@ -1,0 +1,190 @@
+#include "salelist/gui/listtable.h"
+
+#include "core/errors.h"
+#include "core/numbers.h"
+#include "core/state.h"
+#include "salelist/gui/table_look.h"
+
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace listtable {
+
+QStringList header_labels()
+{
+    return {QStringLiteral("商品全名"), QStringLiteral("货物或应税劳务名称"), QStringLiteral("税收分类编码"),
+            QStringLiteral("规格型号"), QStringLiteral("单位"), QStringLiteral("数量"),
+            QStringLiteral("含税单价"), QStringLiteral("含税金额"), QStringLiteral("税率"),
+            QStringLiteral("不含税单价"), QStringLiteral("不含税金额"), QStringLiteral("税额")};
+}
+
+bool feeds_pricing(int column)
+{
+    return column == pricing::C_SL || column == pricing::C_HSDJ || column == pricing::C_HSJE
+        || column == pricing::C_BHSDJ || column == pricing::C_BHSJE;
+}
+
+} // namespace listtable
+
+namespace {
+
+// The table repaints at most this often while it fills.
+constexpr qint64 REPAINT_INTERVAL_MS = 50;
+
+Qt::Alignment column_alignment(int column)
+{
+    return column <= pricing::C_GGXH ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignHCenter | Qt::AlignVCenter;
+}
+
+QTableWidgetItem *code_item(const QString &code)
+{
+    auto *item = new QTableWidgetItem(code);
+    item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return item;
+}
+
+} // namespace
+
+QindanTable::QindanTable(QTableWidget *table, TotalFields totals, KeyFilterSource keyFilter, QObject *parent)
+    : QObject(parent)
+    , m_table(table)
+    , m_totals(totals)
+    , m_keyFilter(std::move(keyFilter))
+{
+}
+
+QLabel *QindanTable::setup(const QVector<int> &widths)
+{
+    QTableWidget *table = m_table;
+    QLabel *corner = tablelook::apply(table, listtable::header_labels(), widths, [table] {
+        table->setSelectionBehavior(QAbstractItemView::SelectItems);
+        table->horizontalHeader()->setSectionsClickable(false);
+        table->verticalHeader()->setSectionsClickable(false);
+    });
+    install_delegate(true);
+    table->setContextMenuPolicy(Qt::CustomContextMenu);
+    return corner;
+}
+
+void QindanTable::install_delegate(bool taxIncluded)
+{
+    QAbstractItemDelegate *before = m_table->itemDelegate();
+    QAbstractItemDelegate *delegate = nullptr;
+    if (taxIncluded)
+        delegate = new DoubleOnlyDelegate(m_table, m_keyFilter, this);
+    else
+        delegate = new DoubleOnlyDelegate_Bhs(m_table, m_keyFilter, this);
+    m_table->setItemDelegate(delegate);
+    // Only our own delegates are deleted; the table's built-in one belongs to the table.
+    if (qobject_cast<ListCellDelegate *>(before) && before != delegate)
+        before->deleteLater();
+}
+
+void QindanTable::fill(const ListRows &rows, pricing::Mode mode, const QString &layout)
+{
+    // The whole list is priced before the table is touched.
+    const pricing::PricedList priced = pricing::price_list(rows, mode);
+
+    mod::total_jine = 0;
+    mod::total_buhansui = 0;
+    mod::total_suie = 0;
+    m_table->blockSignals(true);
+    m_table->setRowCount(priced.rows.size());
+
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    for (int r = 0; r < priced.rows.size(); ++r) {
+        const pricing::RowCells &cells = priced.rows.at(r);
+        for (int c = 0; c < pricing::COLUMNS; ++c) {
+            auto *item = new QTableWidgetItem(cells[c]);
+            item->setTextAlignment(column_alignment(c));
+            m_table->setItem(r, c, item);
+        }
+        if (sinceRepaint.elapsed() >= REPAINT_INTERVAL_MS) {
+            m_table->repaint();
+            sinceRepaint.restart();
+        }
+    }
+    mod::total_jine = priced.totals.jine;
+    mod::total_buhansui = priced.totals.buhansui;
+    mod::total_suie = priced.totals.suie;
+    m_layout = layout;
+
+    for (auto [field, value] : {std::pair{m_totals.withTax, mod::total_jine}, std::pair{m_totals.tax, mod::total_suie},
+                                std::pair{m_totals.withoutTax, mod::total_buhansui}}) {
+        field->setText(num::fixed_text(value, 2));
+        field->setAlignment(Qt::AlignCenter);
+    }
+    m_table->blockSignals(false);
+}
+
+bool QindanTable::has_list() const
+{
+    const int rows = m_table->rowCount();
+    if (m_table->columnCount() < pricing::COLUMNS)
+        return false;
+    for (int r = 0; r < rows; ++r)
+        for (int c = pricing::C_SPQM; c < pricing::COLUMNS; ++c)
+            if (!m_table->item(r, c))
+                return false;
+    return true;
+}
+
+ListRows QindanTable::rows_from_cells(pricing::Mode mode, const QString &fieldRate) const
+{
+    const int priceColumn = mode == pricing::Mode::TaxIncluded ? pricing::C_HSDJ : pricing::C_BHSDJ;
+    const int rows = m_table->rowCount();
+
+    auto cell = [this](int r, int c) -> QString {
+        const QTableWidgetItem *item = m_table->item(r, c);
+        if (!item)
+            throw AppError(QStringLiteral("第 %1 行第 %2 列没有内容").arg(r + 1).arg(c + 1));
+        return item->text();
+    };
+
+    ListRows list;
+    list.reserve(rows);
+    for (int r = 0; r < rows; ++r) {
+        ListRow row;
+        row.reserve(LIST_ROW_FIELDS);
+        for (int c = pricing::C_SPQM; c <= pricing::C_SL; ++c)
+            row << cell(r, c);
+        const QString name = row.at(F_MC).toString();
+
+        const auto price = num::read_number(cell(r, priceColumn));
+        if (!price)
+            throw pricing::RowError(r, pricing::Fault::PriceNoNumber, name);
+        row << num::shortest_text(*price) << 0.0 << 0.0;
+
+        const QString rateText = cell(r, pricing::C_SUILV);
+        const auto rate = num::read_number(rateText.isEmpty() ? fieldRate : rateText);
+        if (!rate)
+            throw pricing::RowError(r, pricing::Fault::RateNoNumber, name);
+        row << *rate << 0.0 << 0.0 << 0.0;
+        list << row;
+    }
+    return list;
+}
+
+void QindanTable::look_up_code(int row, const CatalogueCopy &catalogue)
+{
+    const QTableWidgetItem *nameItem = m_table->item(row, pricing::C_MC);
+    const int found = nameItem ? catalogue.find(nameItem->text()) : -1;
+    m_table->setItem(row, pricing::C_BM, code_item(found < 0 ? QString() : catalogue.codes.at(found)));
+}
+
+void QindanTable::set_rate(const QString &rateText)
+{
+    for (int r = 0; r < m_table->rowCount(); ++r) {
+        auto *item = new QTableWidgetItem(rateText);
+        item->setTextAlignment(Qt::AlignCenter);
+        m_table->setItem(r, pricing::C_SUILV, item);
+    }
+}
+
+void QindanTable::delete_current_row()
+{
+    m_table->removeRow(m_table->currentRow());
+}

@@ -1,0 +1,82 @@
+#include "salelist/gui/table_look.h"
+
+#include "core/gui/styles.h"
+#include "mainwindow/settings.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QTableWidget>
+
+namespace tablelook {
+
+QLabel *apply(QTableWidget *table, const QStringList &labels, const QVector<int> &widths,
+              const std::function<void()> &ownSettings)
+{
+    const int n = labels.size();
+    table->setVisible(true);
+    table->horizontalHeader()->setHighlightSections(false);
+    table->verticalHeader()->setHighlightSections(false);
+    if (ownSettings)
+        ownSettings();
+    table->setAlternatingRowColors(true);
+    table->setCornerButtonEnabled(false);
+    table->setColumnCount(n);
+    table->verticalHeader()->setDefaultAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+    table->verticalHeader()->setDefaultSectionSize(30);
+
+    QLabel *corner = table->findChild<QLabel *>(QStringLiteral("lab"), Qt::FindDirectChildrenOnly);
+    if (!corner) {
+        corner = new QLabel(QStringLiteral("序 号"), table);
+        corner->setObjectName(QStringLiteral("lab"));
+        corner->setStyleSheet(QStringLiteral("QLabel{background:rgb(240,247,254);color:rgb(48,84,150);font:Arial 14px;}"));
+        corner->move(10, 16);
+    }
+
+    table->setStyleSheet(qss::TABLE_QSS);
+    table->horizontalHeader()->setStyleSheet(qss::HHEADER_QSS);
+    table->verticalHeader()->setStyleSheet(qss::VHEADER_QSS);
+    table->horizontalHeader()->setFixedHeight(38);
+    table->verticalHeader()->setFixedWidth(45);
+    for (int i = 0; i < n && i < widths.size(); ++i)
+        table->setColumnWidth(i, widths.at(i));
+    table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+    for (int i = 0; i < n; ++i)
+        table->horizontalHeader()->setSectionResizeMode(i, QHeaderView::Interactive);
+    table->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table->setHorizontalHeaderLabels(labels);
+    table->setRowCount(13);
+    return corner;
+}
+
+QVector<int> widths_of(const QTableWidget *table)
+{
+    QVector<int> widths;
+    for (int i = 0; i < table->columnCount(); ++i)
+        widths << table->columnWidth(i);
+    return widths;
+}
+
+QString width_string(const QTableWidget *table)
+{
+    return settings::width_string(widths_of(table));
+}
+
+void move_to_next_cell(QTableWidget *table, AtEnd atEnd)
+{
+    const QTableWidgetItem *item = table->currentItem();
+    if (!item)
+        return;
+    int row = item->row();
+    int column = item->column() + 1;
+    if (column >= table->columnCount()) {
+        if (atEnd == AtEnd::Stay && row + 1 >= table->rowCount())
+            return;
+        ++row;
+        column = 0;
+    }
+    // Past the last row this leaves the table without a current cell.
+    table->setCurrentCell(row, column);
+}
+
+} // namespace tablelook

@@ -1,0 +1,36 @@
+#pragma once
+// The look that the list, product-code and buyer tables share: style sheets, headers, the
+// corner label "序 号", row height, alternating colours and the column widths.
+
+#include "core/brannic_export.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+class QLabel;
+class QTableWidget;
+
+namespace tablelook {
+
+// Sets up a table with the shared look and 13 empty rows. `widths` are applied when given
+// (a refresh passes none and keeps the widths the user has); `ownSettings` runs where a table
+// sets its own selection and editing behaviour. Returns the table's corner label (one per
+// table: a set-up that runs again reuses it).
+BRANNIC_EXPORT QLabel *apply(QTableWidget *table, const QStringList &labels, const QVector<int> &widths,
+                             const std::function<void()> &ownSettings = {});
+
+// The table's current column widths, in column order.
+BRANNIC_EXPORT QVector<int> widths_of(const QTableWidget *table);
+// The column-width string of a table's current widths ("250-150-...").
+BRANNIC_EXPORT QString width_string(const QTableWidget *table);
+
+// Where Return in a table goes: the next column of the current item's row, or column 0 of the
+// next row after the last column. Past the last cell the table is left without a current cell
+// (AtEnd::Leave) or keeps it (AtEnd::Stay). Nothing happens without a current item.
+enum class AtEnd { Leave, Stay };
+BRANNIC_EXPORT void move_to_next_cell(QTableWidget *table, AtEnd atEnd);
+
+} // namespace tablelook
