@@ -37,7 +37,7 @@ QAbstractButton *run_box(QMessageBox &box)
 }
 
 int show_msgbox(QWidget *parent, const QString &text, const QString &picture, int width,
-                const QStringList &buttons, int defaultButton)
+                const QStringList &buttons, int defaultButton, Qt::TextFormat format)
 {
     QMessageBox box(parent);
     box.setStyleSheet(qss::MSGBOX_QSS(width));
@@ -49,6 +49,7 @@ int show_msgbox(QWidget *parent, const QString &text, const QString &picture, in
         added << box.addButton(label, QMessageBox::ActionRole);
     if (defaultButton >= 0 && defaultButton < added.size())
         box.setDefaultButton(added.at(defaultButton));
+    box.setTextFormat(format);
     box.setText(text);
     QAbstractButton *clicked = run_box(box);
     return added.indexOf(qobject_cast<QPushButton *>(clicked));

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <Qt>
 #include <functional>
 
 class QAbstractButton;
@@ -28,9 +29,11 @@ BRANNIC_EXPORT QAbstractButton *run_box(QMessageBox &box);
 
 // Styled box: MSGBOX_QSS at `width`, the picture at 50x50, title "提示", drawer flag, each
 // button in the action role. Returns the position of the clicked button among `buttons`,
-// or -1 when the box closed without one.
+// or -1 when the box closed without one. The text is shown in `format` (a plain text that
+// holds outside text is given Qt::PlainText, so that it is never taken for markup).
 BRANNIC_EXPORT int show_msgbox(QWidget *parent, const QString &text, const QString &picture, int width,
-                               const QStringList &buttons, int defaultButton = -1);
+                               const QStringList &buttons, int defaultButton = -1,
+                               Qt::TextFormat format = Qt::AutoText);
 
 // Error box of a failed handler: information icon, "提示", drawer flag, one "确定".
 BRANNIC_EXPORT void show_error_box(QWidget *parent, const QString &message);

@@ -5,6 +5,7 @@
 #include "catalogue/codes/gui/bianma_table.h"
 #include "core/state.h"
 #include "core/taxrate.h"
+#include "export/xml/gui/writexml.h"
 #include "mainwindow/gui/filters.h"
 #include "mainwindow/shell.h"
 #include "salelist/gui/listtable.h"
@@ -136,9 +137,9 @@ void MainWin::connect_handlers()
 
     // Sales-list loading: cmd_open_qindan -> open_qindan
     // Workbook template: cmd_download -> downLoadMoBan
-    // Invoice XML export: cmd_open_xml -> open_xml
+    click(cmd_open_xml, &MainWin::open_xml);
     click(cmd_help, &MainWin::help_click);
-    // Invoice XML export: cmd_output_xml -> writexml (free function)
+    connect(cmd_output_xml, &QAbstractButton::clicked, this, [this] { writexml(this); });
     // Tax-code assignment: cmd_fuma -> fuma (free function)
     click(cmd_Empty_Bm, &MainWin::empty_Bm);
 

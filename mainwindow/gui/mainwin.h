@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <optional>
+
 class BianmaTable;
 class QLabel;
 class QindanTable;
@@ -128,6 +130,13 @@ public:
 
     // --- invoice XML export ---
     void open_xml();
+    // The end of a complete export: stores XLMDIR (the folder field as typed) and ISHEBIN, then
+    // asks whether to open `dir_xml` and opens it when it is an existing folder.
+    void finish_xml(const QString &dir_xml);
+    // While held, rows that a reader delivers (fill_qindantable) are kept instead of filled in,
+    // so the list table stays as the export read it; releasing fills in the last rows kept.
+    void hold_list_fill(bool hold);
+    bool list_fill_held() const { return m_fillHeld; }
 
     // --- workbook export and template ---
     void table_toexcel();
@@ -151,6 +160,9 @@ private:
     QindanTable *m_qindan = nullptr;
     BianmaTable *m_bianma = nullptr;
     bool m_closing = false;
+    // List fills held back while an export runs: the last rows delivered and their layout.
+    bool m_fillHeld = false;
+    std::optional<QPair<ListRows, QString>> m_heldFill;
 };
 
 namespace mod {

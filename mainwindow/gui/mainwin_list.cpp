@@ -49,6 +49,11 @@ void MainWin::initable()
 
 void MainWin::fill_qindantable(const ListRows &list_qindan)
 {
+    if (m_fillHeld) {
+        // An export reads the table: these rows are filled in when it ends.
+        m_heldFill.emplace(list_qindan, mod::type_qindan);
+        return;
+    }
     fill_list(list_qindan, mod::type_qindan);
 }
 

@@ -1,0 +1,275 @@
+#include "export/xml/invoice_files.h"
+
+#include "export/xml/invoice_rows.h"
+#include "export/xml/xml_tree.h"
+#include "platform/text/gbk_encode.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace invoice {
+
+namespace {
+
+Clock &installed_clock()
+{
+    static Clock clock;
+    return clock;
+}
+
+QString code_point_text(uint cp)
+{
+    return QStringLiteral("U+%1").arg(QString::number(cp, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+}
+
+bool is_control(uint cp)
+{
+    return cp < 0x20 && cp != '\t' && cp != '\n' && cp != '\r';
+}
+
+// The code point at `i` (a surrogate pair as one).
+uint code_point_at(const QString &text, int i)
+{
+    const QChar c = text.at(i);
+    if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+        return QChar::surrogateToUcs4(c, text.at(i + 1));
+    return c.unicode();
+}
+
+// Position of the first character that cannot be written, or -1.
+int first_unwritable(const QString &text)
+{
+    const ushort *p = text.utf16();
+    for (int i = 0, n = text.size(); i < n; ++i)
+        if (!writable(p[i]))
+            return i;
+    return -1;
+}
+
+enum class Renamed { Done, Exists, Failed };
+
+// Renames `from` to `to` unless `to` exists; never replaces a file.
+Renamed rename_no_replace(const QString &from, const QString &to)
+{
+    const QByteArray f = QFile::encodeName(from);
+    const QByteArray t = QFile::encodeName(to);
+#ifdef RENAME_NOREPLACE
+    if (::renameat2(AT_FDCWD, f.constData(), AT_FDCWD, t.constData(), RENAME_NOREPLACE) == 0)
+        return Renamed::Done;
+    if (errno == EEXIST)
+        return Renamed::Exists;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return Renamed::Failed;
+#endif
+    // File systems without the no-replace rename: a hard link fails when the name exists.
+    if (::link(f.constData(), t.constData()) == 0) {
+        ::unlink(f.constData());
+        return Renamed::Done;
+    }
+    if (errno == EEXIST)
+        return Renamed::Exists;
+    return Renamed::Failed;
+}
+
+QString candidate_name(const QString &name, int attempt)
+{
+    if (attempt == 1)
+        return name;
+    const QFileInfo info(name);
+    const QString suffix = info.suffix();
+    const QString stem = suffix.isEmpty() ? name : name.left(name.size() - suffix.size() - 1);
+    return QStringLiteral("%1(%2)%3").arg(stem, QString::number(attempt),
+                                          suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+}
+
+} // namespace
+
+QDateTime now()
+{
+    const Clock &clock = installed_clock();
+    return clock ? clock() : QDateTime::currentDateTime();
+}
+
+void set_clock(Clock clock)
+{
+    installed_clock() = std::move(clock);
+}
+
+QString file_prefix(const QString &buyerName)
+{
+    static const QString kept_out = QStringLiteral("\\/:*?\"<>|");
+    const QVector<uint> cps = buyerName.toUcs4();
+    QString prefix;
+    for (int i = 0; i < cps.size() && i < 4; ++i) {
+        const uint cp = cps.at(i);
+        if (cp < 0x20 || (cp < 0x80 && kept_out.contains(QChar(cp))))
+            continue;
+        prefix.append(QString::fromUcs4(&cp, 1));
+    }
+    return prefix;
+}
+
+QString invoice_file_name(const QString &buyerName, const QDateTime &stamp, int number, int count)
+{
+    QString name = file_prefix(buyerName) + time_stamp(stamp);
+    if (count > 1)
+        name += QLatin1Char('-') + QString::number(number);
+    return name + QStringLiteral(".xml");
+}
+
+bool writable(char16_t unit)
+{
+    return !is_control(unit) && gbk::can_encode(unit);
+}
+
+TextRefusal::TextRefusal(int row, int column, const QString &itemName, const QString &fieldLabel, uint codePoint)
+    : AppError(compose(row, column, itemName, fieldLabel, codePoint, QStringList()))
+    , m_row(row)
+    , m_column(column)
+    , m_itemName(itemName)
+    , m_fieldLabel(fieldLabel)
+    , m_codePoint(codePoint)
+{
+}
+
+QString TextRefusal::text(const QStringList &columnTitles) const
+{
+    return compose(m_row, m_column, m_itemName, m_fieldLabel, m_codePoint, columnTitles);
+}
+
+QString TextRefusal::compose(int row, int column, const QString &itemName, const QString &fieldLabel,
+                             uint codePoint, const QStringList &columnTitles)
+{
+    QString where;
+    if (row < 0) {
+        where = QStringLiteral("“%1”").arg(fieldLabel);
+    } else {
+        const QString title = column >= 0 && column < columnTitles.size() ? columnTitles.at(column)
+                                                                          : QStringLiteral("第 %1 列").arg(column + 1);
+        where = itemName.isEmpty() || column == pricing::C_MC
+                    ? QStringLiteral("第 %1 行的“%2”").arg(QString::number(row + 1), title)
+                    : QStringLiteral("第 %1 行（%2）的“%3”").arg(QString::number(row + 1), itemName, title);
+    }
+    if (is_control(codePoint))
+        return QStringLiteral("%1中有控制字符 %2，发票文件（XML）中不能写入这个字符。")
+            .arg(where, code_point_text(codePoint));
+    return QStringLiteral("%1中有字符“%2”（%3），GBK 编码中没有这个字符，无法写入发票文件。")
+        .arg(where, QString::fromUcs4(&codePoint, 1), code_point_text(codePoint));
+}
+
+void check_texts(const TableCells &cells, const InvoiceFields &f, Layout layout)
+{
+    struct Field
+    {
+        const QString *text;
+        const char *label;
+        bool electronicOnly;
+    };
+    const Field fields[] = {
+        {&f.gmf_name, "购买方名称", false},      {&f.gmf_suihao, "购买方税号", false},
+        {&f.gmf_dizi, "购买方地址电话", false},  {&f.gmf_zhanghao, "购买方银行账号", false},
+        {&f.xsf_name, "销售方名称", true},       {&f.xsf_suihao, "销售方税号", true},
+        {&f.xsf_dizi, "销售方地址电话", true},   {&f.xsf_zhanghao, "销售方银行账号", true},
+        {&f.kpr, "开票人", true},                {&f.skr, "收款人", false},
+        {&f.fhr, "复核人", false},               {&f.beizu, "备注", false},
+        {&f.bbh, "编码表版本号", false},
+    };
+    for (const Field &field : fields) {
+        if (field.electronicOnly && layout != Layout::Electronic)
+            continue;
+        const int bad = first_unwritable(*field.text);
+        if (bad >= 0)
+            throw TextRefusal(-1, -1, QString(), QString::fromUtf8(field.label), code_point_at(*field.text, bad));
+    }
+    static constexpr int columns[] = {pricing::C_MC, pricing::C_BM, pricing::C_GGXH, pricing::C_DW, pricing::C_SUILV};
+    for (int r = 0; r < cells.size(); ++r) {
+        for (int c : columns) {
+            const QString &text = cells.at(r)[size_t(c)];
+            const int bad = first_unwritable(text);
+            if (bad >= 0)
+                throw TextRefusal(r, c, cells.at(r)[pricing::C_MC], QString(), code_point_at(text, bad));
+        }
+    }
+}
+
+QVector<InvoiceFile> prepare_files(const TableCells &cells, const QVector<RowNumbers> &numbers, const Plan &plan,
+                                   const InvoiceFields &fields, Layout layout, const Clock &clock)
+{
+    QVector<InvoiceFile> files;
+    files.reserve(plan.size());
+    const int count = plan.size();
+    for (int j = 0; j < count; ++j) {
+        const Invoice inv = invoice_rows(cells, numbers, plan, j);
+        const XmlElement doc = build_invoice(layout, j + 1, inv, fields, clock());
+        QByteArray bytes = gbk::encode(serialize(doc));
+        files.append({invoice_file_name(fields.gmf_name, clock(), j + 1, count), std::move(bytes)});
+    }
+    return files;
+}
+
+QString write_new_file(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const QDir dir(folder);
+    auto failure = [&](const QString &why) {
+        return AppError(QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(dir.filePath(name)), why));
+    };
+
+    // The temporary file: created new in the target folder, never an existing one.
+    QFile tmp;
+    for (int attempt = 0;; ++attempt) {
+        const quint32 tag = QRandomGenerator::global()->generate();
+        tmp.setFileName(dir.filePath(QStringLiteral(".%1.%2.tmp").arg(name, QString::number(tag, 16))));
+        if (tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            break;
+        if (!tmp.exists() || attempt >= 50)
+            throw failure(tmp.errorString());
+    }
+    const bool complete = tmp.write(bytes) == bytes.size() && tmp.flush();
+    const QString writeError = tmp.errorString();
+    tmp.close();
+    if (!complete || tmp.error() != QFile::NoError) {
+        const QString why = complete ? tmp.errorString() : writeError;
+        tmp.remove();
+        throw failure(why);
+    }
+    tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                       | QFileDevice::ReadOther);
+
+    for (int attempt = 1; attempt <= 1000; ++attempt) {
+        const QString target = dir.filePath(candidate_name(name, attempt));
+        const Renamed r = rename_no_replace(tmp.fileName(), target);
+        if (r == Renamed::Done)
+            return target;
+        if (r == Renamed::Failed) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            tmp.remove();
+            throw failure(why);
+        }
+    }
+    tmp.remove();
+    throw failure(QStringLiteral("同名文件过多"));
+}
+
+WriteOutcome write_files(const QString &folder, const QVector<InvoiceFile> &files)
+{
+    WriteOutcome out;
+    for (const InvoiceFile &file : files) {
+        try {
+            out.written << write_new_file(folder, file.name, file.bytes);
+        } catch (const AppError &e) {
+            out.error = e.message();
+            break;
+        }
+    }
+    return out;
+}
+
+} // namespace invoice

@@ -1,0 +1,97 @@
+#pragma once
+// The invoice files of an export run: their names, the check that every text can be written,
+// the bytes of every file built in memory before anything is written, and the writing of each
+// file to a temporary name that is then renamed, never over an existing file.
+
+#include "core/brannic_export.h"
+#include "core/errors.h"
+#include "export/xml/invoice_layouts.h"
+#include "export/xml/invoice_plan.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <functional>
+
+namespace invoice {
+
+// A reading of the local clock.
+using Clock = std::function<QDateTime()>;
+
+// The export's clock: the local time, unless set_clock installed another (tests do).
+BRANNIC_EXPORT QDateTime now();
+// Installs a clock; an empty one restores the local time.
+BRANNIC_EXPORT void set_clock(Clock clock);
+
+// The first four characters (code points) of the buyer name as typed, less any of
+// \ / : * ? " < > | and control characters.
+BRANNIC_EXPORT QString file_prefix(const QString &buyerName);
+
+// prefix + time stamp + ("-" + number when count > 1) + ".xml".
+BRANNIC_EXPORT QString invoice_file_name(const QString &buyerName, const QDateTime &stamp, int number, int count);
+
+// Whether a character may stand in an invoice file: GBK holds it and XML 1.0 allows it (no
+// control character other than tab, line feed and carriage return).
+BRANNIC_EXPORT bool writable(char16_t unit);
+
+// A text of the invoice that holds a character the file cannot hold. `row` counts from 0 and
+// is -1 for a field of the main window; `column` is the list table's column of the cell.
+class BRANNIC_EXPORT TextRefusal : public AppError
+{
+public:
+    TextRefusal(int row, int column, const QString &itemName, const QString &fieldLabel, uint codePoint);
+    int row() const { return m_row; }
+    int column() const { return m_column; }
+    uint codePoint() const { return m_codePoint; }
+    // The message with the column named by `columnTitles`; plain text.
+    QString text(const QStringList &columnTitles) const;
+
+private:
+    static QString compose(int row, int column, const QString &itemName, const QString &fieldLabel, uint codePoint,
+                           const QStringList &columnTitles);
+
+    int m_row;
+    int m_column;
+    QString m_itemName;
+    QString m_fieldLabel;
+    uint m_codePoint;
+};
+
+// Checks every text that the layout writes: the fields it uses, then columns 1, 2, 3, 4 and 8
+// of every row in table order. Throws TextRefusal at the first character that is not
+// writable.
+BRANNIC_EXPORT void check_texts(const TableCells &cells, const InvoiceFields &fields, Layout layout);
+
+// One invoice file, ready to be written.
+struct InvoiceFile
+{
+    QString name;     // file name, without folder
+    QByteArray bytes; // the whole file, GBK with CR LF line ends
+};
+
+// Builds, serialises and encodes the invoice of every plan entry, in plan order. The clock is
+// read twice per invoice: for the document's stamp when it is built, then for its file name.
+// Throws AppError when a text cannot be encoded (check_texts finds such texts first).
+BRANNIC_EXPORT QVector<InvoiceFile> prepare_files(const TableCells &cells, const QVector<RowNumbers> &numbers,
+                                                  const Plan &plan, const InvoiceFields &fields, Layout layout,
+                                                  const Clock &clock);
+
+// Writes one file into `folder` under `name` through a temporary file in that folder and a
+// rename that never replaces a file. When `name` exists already the file is named
+// "stem(2).xml", "stem(3).xml", ... Returns the path written. Throws AppError when the folder
+// cannot be written; the temporary file is removed then and nothing else is touched.
+BRANNIC_EXPORT QString write_new_file(const QString &folder, const QString &name, const QByteArray &bytes);
+
+struct WriteOutcome
+{
+    QStringList written; // paths, in the order written
+    QString error;       // empty when every file was written
+};
+
+// Writes the files in order and stops at the first that fails.
+BRANNIC_EXPORT WriteOutcome write_files(const QString &folder, const QVector<InvoiceFile> &files);
+
+} // namespace invoice
