@@ -1,0 +1,195 @@
+// The statements on KHXX (see khxx_store.h).
+#include "catalogue/buyers/khxx_store.h"
+
+#include "core/errors.h"
+#include "core/helpers.h"
+#include "core/paths.h"
+
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QVariant>
+
+namespace khxx {
+
+namespace {
+
+const char *const INSERT_SQL = "INSERT INTO KHXX (BM,MC,JM,SH,DZDH,YHZH,YX,BZ) VALUES (?,?,?,?,?,?,?,?)";
+
+[[noreturn]] void fail(const QSqlQuery &q)
+{
+    throw AppError(QStringLiteral("数据库操作失败：%1").arg(q.lastError().text()));
+}
+
+QSqlQuery prepared(SystemDb &db, const char *sql)
+{
+    QSqlQuery q(db.db());
+    q.setForwardOnly(true);
+    if (!q.prepare(QString::fromUtf8(sql)))
+        fail(q);
+    return q;
+}
+
+void run(QSqlQuery &q)
+{
+    if (!q.exec())
+        fail(q);
+}
+
+int run_write(QSqlQuery &q)
+{
+    run(q);
+    return q.numRowsAffected();
+}
+
+// Column positions are looked up once per result by name; a result without one of them fails
+// before any buyer is handed out.
+Buyers fetch(QSqlQuery &q)
+{
+    run(q);
+    const QSqlRecord rec = q.record();
+    static const char *const names[] = {"BM", "MC", "JM", "SH", "DZDH", "YHZH", "YX", "BZ"};
+    int pos[8];
+    for (int i = 0; i < 8; ++i) {
+        pos[i] = rec.indexOf(QLatin1String(names[i]));
+        if (pos[i] < 0)
+            throw AppError(QStringLiteral("购买方表 KHXX 缺少列 %1").arg(QLatin1String(names[i])));
+    }
+    Buyers out;
+    while (q.next()) {
+        Buyer b;
+        QString *fields[] = {&b.BM, &b.MC, &b.JM, &b.SH, &b.DZDH, &b.YHZH, &b.YX, &b.BZ};
+        for (int i = 0; i < 8; ++i)
+            *fields[i] = q.value(pos[i]).toString();
+        out.append(std::move(b));
+    }
+    if (q.lastError().isValid())
+        fail(q);
+    return out;
+}
+
+// Every value bound as text: an empty value is stored as empty text, never as NULL.
+void bind_text(QSqlQuery &q, const QString &value)
+{
+    q.addBindValue(value.isNull() ? QString(QLatin1String("")) : value);
+}
+
+// Binds the eight values by position, so a prepared statement can be bound again and again.
+void bind_all(QSqlQuery &q, const Buyer &b)
+{
+    int i = 0;
+    for (const QString *v : {&b.BM, &b.MC, &b.JM, &b.SH, &b.DZDH, &b.YHZH, &b.YX, &b.BZ})
+        q.bindValue(i++, v->isNull() ? QString(QLatin1String("")) : *v);
+}
+
+} // namespace
+
+QStringList Buyer::shown() const
+{
+    return {MC, SH, DZDH, YHZH, YX, BZ};
+}
+
+bool Buyer::operator==(const Buyer &o) const
+{
+    return BM == o.BM && MC == o.MC && JM == o.JM && SH == o.SH && DZDH == o.DZDH && YHZH == o.YHZH && YX == o.YX
+           && BZ == o.BZ;
+}
+
+Buyers select_all(SystemDb &db)
+{
+    QSqlQuery q = prepared(db, "SELECT * FROM KHXX");
+    return fetch(q);
+}
+
+bool has_rows(SystemDb &db)
+{
+    QSqlQuery q = prepared(db, "SELECT * FROM KHXX");
+    run(q);
+    const bool found = q.next();
+    if (!found && q.lastError().isValid())
+        fail(q);
+    return found;
+}
+
+Buyers search_like(SystemDb &db, const QString &word)
+{
+    QSqlQuery q = prepared(db, "SELECT * FROM KHXX WHERE MC LIKE ?");
+    q.addBindValue(QStringLiteral("%") + word + QStringLiteral("%"));
+    return fetch(q);
+}
+
+int count_by_name(SystemDb &db, const QString &name)
+{
+    QSqlQuery q = prepared(db, "SELECT COUNT(*) FROM KHXX WHERE MC=?");
+    bind_text(q, name);
+    run(q);
+    if (!q.next())
+        fail(q);
+    return q.value(0).toInt();
+}
+
+void insert(SystemDb &db, const Buyer &buyer)
+{
+    QSqlQuery q = prepared(db, INSERT_SQL);
+    bind_all(q, buyer);
+    run(q);
+}
+
+int update_by_name(SystemDb &db, const QString &name, const Buyer &buyer)
+{
+    QSqlQuery q = prepared(db, "UPDATE KHXX SET JM=?,SH=?,DZDH=?,YHZH=?,YX=?,BZ=? WHERE MC=?");
+    for (const QString *v : {&buyer.JM, &buyer.SH, &buyer.DZDH, &buyer.YHZH, &buyer.YX, &buyer.BZ, &name})
+        bind_text(q, *v);
+    return run_write(q);
+}
+
+int modify_by_name(SystemDb &db, const QString &oldName, const Buyer &buyer)
+{
+    QSqlQuery q = prepared(db, "UPDATE KHXX SET MC=?,JM=?,SH=?,DZDH=?,YHZH=?,YX=?,BZ=? WHERE MC=?");
+    for (const QString *v :
+         {&buyer.MC, &buyer.JM, &buyer.SH, &buyer.DZDH, &buyer.YHZH, &buyer.YX, &buyer.BZ, &oldName})
+        bind_text(q, *v);
+    return run_write(q);
+}
+
+int delete_by_name(SystemDb &db, const QString &name)
+{
+    QSqlQuery q = prepared(db, "DELETE FROM KHXX WHERE MC=?");
+    bind_text(q, name);
+    return run_write(q);
+}
+
+void delete_all(SystemDb &db)
+{
+    QSqlQuery q = prepared(db, "DELETE FROM KHXX");
+    run(q);
+}
+
+bool save_gmf(SystemDb &db, const QString &kh_mc, const QString &kh_sh, const QString &kh_dz, const QString &kh_zh)
+{
+    if (count_by_name(db, kh_mc) > 0) {
+        QSqlQuery q = prepared(db, "update KHXX set SH=?,DZDH=?,YHZH=? where MC=?");
+        for (const QString *v : {&kh_sh, &kh_dz, &kh_zh, &kh_mc})
+            bind_text(q, *v);
+        run(q);
+        return false;
+    }
+    QSqlQuery q = prepared(db, "INSERT INTO KHXX (MC,JM,SH,DZDH,YHZH) VALUES (?,?,?,?,?)");
+    const QString jm = get_acronym(kh_mc).toUpper();
+    for (const QString *v : {&kh_mc, &jm, &kh_sh, &kh_dz, &kh_zh})
+        bind_text(q, *v);
+    run(q);
+    return true;
+}
+
+Inserter::Inserter(SystemDb &db)
+    : m_query(prepared(db, INSERT_SQL))
+{
+}
+
+void Inserter::insert(const Buyer &buyer)
+{
+    bind_all(m_query, buyer);
+    run(m_query);
+}
+
+} // namespace khxx
