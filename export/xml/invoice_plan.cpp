@@ -219,7 +219,9 @@ Plan split(const TableCells &cells, const QVector<RowNumbers> &numbers, qint64 t
                     cut = cut_amount(--fit);
                 if (fit == 0 && start == i)
                     throw RowRefusal(Refusal::UnitAboveLimit, i, -1, name, priceText,
-                                     num::shortest_text(remaining), thr);
+                                     taken == 0 ? cells.at(i)[pricing::C_SL].trimmed()
+                                                : QString::number(remaining, 'g', 15),
+                                     thr);
                 append({start, fit == 0 ? i - 1 : i, fit, running + cut, carried}, i);
                 taken += fit;
                 start = i;
