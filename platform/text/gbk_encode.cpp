@@ -1,5 +1,6 @@
-// GBK encoding through ICU's code page 936 converter. The set of characters that convert both
-// ways is taken from the converter once; every later test is a table look-up.
+// GBK encoding from a table of the basic plane built once from ICU's code page 936 converter:
+// every character that converts both ways gets its one or two bytes; every other character
+// is refused. Encoding is then a table look-up per character.
 #include "platform/text/gbk_encode.h"
 
 #include "core/errors.h"
@@ -7,14 +8,16 @@
 #include <unicode/ucnv.h>
 #include <unicode/uset.h>
 
-#include <bitset>
 #include <memory>
+#include <vector>
 
 namespace gbk {
 
 namespace {
 
 constexpr const char *CONVERTER = "GBK";
+// Marks a character without a GBK code (0xFFFF is no GBK code: 0xFF is never a trail byte).
+constexpr quint16 NONE = 0xFFFF;
 
 struct ConverterCloser
 {
@@ -22,82 +25,97 @@ struct ConverterCloser
 };
 using Converter = std::unique_ptr<UConverter, ConverterCloser>;
 
-Converter open_converter()
+// The GBK code of every character of the basic plane: a single byte below 0x100, two bytes
+// (lead byte high) above, NONE when GBK has none.
+const std::vector<quint16> &codes()
 {
-    UErrorCode status = U_ZERO_ERROR;
-    Converter conv(ucnv_open(CONVERTER, &status));
-    if (U_FAILURE(status) || !conv)
-        throw AppError(QStringLiteral("无法使用 GBK 编码：%1").arg(QString::fromLatin1(u_errorName(status))));
-    // Stop at the first character without a mapping instead of writing a substitute.
-    status = U_ZERO_ERROR;
-    ucnv_setFromUCallBack(conv.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-    ucnv_setFallback(conv.get(), false);
-    return conv;
-}
-
-// Characters of the basic plane that GBK holds both ways.
-const std::bitset<0x10000> &encodable()
-{
-    static const std::bitset<0x10000> table = [] {
-        std::bitset<0x10000> bits;
+    static const std::vector<quint16> table = [] {
+        std::vector<quint16> t(0x10000, NONE);
         UErrorCode status = U_ZERO_ERROR;
-        Converter conv = open_converter();
+        Converter conv(ucnv_open(CONVERTER, &status));
+        if (U_FAILURE(status) || !conv) {
+            qWarning("GBK: no converter: %s", u_errorName(status));
+            return t;
+        }
+        ucnv_setFallback(conv.get(), false);
         USet *set = uset_openEmpty();
         ucnv_getUnicodeSet(conv.get(), set, UCNV_ROUNDTRIP_SET, &status);
-        if (U_SUCCESS(status)) {
-            const int32_t ranges = uset_getItemCount(set);
-            for (int32_t i = 0; i < ranges; ++i) {
-                UChar32 start = 0, end = 0;
-                UErrorCode itemStatus = U_ZERO_ERROR;
-                if (uset_getItem(set, i, &start, &end, nullptr, 0, &itemStatus) != 0)
-                    continue; // a string item, not a range
-                for (UChar32 c = start; c <= end && c < 0x10000; ++c)
-                    if (c < 0xD800 || c > 0xDFFF)
-                        bits.set(size_t(c));
-            }
-        } else {
+        if (U_FAILURE(status)) {
             qWarning("GBK: the converter's character set is not available: %s", u_errorName(status));
+            uset_close(set);
+            return t;
+        }
+        const int32_t ranges = uset_getItemCount(set);
+        for (int32_t i = 0; i < ranges; ++i) {
+            UChar32 start = 0, end = 0;
+            UErrorCode itemStatus = U_ZERO_ERROR;
+            if (uset_getItem(set, i, &start, &end, nullptr, 0, &itemStatus) != 0)
+                continue; // a string item, not a range
+            for (UChar32 c = start; c <= end && c < 0x10000; ++c) {
+                if (c >= 0xD800 && c <= 0xDFFF)
+                    continue;
+                const UChar unit = UChar(c);
+                char bytes[4];
+                UErrorCode s = U_ZERO_ERROR;
+                ucnv_resetFromUnicode(conv.get());
+                const int32_t n = ucnv_fromUChars(conv.get(), bytes, sizeof bytes, &unit, 1, &s);
+                if (U_FAILURE(s))
+                    continue;
+                if (n == 1)
+                    t[size_t(c)] = quint8(bytes[0]);
+                else if (n == 2)
+                    t[size_t(c)] = quint16(quint8(bytes[0]) << 8 | quint8(bytes[1]));
+            }
         }
         uset_close(set);
-        return bits;
+        return t;
     }();
     return table;
+}
+
+QString code_point_text(ushort unit)
+{
+    return QStringLiteral("U+%1").arg(QString::number(unit, 16).toUpper().rightJustified(4, QLatin1Char('0')));
 }
 
 } // namespace
 
 bool can_encode(char16_t unit)
 {
-    return encodable().test(unit);
+    return codes()[unit] != NONE;
 }
 
 int first_unencodable(const QString &text)
 {
-    const auto &table = encodable();
+    const std::vector<quint16> &table = codes();
     const ushort *p = text.utf16();
     for (int i = 0, n = text.size(); i < n; ++i)
-        if (!table.test(p[i]))
+        if (table[p[i]] == NONE)
             return i;
     return -1;
 }
 
 QByteArray encode(const QString &text)
 {
-    const int bad = first_unencodable(text);
-    if (bad >= 0)
-        throw AppError(QStringLiteral("字符 U+%1 无法用 GBK 编码")
-                           .arg(QString::number(text.at(bad).unicode(), 16).toUpper().rightJustified(4, QLatin1Char('0'))));
-    if (text.isEmpty())
-        return QByteArray();
-    Converter conv = open_converter();
-    // Two bytes per character at most.
-    QByteArray out(text.size() * 2, Qt::Uninitialized);
-    UErrorCode status = U_ZERO_ERROR;
-    const int32_t written = ucnv_fromUChars(conv.get(), out.data(), out.size(),
-                                            reinterpret_cast<const UChar *>(text.utf16()), text.size(), &status);
-    if (U_FAILURE(status))
-        throw AppError(QStringLiteral("GBK 编码失败：%1").arg(QString::fromLatin1(u_errorName(status))));
-    out.truncate(written);
+    const std::vector<quint16> &table = codes();
+    const ushort *p = text.utf16();
+    const int n = text.size();
+    QByteArray out(n * 2, Qt::Uninitialized); // two bytes per character at most
+    char *o = out.data();
+    for (int i = 0; i < n; ++i) {
+        const ushort u = p[i];
+        if (u < 0x80) {
+            *o++ = char(u);
+            continue;
+        }
+        const quint16 code = table[u];
+        if (code == NONE)
+            throw AppError(QStringLiteral("字符 %1 无法用 GBK 编码").arg(code_point_text(u)));
+        if (code > 0xFF)
+            *o++ = char(code >> 8);
+        *o++ = char(code & 0xFF);
+    }
+    out.truncate(int(o - out.data()));
     return out;
 }
 

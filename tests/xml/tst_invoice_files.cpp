@@ -334,7 +334,8 @@ void TstInvoiceFiles::textsThatCannotBeWritten()
 
 void TstInvoiceFiles::gbkEncoding()
 {
-    QCOMPARE(gbk::encode(QStringLiteral("中文A1 &\r\n")).toHex(), QByteArray("d6d0cec4413120260d0a"));
+    QCOMPARE(gbk::encode(QStringLiteral("中文A1 &\r\n€")).toHex(), QByteArray("d6d0cec4413120260d0a80"));
+    QVERIFY_EXCEPTION_THROWN(gbk::encode(QString::fromUtf8("a\xE0\xB8\x81")), AppError);
 }
 
 void TstInvoiceFiles::existingFileIsNeverReplaced()
