@@ -1,0 +1,79 @@
+// Not a test: runs an export through the real main window with the real modal boxes and saves
+// a picture of the screen while the confirmation and the closing question are open, for a
+// visual check: xvfb-run -a -s "-screen 0 1600x1000x24" bin/xml_shots /tmp/shots
+// Each box is answered by the program (继续导出, then 退出) once its picture is taken. With
+// --no-khxx the database has no buyer table and the one picture is of the buyer save's error.
+
+#include "catalogue/codes/database_setup.h"
+#include "core/gui/msgbox.h"
+#include "core/state.h"
+#include "export/xml/gui/writexml.h"
+#include "mainwindow/gui/mainwin.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QTimer>
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir data;
+    qputenv("APPDATA", data.path().toUtf8());
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1).filter(QRegularExpression(QStringLiteral("^[^-]")));
+    const QString out = args.isEmpty() ? QDir::currentPath() : args.first();
+    QDir().mkpath(out);
+    QTextStream log(stdout);
+
+    // "--no-khxx": a database without the buyer table, to see the buyer save's error box.
+    const bool noKhxx = app.arguments().contains(QStringLiteral("--no-khxx"));
+    if (!noKhxx)
+        ensure_database();
+    MainWin w;
+    mod::window = &w;
+    w.show();
+    w.radio_djlx_hs->setChecked(true);
+    ListRows rows;
+    for (int i = 0; i < 6; ++i)
+        rows << ListRow{QStringLiteral("-"), QStringLiteral("商品%1").arg(i + 1), QStringLiteral("1060105010000000000"),
+                        QStringLiteral("规格%1").arg(i + 1), QStringLiteral("个"), QString::number(3 + i),
+                        QStringLiteral("%1.50").arg(40 * (i + 1)), 0, 0, QStringLiteral("0.13"), 0, 0, 0};
+    w.fill_qindantable(rows);
+    w.txt_gmf_name->setText(QStringLiteral("某某科技有限公司"));
+    w.txt_gmf_suihao->setText(QStringLiteral("91310000123456789X"));
+    w.txt_suilv->setText(QStringLiteral("0.13"));
+    QTemporaryDir folder;
+    w.txt_input_xml->setText(folder.path());
+    w.tabWidget->setCurrentWidget(w.tab_qindan);
+
+    int shot = 0;
+    set_box_runner([&](QMessageBox &box) -> QAbstractButton * {
+        QTimer::singleShot(800, &box, [&] {
+            const QString file = QDir(out).filePath(QStringLiteral("xml_box%1.png").arg(++shot));
+            if (!QGuiApplication::primaryScreen()->grabWindow(0).save(file))
+                log << "cannot write " << file << "\n";
+            else
+                log << file << "\n";
+            for (QAbstractButton *b : box.buttons())
+                if (b->text() == QStringLiteral("继续导出") || b->text() == QStringLiteral("退出")) {
+                    b->click();
+                    return;
+                }
+            box.buttons().value(0)->click();
+        });
+        box.exec();
+        return box.clickedButton();
+    });
+    QTimer::singleShot(500, &w, [&] {
+        writexml(&w);
+        app.quit();
+    });
+    app.exec();
+    log.flush();
+    return shot == (noKhxx ? 1 : 2) ? 0 : 1;
+}
