@@ -98,7 +98,7 @@ void MainWin::center()
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    move(center_position(screen->geometry().size(), geometry().size()));
+    move(center_position(screen->geometry().size(), screen->availableGeometry(), geometry().size()));
 }
 
 namespace {

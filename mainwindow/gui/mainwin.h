@@ -60,6 +60,8 @@ public:
     void dely_thread();
     void enterKeyPressed();
     void txt_suilv_change();
+    // Shows a percentage in lbl_suilv, whole.
+    void show_percent(const QString &percent);
 
     QString fpxe;                   // stored per-invoice limit index, "0".."3"
     QMenu *bm_menu = nullptr;       // drop-down of cmd_input_bianma and its two import actions
@@ -110,6 +112,8 @@ public:
     // Set-up and full load of table_bianma (the stored widths unless keepWidths); false, with
     // the reason in `error`, when the catalogue could not be read.
     bool load_table_bianma(bool keepWidths, QString *error);
+    // Why the product-code catalogue could not be read at the last set-up (empty: it could).
+    QString catalogue_error() const { return m_catalogueError; }
     void cha_bm();
     void bm_copyadd();
     void bm_refresh();
@@ -150,6 +154,7 @@ private:
 
     QindanTable *m_qindan = nullptr;
     BianmaTable *m_bianma = nullptr;
+    QString m_catalogueError;
     bool m_closing = false;
 };
 

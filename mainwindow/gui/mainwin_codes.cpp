@@ -10,7 +10,8 @@
 
 void MainWin::initable_bianma()
 {
-    load_table_bianma(false, nullptr);
+    m_catalogueError.clear();
+    load_table_bianma(false, &m_catalogueError);
 }
 
 bool MainWin::load_table_bianma(bool keepWidths, QString *error)
