@@ -19,6 +19,7 @@
 #include <QThread>
 
 class BianmaTable;
+class bmWin;
 class QLabel;
 class QindanTable;
 
@@ -35,6 +36,7 @@ public:
     QPointer<Worker> _thread;       // the worker that runs, if any
     int selectrow = -1;             // row of the product-code or buyer table a handler works on
     QPointer<QLabel> lab;           // corner label of the table set up last
+    QPointer<bmWin> frmbm;          // product-code dialog of the latest opening (closed once it returns)
 
     // --- main window shell ---
     void qss_set();
@@ -147,6 +149,9 @@ private:
     void reprice();
     // Fills the list table from rows of the given layout (see fill_qindantable).
     void fill_list(const ListRows &rows, const QString &layout);
+    // Opens a new product-code dialog on the ten texts of the current row of table_bianma, in
+    // the mode given ("add" or "modify"), and runs it until it closes.
+    void open_bm_dialog(const QStringList &values, const QString &mode);
 
     QindanTable *m_qindan = nullptr;
     BianmaTable *m_bianma = nullptr;
