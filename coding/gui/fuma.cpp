@@ -8,6 +8,8 @@
 #include "salelist/pricing.h"
 
 #include <QSignalBlocker>
+
+#include <algorithm>
 #include <QTableWidget>
 
 namespace {
@@ -59,14 +61,20 @@ void xinghao(MainWin *window, const CatalogueCopy &catalogue)
     {
         // The writes below must not reach the table's cell-change handler.
         const QSignalBlocker blocker(table);
+        table->setUpdatesEnabled(false);
         const coding::CodeIndex index(catalogue);
+        // The bar moves by the row number; it shows no finer step than half a percent, and
+        // each move costs a style query, so it is moved only at those steps.
+        const int step = std::max(1, rows / 200);
         for (int r = 0; r < rows; ++r) {
-            bar->setValue(r);
+            if (r % step == 0)
+                bar->setValue(r);
             const QTableWidgetItem *name = table->item(r, pricing::C_MC);
             auto *code = new QTableWidgetItem(index.code_for(name ? name->text() : QString()));
             code->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
             table->setItem(r, pricing::C_BM, code);
         }
+        table->setUpdatesEnabled(true);
     }
     bar->hide();
     window->frm_pbar->hide();
