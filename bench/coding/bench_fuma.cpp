@@ -2,6 +2,7 @@
 // alone, of 赋码 on a shown main window (the reload of the catalogue and the table writes
 // included), and the table fill of the same list as the reference of what feels immediate.
 
+#include "bench/timing.h"
 #include "catalogue/codes/lookup_lists.h"
 #include "coding/gui/fuma.h"
 #include "coding/xinghao_lookup.h"
@@ -11,7 +12,6 @@
 #include "mainwindow/gui/mainwin.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -56,18 +56,6 @@ ListRows make_list()
                         QString::number(1 + i % 97), QStringLiteral("9.5"), 0, 0, QStringLiteral("0.13"), 0, 0, 0};
     }
     return rows;
-}
-
-double best_of(int runs, const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QThread>
 
+#include <optional>
+
 class BianmaTable;
 class bmWin;
 class QLabel;
@@ -152,6 +154,9 @@ private:
     // Opens a new product-code dialog on the ten texts of the current row of table_bianma, in
     // the mode given ("add" or "modify"), and runs it until it closes.
     void open_bm_dialog(const QStringList &values, const QString &mode);
+    // Records the current row of table_bianma in selectrow and returns the name in its column 0;
+    // without one (no current row, or a blank row) asks the user to select the entry to act on.
+    std::optional<QString> current_bianma_name(const QString &action);
 
     QindanTable *m_qindan = nullptr;
     BianmaTable *m_bianma = nullptr;

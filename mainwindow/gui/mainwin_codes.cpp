@@ -81,29 +81,31 @@ void MainWin::bm_copyadd()
     open_bm_dialog(m_bianma->row_values(selectrow), QStringLiteral("add"));
 }
 
-void MainWin::bm_modify()
+std::optional<QString> MainWin::current_bianma_name(const QString &action)
 {
     selectrow = table_bianma->currentRow();
     const std::optional<QString> name = m_bianma->name_at(selectrow);
-    if (!name) {
-        // A save keyed by a name the dialog does not show could change entries the user never saw.
-        show_msgbox(this, QStringLiteral("<p>请先选择要修改的商品编码。</p>"), pic::information, 200,
+    if (!name)
+        show_msgbox(this, QStringLiteral("<p>请先选择要%1的商品编码。</p>").arg(action), pic::information, 200,
                     {QStringLiteral("确定")});
+    return name;
+}
+
+void MainWin::bm_modify()
+{
+    // A save keyed by a name the dialog does not show could change entries the user never saw.
+    const std::optional<QString> name = current_bianma_name(QStringLiteral("修改"));
+    if (!name)
         return;
-    }
     mod::mc_modify = *name;
     open_bm_dialog(m_bianma->row_values(selectrow), QStringLiteral("modify"));
 }
 
 void MainWin::bm_del()
 {
-    selectrow = table_bianma->currentRow();
-    const std::optional<QString> name = m_bianma->name_at(selectrow);
-    if (!name) {
-        show_msgbox(this, QStringLiteral("<p>请先选择要删除的商品编码。</p>"), pic::information, 200,
-                    {QStringLiteral("确定")});
+    const std::optional<QString> name = current_bianma_name(QStringLiteral("删除"));
+    if (!name)
         return;
-    }
     try {
         const int count = codes::count_named(*name);
         if (count > 0) {
