@@ -1,10 +1,11 @@
-// Renders the product-code dialog and the product-code tab after a save to PNG files for a
-// visual check: codes_shots [output folder] (default: the working folder). Run it on a real
+// Renders the product-code dialog, the product-code tab after a save and the list tab after
+// 赋码 to PNG files for a visual check: codes_shots [output folder] (default: the working folder). Run it on a real
 // display, e.g. xvfb-run -a -s "-screen 0 1600x1000x24" bin/codes_shots /tmp/shots
 // Each step is saved twice: the widget alone and the whole screen.
 
 #include "catalogue/codes/database_setup.h"
 #include "catalogue/codes/gui/bm_win.h"
+#include "coding/gui/fuma.h"
 #include "core/gui/msgbox.h"
 #include "core/paths.h"
 #include "core/state.h"
@@ -81,5 +82,15 @@ int main(int argc, char **argv)
         d->quit();
     });
     w.bm_copyadd();
+
+    // A list whose names are partly in the catalogue (one with blanks around it), then 赋码.
+    mod::type_qindan = "bz";
+    ListRows rows;
+    for (const QString &name : {QString("商品3"), QString("　新笔 "), QString("橡皮"), QString("商品12")})
+        rows << ListRow{"-", name, "", "A4", "个", "2", "10", 0, 0, "0.13", 0, 0, 0};
+    w.fill_qindantable(rows);
+    w.tabWidget->setCurrentWidget(w.tab_qindan);
+    fuma(&w);
+    shoot(&w, "codes_list_after_fuma");
     return g_ok ? 0 : 1;
 }
