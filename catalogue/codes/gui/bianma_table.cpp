@@ -6,6 +6,7 @@
 #include "salelist/gui/table_look.h"
 
 #include <QAbstractButton>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace {
@@ -143,4 +144,38 @@ void BianmaTable::search(const QString &word)
     fill_rows(m_table, found);
     if (!found.isEmpty())
         m_table->selectRow(0);
+}
+
+QStringList BianmaTable::row_values(int row) const
+{
+    QStringList values;
+    for (int col = 0; col < headers().size(); ++col) {
+        const QTableWidgetItem *item = row >= 0 ? m_table->item(row, col) : nullptr;
+        values << (item ? item->text() : QString());
+    }
+    return values;
+}
+
+std::optional<QString> BianmaTable::name_at(int row) const
+{
+    const QTableWidgetItem *item = row >= 0 ? m_table->item(row, 0) : nullptr;
+    if (!item)
+        return std::nullopt;
+    return item->text();
+}
+
+int BianmaTable::select_name(const QString &name)
+{
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const QTableWidgetItem *item = m_table->item(row, 0);
+        if (item && item->text() == name) {
+            m_table->selectRow(row);
+            // A reload just before leaves the scroll range to a deferred layout: lay out now,
+            // so the range holds the row.
+            m_table->doItemsLayout();
+            m_table->verticalScrollBar()->setValue(row);
+            return row;
+        }
+    }
+    return -1;
 }
