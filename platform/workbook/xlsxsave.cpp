@@ -10,6 +10,9 @@
 #include <QTemporaryFile>
 #include <xlsxwriter.h>
 
+#include <QMutex>
+#include <QMutexLocker>
+
 #include <cstdio>
 #include <map>
 
@@ -171,7 +174,31 @@ private:
     std::map<uint16_t, lxw_format *> m_formats;
 };
 
+QMutex &hook_mutex()
+{
+    static QMutex m;
+    return m;
+}
+
+BeforeReplaceHook &hook()
+{
+    static BeforeReplaceHook h;
+    return h;
+}
+
+BeforeReplaceHook current_hook()
+{
+    QMutexLocker lock(&hook_mutex());
+    return hook();
+}
+
 } // namespace
+
+void set_before_replace_hook(BeforeReplaceHook h)
+{
+    QMutexLocker lock(&hook_mutex());
+    hook() = std::move(h);
+}
 
 void NewWorkbook::save_as(const QString &path) const
 {
@@ -211,6 +238,8 @@ void NewWorkbook::save_as(const QString &path) const
         const lxw_error err = book.close();
         if (err != LXW_NO_ERROR)
             throw save_error(path, lxw_reason(err));
+        if (const BeforeReplaceHook h = current_hook())
+            h(tmpPath);
         if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
             throw save_error(path, QStringLiteral("无法替换原文件，文件可能正被其他程序使用"));
     } catch (...) {

@@ -450,7 +450,8 @@ void TstListTable::menu()
         style = menu->styleSheet();
         QTest::keyClick(menu, Qt::Key_Escape);
     });
-    QCOMPARE(entries, QStringList{QStringLiteral("删除当前行:%1").arg(loaded)});
+    QCOMPARE(entries, (QStringList{QStringLiteral("表格内容导出为Excel文件:%1").arg(loaded),
+                                   QStringLiteral("删除当前行:%1").arg(loaded)}));
     QCOMPARE(style, listtable::MENU_QSS);
     // Dismissed: nothing changed.
     QCOMPARE(f.table()->rowCount(), loaded ? 3 : 13);
@@ -470,7 +471,9 @@ void TstListTable::deleteRow()
     // Row 5 goes through the menu; the rows below move up and the totals follow.
     f.table()->setCurrentCell(5, 2);
     with_menu(f, [](QMenu *menu) {
-        QTest::keyClick(menu, Qt::Key_Down);
+        for (QAction *a : menu->actions())
+            if (a->text() == QStringLiteral("删除当前行"))
+                menu->setActiveAction(a);
         QTest::keyClick(menu, Qt::Key_Return);
     });
     QCOMPARE(f.table()->rowCount(), 6);
@@ -489,7 +492,7 @@ void TstListTable::deleteRow()
             entries << QStringLiteral("%1:%2").arg(a->text()).arg(a->isEnabled());
         menu->close();
     });
-    QCOMPARE(entries, QStringList{QStringLiteral("删除当前行:0")});
+    QCOMPARE(entries, (QStringList{QStringLiteral("表格内容导出为Excel文件:0"), QStringLiteral("删除当前行:0")}));
 }
 
 void TstListTable::deleteWithoutCurrentCell()
