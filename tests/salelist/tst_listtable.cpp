@@ -407,24 +407,6 @@ void TstListTable::rateChangeBeforeAnyList()
     QCOMPARE(boxes.count(), 0);
 }
 
-// Opens the context menu with a real context-menu event on the table's cell area and hands the
-// open menu to `act`.
-static void with_menu(ListFixture &f, const std::function<void(QMenu *)> &act)
-{
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        seen = true;
-        act(menu);
-    });
-    QWidget *viewport = f.table()->viewport();
-    const QPoint pos(20, 20);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
-    QCoreApplication::sendEvent(viewport, &event);
-    QVERIFY(seen);
-}
-
 void TstListTable::menu_data()
 {
     QTest::addColumn<bool>("loaded");
@@ -470,12 +452,7 @@ void TstListTable::deleteRow()
 
     // Row 5 goes through the menu; the rows below move up and the totals follow.
     f.table()->setCurrentCell(5, 2);
-    with_menu(f, [](QMenu *menu) {
-        for (QAction *a : menu->actions())
-            if (a->text() == QStringLiteral("删除当前行"))
-                menu->setActiveAction(a);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
+    with_menu(f, [](QMenu *menu) { choose_entry(menu, QStringLiteral("删除当前行")); });
     QCOMPARE(f.table()->rowCount(), 6);
     QCOMPARE(f.table()->item(5, 1)->text(), QStringLiteral("商品3"));
     QCOMPARE(f.totals(), QStringLiteral("202.93|188.16|14.77"));
