@@ -42,18 +42,30 @@ QVector<QStringList> table_texts(const QTableWidget *table)
     return rows;
 }
 
-// Runs the start of a worker; the text of whatever it throws, or an empty text.
-template <class Start>
-QString start_failure(Start start)
+// Makes a writer with `make`, shows the progress frame and starts the writer under the window's
+// protocol. Returns the text of the failure, or an empty text; when the writer did not start
+// the progress frame is hidden again.
+template <class Make>
+QString launch_writer(MainWin &w, Make make)
 {
+    QString failure;
+    bool started = false;
     try {
-        start();
-        return QString();
+        Worker *worker = make();
+        w.show_pbar_frame();
+        started = w.start_worker(worker);
+        if (started && !worker->isRunning() && !worker->isFinished())
+            failure = QStringLiteral("无法启动后台线程");
     } catch (const AppError &e) {
-        return e.message();
+        failure = e.message();
     } catch (const std::exception &e) {
-        return QString::fromLocal8Bit(e.what());
+        failure = QString::fromLocal8Bit(e.what());
     }
+    if (!started || !failure.isEmpty()) {
+        w.pBar->hide();
+        w.frm_pbar->hide();
+    }
+    return failure;
 }
 
 } // namespace
@@ -81,7 +93,7 @@ void MainWin::downLoadMoBan()
     pBar->setMaximum(100);
     pBar->setValue(1);
 
-    const QString failure = start_failure([&] {
+    const QString failure = launch_writer(*this, [&] {
         auto *worker = new downLoadExcel(chosen, this);
         connect(worker, &downLoadExcel::saved, this, [this](const QString &path) {
             if (m_closing)
@@ -93,14 +105,10 @@ void MainWin::downLoadMoBan()
                                 .arg(html(QDir::toNativeSeparators(absolute))),
                             pic::information, 350, {QStringLiteral("确定")});
         }, Qt::QueuedConnection);
-        show_pbar_frame();
-        start_worker(worker);
+        return worker;
     });
-    if (!failure.isEmpty()) {
-        pBar->hide();
-        frm_pbar->hide();
+    if (!failure.isEmpty())
         show_error_box(this, QStringLiteral("导出模板时出错！") + failure);
-    }
 }
 
 void MainWin::table_toexcel()
@@ -118,15 +126,9 @@ void MainWin::table_toexcel()
     pBar->setMaximum(table_qindan->rowCount() + 1);
     pBar->setValue(1);
 
-    const QString failure = start_failure([&] {
-        auto *worker = new out_excel_Thread(std::move(copy), this);
-        show_pbar_frame();
-        start_worker(worker);
-    });
-    if (!failure.isEmpty()) {
-        pBar->hide();
-        frm_pbar->hide();
+    const QString failure =
+        launch_writer(*this, [&] { return new out_excel_Thread(std::move(copy), this); });
+    if (!failure.isEmpty())
         show_msgbox(this, QStringLiteral("<p>导出清单时线程出错！ </p><p>%1</p>").arg(html(failure)), pic::critical,
                     150, {QStringLiteral("确定")});
-    }
 }
