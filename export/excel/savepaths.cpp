@@ -1,40 +1,29 @@
 #include "export/excel/savepaths.h"
 
 #include "core/errors.h"
+#include "core/seam.h"
 #include "mainwindow/settings.h"
 
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
 
 namespace excel {
 
 namespace {
-QMutex &clock_mutex()
+SharedSeam<Clock> &clock_seam()
 {
-    static QMutex m;
-    return m;
-}
-Clock &clock_slot()
-{
-    static Clock c;
-    return c;
+    static SharedSeam<Clock> seam;
+    return seam;
 }
 } // namespace
 
 void set_clock(Clock clock)
 {
-    QMutexLocker lock(&clock_mutex());
-    clock_slot() = std::move(clock);
+    clock_seam().set(std::move(clock));
 }
 
 QDateTime clock_now()
 {
-    Clock clock;
-    {
-        QMutexLocker lock(&clock_mutex());
-        clock = clock_slot();
-    }
+    const Clock clock = clock_seam().get();
     return clock ? clock() : QDateTime::currentDateTime();
 }
 

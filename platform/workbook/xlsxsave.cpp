@@ -2,6 +2,7 @@
 // folder first, renamed over the target only when every part has been written.
 
 #include "core/errors.h"
+#include "core/seam.h"
 #include "platform/workbook/newworkbook.h"
 
 #include <QDir>
@@ -9,9 +10,6 @@
 #include <QFileInfo>
 #include <QTemporaryFile>
 #include <xlsxwriter.h>
-
-#include <QMutex>
-#include <QMutexLocker>
 
 #include <cstdio>
 #include <map>
@@ -174,30 +172,17 @@ private:
     std::map<uint16_t, lxw_format *> m_formats;
 };
 
-QMutex &hook_mutex()
+SharedSeam<BeforeReplaceHook> &hook_seam()
 {
-    static QMutex m;
-    return m;
-}
-
-BeforeReplaceHook &hook()
-{
-    static BeforeReplaceHook h;
-    return h;
-}
-
-BeforeReplaceHook current_hook()
-{
-    QMutexLocker lock(&hook_mutex());
-    return hook();
+    static SharedSeam<BeforeReplaceHook> seam;
+    return seam;
 }
 
 } // namespace
 
-void set_before_replace_hook(BeforeReplaceHook h)
+void set_before_replace_hook(BeforeReplaceHook hook)
 {
-    QMutexLocker lock(&hook_mutex());
-    hook() = std::move(h);
+    hook_seam().set(std::move(hook));
 }
 
 void NewWorkbook::save_as(const QString &path) const
@@ -242,7 +227,7 @@ void NewWorkbook::save_as(const QString &path) const
         const lxw_error err = book.close();
         if (err != LXW_NO_ERROR)
             throw save_error(path, lxw_reason(err));
-        if (const BeforeReplaceHook h = current_hook())
+        if (const BeforeReplaceHook h = hook_seam().get())
             h(tmpPath);
         if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
             throw save_error(path, QStringLiteral("无法替换原文件，文件可能正被其他程序使用"));
