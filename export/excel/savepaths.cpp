@@ -1,3 +1,4 @@
+// Proposed names, the remembered save folder and the replace check of the workbook writers.
 #include "export/excel/savepaths.h"
 
 #include "core/errors.h"

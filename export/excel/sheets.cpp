@@ -1,3 +1,4 @@
+// The template and list-export sheets built on the workbook model.
 #include "export/excel/sheets.h"
 
 #include "core/numbers.h"

@@ -1,3 +1,4 @@
+// The runs of the template writer and the list-export writer.
 #include "export/excel/workers.h"
 
 #include "core/errors.h"

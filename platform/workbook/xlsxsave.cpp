@@ -216,7 +216,8 @@ void NewWorkbook::save_as(const QString &path) const
         // The model is written row by row in ascending order (column formats first, each row's
         // height before its cells), which is what the streaming mode needs: rows go to disk as
         // they are written and texts are stored inline, not looked up in a shared-string tree.
-        // For a list of 100,000 rows this halves the time of the save.
+        // For a list of 100,000 rows the save takes about a quarter less time, and only one row
+        // of cells is held by the writer at a time.
         options.constant_memory = LXW_TRUE;
         LxwBook book;
         book.book = workbook_new_opt(tmpName.constData(), &options);
