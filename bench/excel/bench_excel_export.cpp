@@ -2,14 +2,13 @@
 // widths, borders and heights, then the save through a temporary file) against libxlsxwriter
 // writing the same texts with no styling at all, in the same run. Target: within 2 times.
 
+#include "bench/timing.h"
 #include "export/excel/workers.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <xlsxwriter.h>
 
-#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -42,10 +41,9 @@ QVector<QStringList> list_rows()
     return rows;
 }
 
-double export_once(const excel::ExportCopy &copy)
+// Runs the export worker to its end; false unless it reported the export complete.
+bool export_once(const excel::ExportCopy &copy)
 {
-    QElapsedTimer timer;
-    timer.start();
     out_excel_Thread worker(copy, nullptr);
     bool complete = false;
     QObject::connect(&worker, &Worker::message_signal, &worker,
@@ -53,21 +51,18 @@ double export_once(const excel::ExportCopy &copy)
                      Qt::DirectConnection);
     worker.start();
     worker.wait();
-    return complete ? timer.nsecsElapsed() / 1e9 : -1;
+    return complete;
 }
 
-double reference_once(const QVector<QStringList> &rows, const QString &path)
+bool reference_once(const QVector<QStringList> &rows, const QString &path)
 {
-    QElapsedTimer timer;
-    timer.start();
     const QByteArray name = path.toLocal8Bit();
     lxw_workbook *book = workbook_new(name.constData());
     lxw_worksheet *sheet = workbook_add_worksheet(book, "导出数据");
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < rows[r].size(); ++c)
             worksheet_write_string(sheet, lxw_row_t(r + 1), lxw_col_t(c), rows[r][c].toUtf8().constData(), nullptr);
-    const lxw_error err = workbook_close(book);
-    return err == LXW_NO_ERROR ? timer.nsecsElapsed() / 1e9 : -1;
+    return workbook_close(book) == LXW_NO_ERROR;
 }
 
 } // namespace
@@ -81,16 +76,13 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const excel::ExportCopy copy{dir.filePath(QStringLiteral("清单导出数据.xlsx")), list_rows(), QStringLiteral("xs")};
 
-    double ours = 1e9, theirs = 1e9;
-    for (int run = 0; run < 3; ++run) {
-        const double a = export_once(copy);
-        const double b = reference_once(copy.rows, dir.filePath(QStringLiteral("plain.xlsx")));
-        if (a < 0 || b < 0) {
-            std::printf("excel export: a run failed (ours %.3f, libxlsxwriter %.3f)\n", a, b);
-            return 1;
-        }
-        ours = std::min(ours, a);
-        theirs = std::min(theirs, b);
+    bool ok = true;
+    const double ours = best_of(3, [&] { ok = export_once(copy) && ok; }) / 1000;
+    const double theirs =
+        best_of(3, [&] { ok = reference_once(copy.rows, dir.filePath(QStringLiteral("plain.xlsx"))) && ok; }) / 1000;
+    if (!ok) {
+        std::printf("excel export: a run failed\n");
+        return 1;
     }
     const double ratio = ours / theirs;
     std::printf("excel export: ours %.3f s (best of 3, %d rows x 12 columns, styled); libxlsxwriter plain texts "
