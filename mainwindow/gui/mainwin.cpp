@@ -3,6 +3,7 @@
 #include "mainwindow/gui/mainwin.h"
 
 #include "catalogue/codes/gui/bianma_table.h"
+#include "coding/gui/fuma.h"
 #include "core/state.h"
 #include "core/taxrate.h"
 #include "export/xml/gui/writexml.h"
@@ -99,7 +100,7 @@ void MainWin::center()
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    move(center_position(screen->geometry().size(), geometry().size()));
+    move(center_position(screen->geometry().size(), screen->availableGeometry(), geometry().size()));
 }
 
 namespace {
@@ -136,11 +137,11 @@ void MainWin::connect_handlers()
     };
 
     // Sales-list loading: cmd_open_qindan -> open_qindan
-    // Workbook template: cmd_download -> downLoadMoBan
+    click(cmd_download, &MainWin::downLoadMoBan);
     click(cmd_open_xml, &MainWin::open_xml);
     click(cmd_help, &MainWin::help_click);
     connect(cmd_output_xml, &QAbstractButton::clicked, this, [this] { writexml(this); });
-    // Tax-code assignment: cmd_fuma -> fuma (free function)
+    connect(cmd_fuma, &QPushButton::clicked, this, [this] { fuma(this); });
     click(cmd_Empty_Bm, &MainWin::empty_Bm);
 
     build_import_menus();
