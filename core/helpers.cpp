@@ -84,11 +84,9 @@ bool isNum(const QString &value)
 
 bool is_Chinese(const QString &word)
 {
-    for (QChar ch : word) {
-        const ushort u = ch.unicode();
-        if (u >= 0x4E00 && u <= 0x9FFF)
+    for (QChar ch : word)
+        if (is_chinese_char(ch))
             return true;
-    }
     return false;
 }
 

@@ -134,7 +134,7 @@ void MainWin::connect_handlers()
         connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
 
-    // Sales-list loading: cmd_open_qindan -> open_qindan
+    click(cmd_open_qindan, &MainWin::open_qindan);
     // Workbook template: cmd_download -> downLoadMoBan
     // Invoice XML export: cmd_open_xml -> open_xml
     click(cmd_help, &MainWin::help_click);

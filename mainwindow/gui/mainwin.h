@@ -21,6 +21,7 @@
 class BianmaTable;
 class QLabel;
 class QindanTable;
+class zdyWin;
 
 class BRANNIC_EXPORT MainWin : public QMainWindow, public Ui_MainWindow
 {
@@ -104,6 +105,7 @@ public:
     // --- sales-list loading ---
     void open_qindan();
     void refreshtable();
+    QPointer<zdyWin> FrmZdy;        // column-mapping dialog of the last user-defined import
 
     // --- product-code catalogue ---
     void initable_bianma();
@@ -147,6 +149,12 @@ private:
     void reprice();
     // Fills the list table from rows of the given layout (see fill_qindantable).
     void fill_list(const ListRows &rows, const QString &layout);
+    // User-defined layout: reads the preview and runs the column-mapping dialog; false when the
+    // preview failed (the box is shown) or the dialog ended without OK.
+    bool map_columns();
+    // Shows the progress frame and starts the reader of the layout; a failure is shown in a box
+    // and ends the import.
+    void start_reader(const QString &layout);
 
     QindanTable *m_qindan = nullptr;
     BianmaTable *m_bianma = nullptr;
