@@ -73,14 +73,16 @@ void Reader::read()
     const CodeIndex codes(m_catalogue);
     const RowReader rowReader(sht, m_layout, columns, codes, m_job.rate);
     emit pbar_maxvalue(nrows);
-    ListRows record_hebin;
+    ItemRows record_hebin;
+    record_hebin.reserve(size_t(std::max(0, nrows - row_title)));
     for (int m = row_title + 1; m <= nrows; ++m) {
         if (isInterruptionRequested())
             return; // the window closes: nothing is handed over
-        emit valueChange(m);
+        if (reports_progress(m, row_title + 1, nrows))
+            emit valueChange(m);
         RowOutcome outcome = rowReader.read(m);
         if (outcome.kind == RowOutcome::Row) {
-            record_hebin.append(std::move(outcome.row));
+            record_hebin.push_back(std::move(outcome.row));
         } else if (outcome.kind == RowOutcome::Ask) {
             if (!ask(outcome.question, MsgKind::C2, QString::number(m)))
                 return; // 中止: the rows read so far are dropped
@@ -91,7 +93,7 @@ void Reader::read()
 
     xlBook.close();
     xlApp.quit();
-    emit update_date(record_hebin);
+    emit update_date(to_list_rows(record_hebin, m_job.rate));
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include "salelist/lookup.h"
 
 #include <QHash>
+#include <QMetaType>
 
 #include <vector>
 
@@ -36,6 +37,7 @@ RowReader::RowReader(const wb::Worksheet &sheet, Layout layout, const ColumnSet 
     , m_columns(columns)
     , m_codes(codes)
     , m_rate(rate)
+    , m_rateIsNumber(num::read_number(rate).has_value())
 {
 }
 
@@ -47,52 +49,43 @@ QString RowReader::text(int m, int column) const
 RowOutcome RowReader::read(int m) const
 {
     RowOutcome out;
-    const QString price = text(m, m_columns.danjia);
-    if (!passes_check(price)) {
-        out.kind = RowOutcome::Ask;
+    out.kind = RowOutcome::Ask;
+    ItemRow &row = out.row;
+    row.dj = text(m, m_columns.danjia);
+    if (!passes_check(row.dj)) {
         out.question = MsgCode::no_value_danjia;
         return out;
     }
-    const QString quantity = text(m, m_columns.shuliang);
-    if (!passes_check(quantity)) {
-        out.kind = RowOutcome::Ask;
+    row.sl = text(m, m_columns.shuliang);
+    if (!passes_check(row.sl)) {
         out.question = MsgCode::no_value_shuliang;
         return out;
     }
-    if (m_layout != Layout::zdy && is_blank_cell(text(m, m_columns.allname)))
-        return out; // Skip
+    if (m_layout != Layout::zdy && is_blank_cell(text(m, m_columns.allname))) {
+        out.kind = RowOutcome::Skip;
+        return out;
+    }
 
-    ListRow row;
-    row.reserve(LIST_ROW_FIELDS);
-    for (int i = 0; i < LIST_ROW_FIELDS; ++i)
-        row.append(0);
     item_fields(m, row);
-    row[F_DW] = text(m, m_columns.danwei);
+    row.dw = text(m, m_columns.danwei);
 
     // Texts that pass the loose test may still be no number (3.abc, 1,234.50): the row is then
     // asked about like a failed check, the quantity first.
-    if (!num::read_number(quantity)) {
-        out.kind = RowOutcome::Ask;
+    if (!num::read_number(row.sl)) {
         out.question = MsgCode::no_value_shuliang;
         return out;
     }
-    row[F_SL] = quantity;
-    if (!num::read_number(price)) {
-        out.kind = RowOutcome::Ask;
+    if (!num::read_number(row.dj)) {
         out.question = MsgCode::no_value_danjia;
         return out;
     }
-    row[F_DJ] = price;
-    if (!num::read_number(m_rate))
+    if (!m_rateIsNumber)
         throw AppError(QStringLiteral("税率“%1”不是数字。").arg(m_rate));
-    row[F_SUILV] = m_rate;
-
     out.kind = RowOutcome::Row;
-    out.row = std::move(row);
     return out;
 }
 
-void RowReader::item_fields(int m, ListRow &row) const
+void RowReader::item_fields(int m, ItemRow &row) const
 {
     const ColumnSet &c = m_columns;
     QString fullName; // xs, hz, zdy; empty when zdy has none
@@ -109,7 +102,7 @@ void RowReader::item_fields(int m, ListRow &row) const
             code = m_codes.code(i);
         if (!is_blank_cell(guigeCell))
             guige = guigeCell;
-        row[F_SPQM] = QStringLiteral("-");
+        row.spqm = QStringLiteral("-");
         break;
     }
     case Layout::xs:
@@ -123,7 +116,7 @@ void RowReader::item_fields(int m, ListRow &row) const
             guige = derive_guige(fullName);
         else
             guige = guigeCell; // the empty text stays empty
-        row[F_SPQM] = fullName;
+        row.spqm = fullName;
         break;
     }
     case Layout::zdy: {
@@ -154,89 +147,114 @@ void RowReader::item_fields(int m, ListRow &row) const
             guige = guigeCell;
         else if (!fullName.isEmpty())
             guige = derive_guige(fullName);
-        row[F_SPQM] = fullName.isEmpty() ? QStringLiteral("-") : fullName;
+        row.spqm = fullName.isEmpty() ? QStringLiteral("-") : fullName;
         break;
     }
     }
-    row[F_MC] = name;
-    row[F_BM] = code;
-    row[F_GGXH] = guige;
+    row.mc = name;
+    row.bm = code;
+    row.ggxh = guige;
+}
+
+bool reports_progress(int m, int first, int last)
+{
+    const int stride = std::max(1, (last - first + 1) / 1000);
+    return (m - first) % stride == 0 || m == last;
 }
 
 namespace {
 
-struct MergeKey
+// The key of a layout: its fields, and the full goods name when the item name is empty.
+class MergeKey
 {
-    QString a, b, c, d, e;
-    bool operator==(const MergeKey &o) const { return a == o.a && b == o.b && c == o.c && d == o.d && e == o.e; }
-};
+public:
+    explicit MergeKey(Layout layout) : m_items(layout == Layout::bz || layout == Layout::zdy) {}
 
-uint qHash(const MergeKey &k, uint seed = 0)
-{
-    QtPrivate::QHashCombine combine;
-    seed = combine(seed, k.a);
-    seed = combine(seed, k.b);
-    seed = combine(seed, k.c);
-    seed = combine(seed, k.d);
-    seed = combine(seed, k.e);
-    return seed;
-}
-
-MergeKey merge_key(const ListRow &row, Layout layout)
-{
-    auto f = [&row](int field) { return row.at(field).toString(); };
-    if (layout == Layout::bz || layout == Layout::zdy) {
+    uint hash(const ItemRow &r) const
+    {
+        if (!m_items)
+            return combine({&r.spqm, &r.dw, &r.dj});
         // A row without an item name is told apart by its full goods name, so that two
         // different goods of the same specification, unit and price stay two rows.
-        const QString name = f(F_MC);
-        return MergeKey{name, f(F_GGXH), f(F_DW), f(F_DJ), name.isEmpty() ? f(F_SPQM) : QString()};
+        return r.mc.isEmpty() ? combine({&r.mc, &r.ggxh, &r.dw, &r.dj, &r.spqm})
+                              : combine({&r.mc, &r.ggxh, &r.dw, &r.dj});
     }
-    return MergeKey{f(F_SPQM), f(F_DW), f(F_DJ), QString(), QString()};
-}
 
-double quantity_of(const ListRow &row)
-{
-    const QVariant &q = row.at(F_SL);
-    if (q.type() == QVariant::Double || q.type() == QVariant::Int)
-        return q.toDouble();
-    return num::read_number(q.toString()).value_or(0.0);
-}
+    bool equal(const ItemRow &a, const ItemRow &b) const
+    {
+        if (!m_items)
+            return a.spqm == b.spqm && a.dw == b.dw && a.dj == b.dj;
+        return a.mc == b.mc && a.ggxh == b.ggxh && a.dw == b.dw && a.dj == b.dj
+               && (!a.mc.isEmpty() || a.spqm == b.spqm);
+    }
+
+private:
+    static uint combine(std::initializer_list<const QString *> fields)
+    {
+        uint h = 0;
+        for (const QString *f : fields)
+            h = (h ^ qHash(*f, 0x9e3779b9u)) * 0x01000193u;
+        return h;
+    }
+    bool m_items;
+};
 
 } // namespace
 
-void merge_equal_items(ListRows &rows, Layout layout)
+void merge_equal_items(ItemRows &rows, Layout layout)
 {
-    QHash<MergeKey, int> firstOf; // key -> position of the group's first row in `kept`
-    firstOf.reserve(rows.size());
-    std::vector<int> kept;          // positions in `rows` of the rows that stay
-    std::vector<double> sums;       // per kept row: its group's quantity so far
-    std::vector<bool> merged;       // per kept row: whether another row was added to it
-    kept.reserve(size_t(rows.size()));
-    for (int i = 0; i < rows.size(); ++i) {
-        MergeKey key = merge_key(rows.at(i), layout);
-        const auto it = firstOf.constFind(key);
-        if (it == firstOf.constEnd()) {
-            firstOf.insert(std::move(key), int(kept.size()));
-            kept.push_back(i);
-            sums.push_back(quantity_of(rows.at(i)));
-            merged.push_back(false);
+    const size_t n = rows.size();
+    const MergeKey key(layout);
+    // Open addressing over the positions of the groups' first rows: a few allocations for the
+    // whole list, none per row.
+    size_t capacity = 16;
+    while (capacity < n * 2)
+        capacity *= 2;
+    std::vector<int> table(capacity, -1);
+    std::vector<int> firstOf(n);
+    std::vector<double> sums(n, 0.0);
+    std::vector<bool> merged(n, false);
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        const ItemRow &row = rows[i];
+        size_t s = key.hash(row) & (capacity - 1);
+        while (table[s] >= 0 && !key.equal(rows[size_t(table[s])], row))
+            s = (s + 1) & (capacity - 1);
+        const double quantity = num::read_number(row.sl).value_or(0.0);
+        if (table[s] < 0) {
+            table[s] = int(i);
+            firstOf[i] = int(i);
+            sums[i] = quantity;
         } else {
-            const size_t k = size_t(*it);
-            sums[k] += quantity_of(rows.at(i));
-            merged[k] = true;
+            const auto first = size_t(table[s]);
+            firstOf[i] = int(first);
+            sums[first] += quantity;
+            merged[first] = true;
+            any = true;
         }
     }
-    if (kept.size() == size_t(rows.size()))
+    if (!any)
         return;
-    ListRows out;
-    out.reserve(int(kept.size()));
-    for (size_t k = 0; k < kept.size(); ++k) {
-        ListRow row = rows.at(kept[k]);
-        if (merged[k])
-            row[F_SL] = num::shortest_text(sums[k]);
-        out.append(std::move(row));
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (firstOf[i] != int(i))
+            continue;
+        if (merged[i])
+            rows[i].sl = num::shortest_text(sums[i]);
+        if (kept != i)
+            rows[kept] = std::move(rows[i]);
+        ++kept;
     }
-    rows = std::move(out);
+    rows.resize(kept);
+}
+
+ListRows to_list_rows(const ItemRows &rows, const QString &rate)
+{
+    ListRows out;
+    out.reserve(int(rows.size()));
+    for (const ItemRow &r : rows)
+        out.append(ListRow{r.spqm, r.mc, r.bm, r.ggxh, r.dw, r.sl, r.dj, 0, 0, rate, 0, 0, 0});
+    return out;
 }
 
 } // namespace salelist
