@@ -216,6 +216,14 @@ void TstZdyWin::titleRowChange()
     QCOMPARE(ini_value("/SETUP/SPQM").toString(), QString("商品全名"));
     QCOMPARE(ini_value("/SETUP/SL").toString(), QString("件数"));
 
+    // Entering a row whose title the new title row lacks shows the empty entry; leaving it
+    // without a pick empties its title.
+    d.tableZdy->setCurrentCell(0, 1);
+    QCOMPARE(d.t_comBox->currentIndex(), 0);
+    QCOMPARE(d.tempstr, QString("商品全名"));
+    d.tableZdy->setCurrentCell(5, 1);
+    QCOMPARE(d.tableZdy->item(0, 1)->text(), QString());
+
     // A row without any text: only the empty entry, and every field maps to 0.
     d.cmb_bt->setCurrentIndex(4);
     QCOMPARE(combo_items(d.t_comBox), QStringList{""});
