@@ -6,10 +6,17 @@
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMenu>
 #include <QStringList>
 #include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
+
+#include <functional>
 
 #include <memory>
 
@@ -84,6 +91,23 @@ struct ListFixture
         (included ? w->radio_djlx_hs : w->radio_djlx_bhs)->setChecked(true);
     }
 };
+
+// Opens the list table's context menu and hands it to `act` while it is open.
+inline void with_menu(ListFixture &f, const std::function<void(QMenu *)> &act)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        seen = true;
+        act(menu);
+    });
+    QWidget *viewport = f.table()->viewport();
+    const QPoint pos(20, 20);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+    QCoreApplication::sendEvent(viewport, &event);
+    QVERIFY(seen);
+}
 
 inline ListRow list_row(const QString &name, const QVariant &quantity, const QVariant &price,
                         const QVariant &rate = QStringLiteral("0.13"), const QString &spqm = QStringLiteral("-"))

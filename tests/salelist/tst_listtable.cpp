@@ -409,33 +409,22 @@ void TstListTable::rateChangeBeforeAnyList()
 
 // Opens the context menu with a real context-menu event on the table's cell area and hands the
 // open menu to `act`.
-static void with_menu(ListFixture &f, const std::function<void(QMenu *)> &act)
-{
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        seen = true;
-        act(menu);
-    });
-    QWidget *viewport = f.table()->viewport();
-    const QPoint pos(20, 20);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
-    QCoreApplication::sendEvent(viewport, &event);
-    QVERIFY(seen);
-}
-
 void TstListTable::menu_data()
 {
     QTest::addColumn<bool>("loaded");
-    QTest::newRow("before any list") << false;
-    QTest::newRow("after a fill") << true;
+    QTest::addColumn<QString>("openedFile");
+    QTest::newRow("before any list") << false << "";
+    QTest::newRow("after a fill") << true << "";
+    QTest::newRow("a workbook was chosen") << true << "/lists/a.xlsx";
+    QTest::newRow("blank workbook path") << false << "  ";
 }
 
 void TstListTable::menu()
 {
     QFETCH(bool, loaded);
+    QFETCH(QString, openedFile);
     ListFixture f;
+    mod::opened_file = openedFile;
     f.w->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
     if (loaded)
@@ -450,7 +439,9 @@ void TstListTable::menu()
         style = menu->styleSheet();
         QTest::keyClick(menu, Qt::Key_Escape);
     });
-    QCOMPARE(entries, QStringList{QStringLiteral("删除当前行:%1").arg(loaded)});
+    // The reload entry needs a workbook chosen before.
+    QCOMPARE(entries, (QStringList{QStringLiteral("重新加载表格数据:%1").arg(!openedFile.trimmed().isEmpty()),
+                                   QStringLiteral("删除当前行:%1").arg(loaded)}));
     QCOMPARE(style, listtable::MENU_QSS);
     // Dismissed: nothing changed.
     QCOMPARE(f.table()->rowCount(), loaded ? 3 : 13);
@@ -489,7 +480,7 @@ void TstListTable::deleteRow()
             entries << QStringLiteral("%1:%2").arg(a->text()).arg(a->isEnabled());
         menu->close();
     });
-    QCOMPARE(entries, QStringList{QStringLiteral("删除当前行:0")});
+    QCOMPARE(entries.last(), QStringLiteral("删除当前行:0"));
 }
 
 void TstListTable::deleteWithoutCurrentCell()
