@@ -23,14 +23,24 @@ bool is_digit_char(uint cp)
     return type == U_NT_DECIMAL || type == U_NT_DIGIT;
 }
 
-bool is_digit_text(const QString &text)
+// A run of digits; ASCII text is tested without ICU.
+bool is_digit_text(QStringView text)
 {
     if (text.isEmpty())
         return false;
-    const QVector<uint> cps = text.toUcs4();
-    for (uint cp : cps)
+    for (int i = 0; i < text.size(); ++i) {
+        const ushort u = text.at(i).unicode();
+        if (u < 0x80) {
+            if (u < '0' || u > '9')
+                return false;
+            continue;
+        }
+        uint cp = u;
+        if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(text.at(i + 1).unicode()))
+            cp = QChar::surrogateToUcs4(u, text.at(++i).unicode());
         if (!is_digit_char(cp))
             return false;
+    }
     return true;
 }
 
@@ -71,24 +81,21 @@ QString pinyin_of(uint cp)
 
 bool isNum(const QString &value)
 {
-    const int firstDot = value.indexOf(QLatin1Char('.'));
-    const QString a = firstDot < 0 ? value : value.left(firstDot);
-    if (is_digit_text(a))
+    const QStringView v(value);
+    const int firstDot = v.indexOf(QLatin1Char('.'));
+    if (is_digit_text(firstDot < 0 ? v : v.left(firstDot)))
         return true;
-    const int lastMinus = value.lastIndexOf(QLatin1Char('-'));
-    const QString b = lastMinus < 0 ? value : value.mid(lastMinus + 1);
+    const int lastMinus = v.lastIndexOf(QLatin1Char('-'));
+    const QStringView b = lastMinus < 0 ? v : v.mid(lastMinus + 1);
     const int lastDot = b.lastIndexOf(QLatin1Char('.'));
-    const QString c = lastDot < 0 ? b : b.mid(lastDot + 1);
-    return is_digit_text(c);
+    return is_digit_text(lastDot < 0 ? b : b.mid(lastDot + 1));
 }
 
 bool is_Chinese(const QString &word)
 {
-    for (QChar ch : word) {
-        const ushort u = ch.unicode();
-        if (u >= 0x4E00 && u <= 0x9FFF)
+    for (QChar ch : word)
+        if (is_chinese_char(ch))
             return true;
-    }
     return false;
 }
 

@@ -12,6 +12,12 @@ BRANNIC_EXPORT bool isNum(const QString &value);
 // True when any character lies in U+4E00..U+9FFF.
 BRANNIC_EXPORT bool is_Chinese(const QString &word);
 
+// The same test for one UTF-16 unit (a surrogate half is never Chinese).
+inline bool is_chinese_char(QChar ch)
+{
+    return ch.unicode() >= 0x4E00 && ch.unicode() <= 0x9FFF;
+}
+
 // First letter of each item of the text's pinyin (lower case, with tone marks); a run of
 // non-Chinese characters is one item. Callers upper-case it where they need to.
 BRANNIC_EXPORT QString get_acronym(const QString &text);

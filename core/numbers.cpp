@@ -35,53 +35,76 @@ QString shortest_text(double value)
         return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
 
     // Shortest round-trip digits in scientific form: [-]d[.ddd]e[+-]xx
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string sci(buf, res.ptr);
-    bool negative = false;
-    if (!sci.empty() && sci[0] == '-') {
-        negative = true;
-        sci.erase(0, 1);
+    char sci[64];
+    const char *end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
+    const char *p = sci;
+    const bool negative = *p == '-';
+    if (negative)
+        ++p;
+    char digits[32];
+    int nd = 0;
+    while (p < end && *p != 'e') {
+        if (*p != '.')
+            digits[nd++] = *p;
+        ++p;
     }
-    const auto epos = sci.find('e');
-    std::string mantissa = sci.substr(0, epos);
-    const int exponent = std::stoi(sci.substr(epos + 1));
-    std::string digits;
-    for (char c : mantissa)
-        if (c != '.')
-            digits += c;
+    int exponent = 0;
+    std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
 
-    std::string out;
+    char out[64];
+    int n = 0;
+    if (negative)
+        out[n++] = '-';
     if (exponent >= -4 && exponent < 16) {
         // Fixed layout: the point after (exponent + 1) digits.
         const int point = exponent + 1;
         if (point <= 0) {
-            out = "0." + std::string(size_t(-point), '0') + digits;
-        } else if (point >= int(digits.size())) {
-            out = digits + std::string(size_t(point - int(digits.size())), '0') + ".0";
+            out[n++] = '0';
+            out[n++] = '.';
+            for (int i = 0; i < -point; ++i)
+                out[n++] = '0';
+            for (int i = 0; i < nd; ++i)
+                out[n++] = digits[i];
+        } else if (point >= nd) {
+            for (int i = 0; i < nd; ++i)
+                out[n++] = digits[i];
+            for (int i = nd; i < point; ++i)
+                out[n++] = '0';
+            out[n++] = '.';
+            out[n++] = '0';
         } else {
-            out = digits.substr(0, size_t(point)) + "." + digits.substr(size_t(point));
+            for (int i = 0; i < nd; ++i) {
+                if (i == point)
+                    out[n++] = '.';
+                out[n++] = digits[i];
+            }
         }
     } else {
-        out = digits.substr(0, 1);
-        if (digits.size() > 1)
-            out += "." + digits.substr(1);
-        char ebuf[16];
-        std::snprintf(ebuf, sizeof ebuf, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-        out += ebuf;
+        out[n++] = digits[0];
+        if (nd > 1) {
+            out[n++] = '.';
+            for (int i = 1; i < nd; ++i)
+                out[n++] = digits[i];
+        }
+        n += std::snprintf(out + n, sizeof out - size_t(n), "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     }
-    if (negative)
-        out.insert(0, "-");
-    return QString::fromLatin1(out.c_str());
+    return QString::fromLatin1(out, n);
 }
 
 std::optional<double> parse_number(const QString &text)
 {
     if (text.isEmpty())
         return std::nullopt;
-    QByteArray bytes;
-    bytes.reserve(text.size());
+    // Number texts are short: a buffer on the stack, a heap one only for a long text.
+    char small[64];
+    std::string large;
+    char *bytes = small;
+    if (size_t(text.size()) > sizeof small) {
+        large.resize(size_t(text.size()));
+        bytes = large.data();
+    }
     char previous = 0;
+    int n = 0;
     for (QChar ch : text) {
         const ushort u = ch.unicode();
         // A plus sign is taken only right after the exponent letter (1e+16, as numbers are written).
@@ -91,12 +114,11 @@ std::optional<double> parse_number(const QString &text)
         if (!allowed)
             return std::nullopt; // blanks, a leading '+', ',', letters of inf/nan, non-ASCII digits
         previous = char(u);
-        bytes.append(previous);
+        bytes[n++] = previous;
     }
     double value = 0;
-    const char *first = bytes.constData();
-    const char *last = first + bytes.size();
-    auto res = std::from_chars(first, last, value, std::chars_format::general);
+    const char *last = bytes + n;
+    auto res = std::from_chars(bytes, last, value, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != last || !std::isfinite(value))
         return std::nullopt;
     return value;

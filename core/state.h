@@ -10,6 +10,15 @@
 #include <QString>
 #include <QStringList>
 
+// One cell of the preview of a user-defined workbook: its cell text and its sheet column (A = 1).
+struct PreviewCell
+{
+    QString text;
+    int column = 0;
+};
+// The cells of one preview row that hold a value, in column order.
+using PreviewRow = QList<PreviewCell>;
+
 namespace mod {
 
 BRANNIC_EXPORT extern QStringList bianma_name;   // catalogue names, in table order
@@ -32,7 +41,7 @@ BRANNIC_EXPORT extern QString G_sulv;            // tax rate of the loaded list
 BRANNIC_EXPORT extern QString is_khxxAdd;        // buyer dialog mode: "add" or "modify"
 BRANNIC_EXPORT extern QString is_bmAdd;          // product-code dialog mode: "add" or "modify"
 BRANNIC_EXPORT extern QString mc_modify;         // old name of the entry being modified
-BRANNIC_EXPORT extern QList<QStringList> str_row;  // preview rows of a user-defined workbook
+BRANNIC_EXPORT extern QList<PreviewRow> str_row;  // preview of sheet rows 1 to 5 of a user-defined workbook
 BRANNIC_EXPORT extern QMap<QString, int> dict_col; // column map of the user-defined layout
 
 } // namespace mod

@@ -136,7 +136,7 @@ void MainWin::connect_handlers()
         connect(button, &QAbstractButton::clicked, this, [this, handler] { (this->*handler)(); });
     };
 
-    // Sales-list loading: cmd_open_qindan -> open_qindan
+    click(cmd_open_qindan, &MainWin::open_qindan);
     click(cmd_download, &MainWin::downLoadMoBan);
     click(cmd_open_xml, &MainWin::open_xml);
     click(cmd_help, &MainWin::help_click);

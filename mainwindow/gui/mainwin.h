@@ -24,6 +24,7 @@ class BianmaTable;
 class bmWin;
 class QLabel;
 class QindanTable;
+class zdyWin;
 
 class BRANNIC_EXPORT MainWin : public QMainWindow, public Ui_MainWindow
 {
@@ -110,6 +111,7 @@ public:
     // --- sales-list loading ---
     void open_qindan();
     void refreshtable();
+    QPointer<zdyWin> FrmZdy;        // column-mapping dialog of the last user-defined import
 
     // --- product-code catalogue ---
     void initable_bianma();
@@ -168,6 +170,12 @@ private:
     // Records the current row of table_bianma in selectrow and returns the name in its column 0;
     // without one (no current row, or a blank row) asks the user to select the entry to act on.
     std::optional<QString> current_bianma_name(const QString &action);
+    // User-defined layout: reads the preview and runs the column-mapping dialog; false when the
+    // preview failed (the box is shown) or the dialog ended without OK.
+    bool map_columns();
+    // Shows the progress frame and starts the reader of the layout; a failure is shown in a box
+    // and ends the import.
+    void start_reader(const QString &layout);
 
     QindanTable *m_qindan = nullptr;
     BianmaTable *m_bianma = nullptr;

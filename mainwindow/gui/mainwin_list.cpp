@@ -1,16 +1,27 @@
 // The main window's handlers of the sales-list table and its loading. Each hands the work to
-// the list table's controller (salelist/gui/listtable.h) with what the widgets hold.
+// the list table's controller (salelist/gui/listtable.h), the readers (salelist/readers.h) or
+// the column-mapping dialog (salelist/gui/zdywin.h) with what the widgets hold.
 #include "mainwindow/gui/mainwin.h"
 
 #include "catalogue/codes/lookup_lists.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
+#include "core/helpers.h"
 #include "core/state.h"
 #include "core/taxrate.h"
+#include "mainwindow/messages.h"
 #include "mainwindow/settings.h"
+#include "platform/gui/dialogs.h"
+#include "salelist/columns.h"
 #include "salelist/gui/listtable.h"
+#include "salelist/gui/zdywin.h"
+#include "salelist/readers.h"
+#include "salelist/zdymap.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMenu>
+#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -49,12 +60,16 @@ void MainWin::initable()
 
 void MainWin::fill_qindantable(const ListRows &list_qindan)
 {
+    // Rows from a reader are filled with the layout that reader was started with, whatever the
+    // layout buttons or a later, cancelled load say by now.
+    const auto *reader = qobject_cast<const salelist::Reader *>(sender());
+    const QString layout = reader ? reader->layout() : mod::type_qindan;
     if (m_fillHeld) {
         // An export reads the table: these rows are filled in when it ends.
-        m_heldFill.emplace(list_qindan, mod::type_qindan);
+        m_heldFill.emplace(list_qindan, layout);
         return;
     }
-    fill_list(list_qindan, mod::type_qindan);
+    fill_list(list_qindan, layout);
 }
 
 void MainWin::fill_list(const ListRows &rows, const QString &layout)
@@ -131,8 +146,8 @@ void MainWin::generateMenu(const QPoint &pos)
 
     QAction *toExcel = menu.addAction(QStringLiteral("表格内容导出为Excel文件"));
     toExcel->setEnabled(listShown);
-    // The reload entry "重新加载表格数据" (enabled while mod::opened_file.trimmed() is not empty,
-    // calls refreshtable) goes here, before the deletion, once the list loading is in place.
+    QAction *reload = menu.addAction(QStringLiteral("重新加载表格数据"));
+    reload->setEnabled(!mod::opened_file.trimmed().isEmpty());
     QAction *deleteRow = menu.addAction(QStringLiteral("删除当前行"));
     deleteRow->setEnabled(listShown);
 
@@ -140,6 +155,8 @@ void MainWin::generateMenu(const QPoint &pos)
     QAction *chosen = menu.exec(table_qindan->mapToGlobal(pos));
     if (chosen == toExcel)
         table_toexcel();
+    else if (chosen == reload)
+        refreshtable();
     else if (chosen == deleteRow)
         qindan_del_row();
 }
@@ -150,5 +167,144 @@ void MainWin::qindan_del_row()
     reprice();
 }
 
-void MainWin::open_qindan() {}
-void MainWin::refreshtable() {}
+namespace {
+
+const QString OK_BUTTON = QStringLiteral("确定");
+
+// The list layout of the first checked layout button; the current one when none is checked.
+QString checked_layout(const MainWin &w, const QString &current)
+{
+    const std::pair<QRadioButton *, const char *> buttons[] = {
+        {w.radio_excel_xs, "xs"}, {w.radio_excel_hz, "hz"}, {w.radio_excel_bz, "bz"}, {w.radio_excel_zdy, "zdy"}};
+    for (const auto &[button, code] : buttons)
+        if (button->isChecked())
+            return QLatin1String(code);
+    return current;
+}
+
+// The folder of the workbook chosen last; failing to remember it does not stop the import.
+void remember_dir(const QString &dir)
+{
+    try {
+        settings::write_keys({{settings::Key::LASTDIR, dir}});
+    } catch (const AppError &e) {
+        qWarning("LASTDIR not written: %s", e.what());
+    }
+}
+
+QString failure_text(const std::exception &e)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&e))
+        return app->message();
+    return QString::fromLocal8Bit(e.what());
+}
+
+} // namespace
+
+void MainWin::open_qindan()
+{
+    tabWidget->setCurrentIndex(0);
+    // One read at a time: a second start is refused before anything is asked.
+    if (!may_start_worker())
+        return;
+    // A reload before any workbook was chosen does nothing more.
+    if (mod::is_refreshtable && mod::opened_file.trimmed().isEmpty())
+        return;
+    // Every row carries the tax rate: a rate that is no rate is refused before anything is read.
+    if (!taxrate::parse(txt_suilv->text())) {
+        show_msgbox(this, taxrate::MESSAGE, pic::information, 200, {OK_BUTTON});
+        return;
+    }
+
+    QString path;
+    if (!mod::is_refreshtable) {
+        path = seams::getOpenFileName(this, QStringLiteral("打开"), settings::last_dir_start(cwd),
+                                      QStringLiteral("Excel Files(*.xls *.xlsx);;All Files (*)"));
+        if (!path.isEmpty()) {
+            mod::opened_file = QDir::toNativeSeparators(path);
+            setWindowTitle(mod::myname + QStringLiteral("    [") + mod::opened_file + QLatin1Char(']'));
+            remember_dir(QFileInfo(path).path());
+        }
+    } else {
+        path = mod::opened_file;
+    }
+    if (path.trimmed().isEmpty())
+        return;
+    if (!QFileInfo(path).isFile()) {
+        show_msgbox(this, QStringLiteral("<p>文件不存在！ </p><p>所选择的清单文件不存在！请重新选择。"), pic::warning,
+                    200, {OK_BUTTON});
+        return;
+    }
+
+    mod::file_qindan = path;
+    statusBar()->showMessage(QStringLiteral("正在导入清单文件： ") + mod::opened_file);
+    mod::G_sulv = txt_suilv->text().trimmed();
+    mod::type_qindan = checked_layout(*this, mod::type_qindan);
+    pBar->setValue(1);
+    pBar->repaint();
+    install_qindan_delegate(radio_djlx_hs->isChecked());
+
+    const QString layout = mod::type_qindan;
+    if (layout == QLatin1String("zdy") && !map_columns())
+        return;
+    start_reader(layout);
+}
+
+bool MainWin::map_columns()
+{
+    try {
+        mod::str_row = salelist::read_preview(mod::file_qindan);
+        if (FrmZdy)
+            FrmZdy->deleteLater();
+        FrmZdy = new zdyWin();
+        FrmZdy->setParent(this);
+        FrmZdy->setWindowFlags(Qt::Window);
+        FrmZdy->setWindowModality(Qt::ApplicationModal);
+        run_zdy(*FrmZdy);
+    } catch (const std::exception &e) {
+        show_msgbox(this, QStringLiteral("<p>清单文件预览时出错！！ </p><p>") + html(failure_text(e)) +
+                              QStringLiteral("</p>"),
+                    pic::information, 300, {OK_BUTTON});
+        setWindowTitle(mod::myname);
+        statusBar()->showMessage(QStringLiteral("准备就绪"));
+        return false;
+    }
+    // "titleRow" 0: the dialog ended without OK.
+    return mod::dict_col.value(salelist::TITLE_ROW_KEY, 0) != 0;
+}
+
+void MainWin::start_reader(const QString &layout)
+{
+    try {
+        show_pbar_frame();
+        const bool hebin = chkBox_same->isChecked();
+        const CatalogueCopy catalogue = catalogue_copy();
+        Worker *reader = nullptr;
+        if (layout == QLatin1String("bz"))
+            reader = new salelist::Thread_bz(this, hebin, catalogue);
+        else if (layout == QLatin1String("zdy"))
+            reader = new salelist::Thread_zdy(this, hebin, catalogue);
+        else
+            reader = new salelist::Thread(this, hebin, catalogue);
+        if (!start_worker(reader))
+            end_progress();
+    } catch (const std::exception &e) {
+        show_msgbox(this, QStringLiteral("<p>打开清单时线程出错！！ </p><p>") + html(failure_text(e)) +
+                              QStringLiteral("</p>"),
+                    pic::information, 300, {OK_BUTTON});
+        setWindowTitle(mod::myname);
+        // Nothing is being imported any more.
+        end_progress();
+    }
+}
+
+void MainWin::refreshtable()
+{
+    // Reset however open_qindan returns.
+    struct Reset
+    {
+        ~Reset() { mod::is_refreshtable = false; }
+    } reset;
+    mod::is_refreshtable = true;
+    open_qindan();
+}

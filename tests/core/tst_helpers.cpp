@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 class TstHelpers : public QObject
 {
@@ -28,6 +29,7 @@ private slots:
     void shortestText();
     void parseNumber_data();
     void parseNumber();
+    void numberTextsReadBack();
 };
 
 void TstHelpers::isNum_data()
@@ -282,6 +284,39 @@ void TstHelpers::parseNumber()
     QCOMPARE(r.has_value(), ok);
     if (ok)
         QCOMPARE(*r, value);
+}
+
+// Every text the number writer produces reads back as the same double (sign of zero included):
+// random bit patterns cover both signs, subnormals and the whole exponent range; random digits
+// times a power of ten cover the plain layout and the change to exponent form.
+void TstHelpers::numberTextsReadBack()
+{
+    QRandomGenerator rng(1234567);
+    auto check = [](double x) {
+        if (!std::isfinite(x))
+            return true;
+        const QString text = num::shortest_text(x);
+        const auto back = num::parse_number(text);
+        const auto read = num::read_number(text);
+        if (!back || !read || std::memcmp(&*back, &x, sizeof x) != 0 || *read != x) {
+            qWarning("%s does not read back as %.17g", qPrintable(text), x);
+            return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        const quint64 bits = rng.generate64();
+        double x;
+        std::memcpy(&x, &bits, sizeof x);
+        QVERIFY(check(x));
+        const double digits = double(rng.bounded(100000000)) / double(1 + rng.bounded(1000));
+        const double scaled = (rng.bounded(2) ? -1 : 1) * digits * std::pow(10.0, int(rng.bounded(60)) - 30);
+        QVERIFY(check(scaled));
+    }
+    for (double x : {0.0, -0.0, 1e16, -1e16, 1e-5, 9.999999999999999e15, 5e-324, -1.7976931348623157e308, 0.0001})
+        QVERIFY(check(x));
+    QCOMPARE(num::shortest_text(1e16), QString("1e+16"));
+    QCOMPARE(num::parse_number("1e+16"), std::optional<double>(1e16));
 }
 
 QTEST_GUILESS_MAIN(TstHelpers)

@@ -412,14 +412,19 @@ void TstListTable::rateChangeBeforeAnyList()
 void TstListTable::menu_data()
 {
     QTest::addColumn<bool>("loaded");
-    QTest::newRow("before any list") << false;
-    QTest::newRow("after a fill") << true;
+    QTest::addColumn<QString>("openedFile");
+    QTest::newRow("before any list") << false << "";
+    QTest::newRow("after a fill") << true << "";
+    QTest::newRow("a workbook was chosen") << true << "/lists/a.xlsx";
+    QTest::newRow("blank workbook path") << false << "  ";
 }
 
 void TstListTable::menu()
 {
     QFETCH(bool, loaded);
+    QFETCH(QString, openedFile);
     ListFixture f;
+    mod::opened_file = openedFile;
     f.w->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
     if (loaded)
@@ -434,7 +439,9 @@ void TstListTable::menu()
         style = menu->styleSheet();
         QTest::keyClick(menu, Qt::Key_Escape);
     });
+    // The reload entry needs a workbook chosen before.
     QCOMPARE(entries, (QStringList{QStringLiteral("表格内容导出为Excel文件:%1").arg(loaded),
+                                   QStringLiteral("重新加载表格数据:%1").arg(!openedFile.trimmed().isEmpty()),
                                    QStringLiteral("删除当前行:%1").arg(loaded)}));
     QCOMPARE(style, listtable::MENU_QSS);
     // Dismissed: nothing changed.
@@ -471,7 +478,8 @@ void TstListTable::deleteRow()
             entries << QStringLiteral("%1:%2").arg(a->text()).arg(a->isEnabled());
         menu->close();
     });
-    QCOMPARE(entries, (QStringList{QStringLiteral("表格内容导出为Excel文件:0"), QStringLiteral("删除当前行:0")}));
+    QCOMPARE(entries.first(), QStringLiteral("表格内容导出为Excel文件:0"));
+    QCOMPARE(entries.last(), QStringLiteral("删除当前行:0"));
 }
 
 void TstListTable::deleteWithoutCurrentCell()

@@ -1,0 +1,201 @@
+// Loading a 100,000-row sales list (the accounting program's sales-list layout) with a
+// 10,000-name catalogue, in one run: the reader's whole read (open, check, code, merge) with the
+// catalogue, with an empty catalogue and with merging off; the table fill of the rows; and the
+// floor, inflating the sheet part and passing over its bytes once. Aims: the catalogue costs at
+// most 1.5 times the empty one, merging at most 1.2 times no merging, the reader at most 4 times
+// the floor.
+
+#include "catalogue/codes/lookup_lists.h"
+#include "core/state.h"
+#include "mainwindow/gui/mainwin.h"
+#include "platform/workbook/newworkbook.h"
+#include "salelist/readers.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <unzip.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kNames = 10000;
+
+// 10,000 distinct names of two or three Chinese characters.
+QStringList catalogue_names()
+{
+    const QString pool = QStringLiteral("钢管螺丝钉帽水泥砂石混合料纸箱油漆涂电线缆开关插座灯泡木板玻璃瓷砖胶"
+                                        "铝材铜阀门弯头法兰垫片轴承链条皮带滤芯机手套口罩安全");
+    const int p = pool.size();
+    QStringList names;
+    for (int i = 0; names.size() < kNames; ++i) {
+        QString name = QString(pool[i % p]) + pool[(i / p) % p];
+        if (i >= p * p)
+            name += pool[(i / (p * p)) % p];
+        names << name;
+    }
+    return names;
+}
+
+void make_list(const QString &path, const QStringList &names)
+{
+    const QStringList units{"个", "米", "千克", "箱", "套"};
+    wb::NewWorkbook book;
+    wb::NewWorksheet &sht = book.add_worksheet(QStringLiteral("清单"));
+    const QStringList titles{"行号", "商品全名", "规格", "单位", "数量", "单价", "金额"};
+    for (int c = 0; c < titles.size(); ++c)
+        sht.set_text(1, c + 1, titles[c]);
+    for (int r = 2; r <= kRows + 1; ++r) {
+        const int i = r - 2;
+        // About one row in four repeats an earlier item, so merging has work to do.
+        const int item = (i % 4 == 3) ? (i * 7919) % (i + 1) : i;
+        const double price = (item % 10000) / 100.0 + 0.5;
+        sht.set_number(r, 1, double(i + 1));
+        sht.set_text(r, 2, QStringLiteral("DN%1%2型%3").arg(item % 97).arg(names[item % names.size()]).arg(item));
+        if (item % 3 == 0)
+            sht.set_text(r, 3, QStringLiteral("%1x%2").arg(item % 50).arg(item % 7));
+        sht.set_text(r, 4, units[item % units.size()]);
+        sht.set_number(r, 5, double(i % 1000 + 1));
+        sht.set_number(r, 6, price);
+        sht.set_number(r, 7, (i % 1000 + 1) * price);
+    }
+    book.save_as(path);
+}
+
+struct Read
+{
+    double seconds = 0;
+    ListRows rows;
+};
+
+Read read_once(const QString &path, const CatalogueCopy &catalogue, bool hebin)
+{
+    salelist::ReadJob job{path, QStringLiteral("xs"), QStringLiteral("0.13"), {}};
+    auto *reader = new salelist::Thread(nullptr, hebin, catalogue, job);
+    Read out;
+    QObject context;
+    QEventLoop loop;
+    int progress = 0;
+    QObject::connect(reader, &Worker::valueChange, &context, [&progress](int v) { progress = v; });
+    QObject::connect(reader, &Worker::message_signal, &context, [reader](const QString &code, const QString &, const QString &d) {
+        std::printf("unexpected message %s %s\n", qPrintable(code), qPrintable(d));
+        reader->openGate(false);
+    });
+    QObject::connect(reader, &ReaderWorker::update_date, &context, [&out, &loop](const ListRows &rows) {
+        out.rows = rows;
+        loop.quit();
+    });
+    QObject::connect(reader, &QThread::finished, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+    QElapsedTimer timer;
+    timer.start();
+    reader->start();
+    loop.exec();
+    out.seconds = timer.nsecsElapsed() / 1e9;
+    reader->wait();
+    delete reader;
+    return out;
+}
+
+void keep_best(Read &best, Read r)
+{
+    if (best.rows.isEmpty() || r.seconds < best.seconds)
+        best = std::move(r);
+}
+
+// Inflates the first worksheet part and passes over its bytes once.
+double floor_once(const QString &path, qint64 *bytes)
+{
+    QElapsedTimer timer;
+    timer.start();
+    unzFile zip = unzOpen64(path.toLocal8Bit().constData());
+    if (!zip || unzLocateFile(zip, "xl/worksheets/sheet1.xml", 1) != UNZ_OK || unzOpenCurrentFile(zip) != UNZ_OK) {
+        std::printf("floor: cannot open the sheet part\n");
+        return -1;
+    }
+    std::vector<char> buf(1 << 20);
+    qint64 total = 0, angles = 0;
+    for (;;) {
+        const int n = unzReadCurrentFile(zip, buf.data(), unsigned(buf.size()));
+        if (n <= 0)
+            break;
+        total += n;
+        angles += std::count(buf.data(), buf.data() + n, '<');
+    }
+    unzCloseCurrentFile(zip);
+    unzClose(zip);
+    *bytes = angles > 0 ? total : -1;
+    return timer.nsecsElapsed() / 1e9;
+}
+
+const char *verdict(bool met)
+{
+    return met ? "met" : "NOT met";
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("xs_100000.xlsx"));
+    const QStringList names = catalogue_names();
+    QStringList codes;
+    for (int i = 0; i < names.size(); ++i)
+        codes << QStringLiteral("10%1").arg(i, 17, 10, QLatin1Char('0'));
+    QElapsedTimer timer;
+    timer.start();
+    make_list(path, names);
+    std::printf("loading: generated %d-row xs list and %d-name catalogue in %.3f s\n", kRows, int(names.size()),
+                timer.nsecsElapsed() / 1e9);
+
+    const CatalogueCopy catalogue{names, codes, int(names.size())};
+    const CatalogueCopy empty;
+    const int runs = 5;
+    // The variants take turns, so that a busy moment of the machine does not fall on one of them.
+    Read full, noCatalogue, noMerge;
+    double floor = 1e9;
+    qint64 bytes = 0;
+    for (int i = 0; i < runs; ++i) {
+        keep_best(full, read_once(path, catalogue, true));
+        keep_best(noCatalogue, read_once(path, empty, true));
+        keep_best(noMerge, read_once(path, catalogue, false));
+        floor = std::min(floor, floor_once(path, &bytes));
+    }
+
+    MainWin window;
+    mod::window = &window;
+    double fill = 1e9;
+    for (int i = 0; i < runs; ++i) {
+        timer.restart();
+        window.fill_qindantable(full.rows);
+        fill = std::min(fill, timer.nsecsElapsed() / 1e9);
+    }
+    const int shown = window.table_qindan->rowCount();
+    mod::window = nullptr;
+
+    int coded = 0;
+    for (const ListRow &row : full.rows)
+        coded += row.at(F_BM).toString().isEmpty() ? 0 : 1;
+    std::printf("loading: reader with catalogue, merging %.3f s (%d rows after merging, %d coded)\n", full.seconds,
+                int(full.rows.size()), coded);
+    std::printf("loading: reader with empty catalogue %.3f s; merging off %.3f s (%d rows)\n", noCatalogue.seconds,
+                noMerge.seconds, int(noMerge.rows.size()));
+    std::printf("loading: table fill %.3f s (%d rows)\n", fill, shown);
+    std::printf("loading: floor (inflate %lld bytes of sheet XML, one pass) %.3f s\n", static_cast<long long>(bytes),
+                floor);
+    const double catRatio = full.seconds / noCatalogue.seconds;
+    const double mergeRatio = full.seconds / noMerge.seconds;
+    const double floorRatio = full.seconds / floor;
+    std::printf("loading: catalogue/empty %.2fx (aim <= 1.5: %s); merging on/off %.2fx (aim <= 1.2: %s); "
+                "reader/floor %.2fx (aim <= 4: %s)\n",
+                catRatio, verdict(catRatio <= 1.5), mergeRatio, verdict(mergeRatio <= 1.2), floorRatio,
+                verdict(floorRatio <= 4));
+    return 0;
+}

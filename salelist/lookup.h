@@ -1,0 +1,90 @@
+#pragma once
+// Item name, tax code and specification of a sales-list row: the specification cut from a full
+// goods name, the exact look-up of a name in the catalogue, and the search for catalogue names
+// inside a full goods name.
+//
+// Texts are compared exactly (letter case counts, nothing is trimmed except where a function
+// says so). Positions count UTF-16 units; for the rules here that orders and cuts texts exactly
+// as counting characters would.
+
+#include "catalogue/codes/lookup_lists.h"
+#include "core/brannic_export.h"
+
+#include <QHash>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+namespace salelist {
+
+// The specification cut from a full goods name: the text before the first occurrence of the
+// first Chinese character (U+4E00..U+9FFF) that follows a non-Chinese one. The empty text when
+// no Chinese character follows a non-Chinese one. Not trimmed ("尺寸：M6 螺丝" gives
+// "尺寸：M6 "); a Chinese head stays ("纸A4纸" cuts at the first 纸 and gives "").
+BRANNIC_EXPORT QString derive_guige(const QString &fullName);
+
+// The catalogue, indexed for the two look-ups of a reader. Built once per read from the
+// reader's catalogue copy; the copy is kept, so a later reload of the catalogue changes nothing.
+// The look-ups use scratch space of the index: one thread at a time.
+class BRANNIC_EXPORT CodeIndex
+{
+public:
+    explicit CodeIndex(const CatalogueCopy &catalogue);
+
+    struct Match
+    {
+        QString name; // catalogue name as stored; empty when nothing was found
+        QString code; // its tax code; empty when nothing was found
+    };
+
+    int size() const { return m_count; }
+    const QString &name(int index) const { return m_names.at(index); }
+    const QString &code(int index) const { return m_codes.at(index); }
+
+    // Position of the first entry (catalogue order) whose name equals the text with white space
+    // removed at both ends; -1 when there is none.
+    int find_bianma_exact(const QString &text) const;
+
+    // The entry found for a full goods name F. The candidates are the entries whose name occurs
+    // in F, in catalogue order (an empty name occurs in every F); only the first two, A and B,
+    // decide: none gives an empty match, one gives itself; of two, the longer wins when it
+    // contains the shorter (equal names: A); otherwise the one whose first occurrence in F
+    // starts further right. The cost grows with the length of F, not with the catalogue.
+    Match find_bianma_in_name(const QString &fullName) const;
+
+private:
+    struct Pattern
+    {
+        int first = -1;  // first entry with this name
+        int second = -1; // second entry with this name, -1 when unique
+        int length = 0;
+    };
+    struct Edge
+    {
+        char16_t ch;
+        int to;
+    };
+
+    int step(int state, char16_t ch) const;
+    int child(int node, char16_t ch) const;
+
+    QStringList m_names;
+    QStringList m_codes;
+    int m_count = 0;
+    QHash<QString, int> m_exact; // name -> first entry
+    int m_emptyFirst = -1, m_emptySecond = -1;
+
+    // Aho-Corasick automaton over the distinct non-empty names. Node 0 is the root.
+    std::vector<int> m_rootNext;   // root transitions by UTF-16 unit (0 = stay at the root)
+    std::vector<int> m_edgeBegin;  // edges of node n: m_edges[m_edgeBegin[n] .. m_edgeBegin[n + 1])
+    std::vector<Edge> m_edges;     // sorted by character within a node
+    std::vector<int> m_fail;
+    std::vector<int> m_pattern;    // pattern ending at the node, -1 when none
+    std::vector<int> m_dict;       // nearest node on the failure chain that ends a pattern, -1
+    std::vector<Pattern> m_patterns;
+    mutable std::vector<uint32_t> m_seen; // per node: the search that last reported it
+    mutable uint32_t m_search = 0;
+};
+
+} // namespace salelist

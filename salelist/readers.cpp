@@ -1,0 +1,129 @@
+#include "salelist/readers.h"
+
+#include "core/errors.h"
+#include "core/state.h"
+#include "platform/workbook/workbook.h"
+#include "salelist/lookup.h"
+#include "salelist/rows.h"
+
+namespace salelist {
+
+ReadJob ReadJob::from_state()
+{
+    return ReadJob{mod::file_qindan, mod::type_qindan, mod::G_sulv, mod::dict_col};
+}
+
+Reader::Reader(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job, Layout layout)
+    : ReaderWorker(parent)
+    , m_hebin(hebin)
+    , m_catalogue(catalogue)
+    , m_job(job)
+    , m_layout(layout)
+{
+}
+
+bool Reader::ask(MsgCode code, MsgKind kind, const QString &detail)
+{
+    send(code, kind, detail);
+    return waitAtGate();
+}
+
+void Reader::run()
+{
+    try {
+        read();
+    } catch (const AppError &e) {
+        ask(MsgCode::cuo_qindanfile, MsgKind::C1, e.message());
+    } catch (const std::exception &e) {
+        ask(MsgCode::cuo_qindanfile, MsgKind::C1, QString::fromLocal8Bit(e.what()));
+    }
+}
+
+void Reader::read()
+{
+    // The workbook is closed and the instance quit at every end: by the destructor of the
+    // instance when the read stops early.
+    wb::Application xlApp;
+    wb::Workbook &xlBook = xlApp.open(m_job.file);
+    const wb::Worksheet &sht = xlBook.worksheets(1);
+    const wb::UsedRange info = sht.used_range();
+    const int nrows = info.last_row();
+    const int ncols = info.last_column();
+
+    int row_title = 0;
+    if (m_layout == Layout::zdy) {
+        if (!m_job.columns.contains(TITLE_ROW_KEY))
+            throw AppError(QStringLiteral("没有字段对应设置。"));
+        row_title = m_job.columns.value(TITLE_ROW_KEY);
+    } else {
+        row_title = find_title_row(sht, m_layout);
+    }
+    if (row_title <= 0) {
+        ask(MsgCode::row_title, MsgKind::C1, QStringLiteral("2"));
+        return;
+    }
+
+    const ColumnSet columns =
+        m_layout == Layout::zdy ? columns_from_map(m_job.columns) : find_columns(sht, m_layout, row_title, ncols);
+    if (const auto missing = first_missing(columns, m_layout)) {
+        ask(missing->code, MsgKind::C1, missing->detail);
+        return;
+    }
+
+    const CodeIndex codes(m_catalogue);
+    const RowReader rowReader(sht, m_layout, columns, codes, m_job.rate);
+    emit pbar_maxvalue(nrows);
+    ItemRows record_hebin;
+    record_hebin.reserve(size_t(std::max(0, nrows - row_title)));
+    for (int m = row_title + 1; m <= nrows; ++m) {
+        if (isInterruptionRequested())
+            return; // the window closes: nothing is handed over
+        if (reports_progress(m, row_title + 1, nrows))
+            emit valueChange(m);
+        RowOutcome outcome = rowReader.read(m);
+        if (outcome.kind == RowOutcome::Row) {
+            record_hebin.push_back(std::move(outcome.row));
+        } else if (outcome.kind == RowOutcome::Ask) {
+            if (!ask(outcome.question, MsgKind::C2, QString::number(m)))
+                return; // 中止: the rows read so far are dropped
+        }
+    }
+    if (m_hebin)
+        merge_equal_items(record_hebin, m_layout);
+
+    xlBook.close();
+    xlApp.quit();
+    emit update_date(to_list_rows(record_hebin, m_job.rate));
+}
+
+namespace {
+// Thread reads the two exports; any other code finds no column.
+Layout export_layout(const QString &code)
+{
+    const Layout l = layout_from_code(code);
+    return l == Layout::xs || l == Layout::hz ? l : Layout::Unknown;
+}
+
+ReadJob with_layout(ReadJob job, const char *code)
+{
+    job.layout = QLatin1String(code);
+    return job;
+}
+} // namespace
+
+Thread::Thread(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job)
+    : Reader(parent, hebin, catalogue, job, export_layout(job.layout))
+{
+}
+
+Thread_bz::Thread_bz(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job)
+    : Reader(parent, hebin, catalogue, with_layout(job, "bz"), Layout::bz)
+{
+}
+
+Thread_zdy::Thread_zdy(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job)
+    : Reader(parent, hebin, catalogue, with_layout(job, "zdy"), Layout::zdy)
+{
+}
+
+} // namespace salelist

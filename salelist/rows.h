@@ -1,0 +1,96 @@
+#pragma once
+// One data row of a sales-list workbook read into a list row: the checks of the price and the
+// quantity, the rows without a name that are dropped, the item name, tax code and
+// specification, merging equal items, and the 13 fields.
+//
+// A reader keeps the texts of its rows in a compact record (ItemRow) while it reads and merges,
+// and builds the list rows once at the end, for the rows that stay.
+
+#include "core/brannic_export.h"
+#include "core/listrow.h"
+#include "mainwindow/messages.h"
+#include "salelist/columns.h"
+
+#include <QString>
+
+#include <vector>
+
+namespace wb {
+class Worksheet;
+}
+
+namespace salelist {
+
+class CodeIndex;
+
+// The texts of list-row fields 0 to 6 of one row, as read.
+struct ItemRow
+{
+    QString spqm; // 0 full goods name ("-" when the layout has none)
+    QString mc;   // 1 invoice item name
+    QString bm;   // 2 tax code
+    QString ggxh; // 3 specification
+    QString dw;   // 4 unit
+    QString sl;   // 5 quantity
+    QString dj;   // 6 unit price as entered
+};
+using ItemRows = std::vector<ItemRow>;
+
+struct RowOutcome
+{
+    enum Kind {
+        Row,  // `row` holds the row
+        Skip, // dropped without a question (no name, in bz, xs and hz)
+        Ask   // the user is asked `question` about the row (skip it or stop)
+    };
+    Kind kind = Skip;
+    MsgCode question = MsgCode::no_value_danjia;
+    ItemRow row;
+};
+
+class BRANNIC_EXPORT RowReader
+{
+public:
+    // The sheet, layout, columns and code index are kept by reference and must outlive the
+    // reader. `rate` is the tax-rate text of every row (field 9).
+    RowReader(const wb::Worksheet &sheet, Layout layout, const ColumnSet &columns, const CodeIndex &codes,
+              const QString &rate);
+
+    // Sheet row m (1-based), in this order: the price check (the cell text is "None", empty or
+    // no loose number: ask no_value_danjia), the quantity check (no_value_shuliang), the name
+    // skip (bz, xs, hz), the item name, code and specification, and the conversion of the
+    // quantity (no_value_shuliang), the price (no_value_danjia) and the tax rate to numbers.
+    // Throws AppError when the tax-rate text is no number.
+    RowOutcome read(int m) const;
+
+private:
+    QString text(int m, int column) const;
+    void item_fields(int m, ItemRow &row) const;
+
+    const wb::Worksheet &m_sheet;
+    Layout m_layout;
+    const ColumnSet &m_columns;
+    const CodeIndex &m_codes;
+    QString m_rate;
+    bool m_rateIsNumber;
+};
+
+// Whether the row loop reports sheet row m of the data rows first..last as progress: every row
+// of a list of up to 1,000 data rows; in a longer one every k-th row from the first (k = the
+// number of data rows / 1,000, so about 1,000 reports) and always the last. A progress bar shows
+// no more steps than that, and the window is not flooded with one event per row.
+BRANNIC_EXPORT bool reports_progress(int m, int first, int last);
+
+// Merges the rows of equal items: rows are equal when their key fields are equal texts (xs, hz:
+// full goods name, unit, price as entered; bz, zdy: item name, specification, unit, price as
+// entered, and the full goods name when the item name is empty). The first row of each group
+// stays in its place with the group's quantities added in sheet order as doubles (its quantity
+// becomes the shortest text of the sum); the others are removed. A row without an equal keeps
+// its quantity text as read. The quantities must be number texts.
+BRANNIC_EXPORT void merge_equal_items(ItemRows &rows, Layout layout);
+
+// The list rows of the rows: fields 0 to 6 the texts, 9 the rate text, and the number 0 in the
+// fields that pricing computes (7, 8, 10, 11, 12).
+BRANNIC_EXPORT ListRows to_list_rows(const ItemRows &rows, const QString &rate);
+
+} // namespace salelist

@@ -1,0 +1,334 @@
+// The sales-list readers end to end on workbooks written by openpyxl and xlwt: the rows of each
+// layout, progress, the messages that stop a read, the questions about bad rows, and merging.
+
+#include "catalogue/codes/lookup_lists.h"
+#include "readerrun.h"
+
+#include <QtTest>
+
+namespace {
+
+const QString C1 = "C1", C2 = "C2";
+
+QList<int> range(int first, int last)
+{
+    QList<int> out;
+    for (int m = first; m <= last; ++m)
+        out << m;
+    return out;
+}
+
+using ColumnMap = QMap<QString, int>;
+
+} // namespace
+
+class TstReaders : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void layouts_data();
+    void layouts();
+    void stops_data();
+    void stops();
+    void detailNamesTheFile_data();
+    void detailNamesTheFile();
+    void questions_data();
+    void questions();
+    void emptyTexts_data();
+    void emptyTexts();
+    void merging_data();
+    void merging();
+    void catalogueIsTheCopy();
+
+private:
+    salelist::ReadJob job(const QString &file, const QString &layout, const QString &rate = "0.13") const
+    {
+        return salelist::ReadJob{m_files.path(file), layout, rate,
+                                 layout == "zdy" ? zdy_map() : QMap<QString, int>{}};
+    }
+    ListFiles m_files;
+};
+
+void TstReaders::initTestCase()
+{
+    QString error;
+    QVERIFY2(m_files.make(&error), qPrintable(error));
+}
+
+// Each layout as xlsx and as xls: the exact rows, the progress maximum (the used range's last
+// row), one progress value per sheet row below the title row, update_date last.
+void TstReaders::layouts_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("titleRow");
+    QTest::addColumn<int>("lastRow");
+    QTest::addColumn<ListRows>("expected");
+
+    const ListRows bz{
+        // The item name keeps its blanks; the exact look-up trims them.
+        read_row("-", " 钢管 ", "C1", "DN20", "米", "3.0", "12.5"),
+        // A text cell 4 stays "4"; no specification cell: empty, never derived in bz.
+        read_row("-", "螺丝", "C2", "", "个", "4", "0.5"),
+        // Sheet row 4 has no name and is dropped without a question. A price "10.0 " keeps its blank.
+        read_row("-", "钢管子", "", "10kg", "根", "2.0", "10.0 "),
+        read_row("-", "螺丝", "C2", "", "个", "6.0", "0.5"),
+    };
+    const ListRows xs{
+        read_row("DN20钢管", "钢管", "C1", "DN20", "米", "2.0", "12.5"),
+        read_row("M6不锈钢螺丝", "不锈钢螺丝", "C3", "M6", "个", "10.0", "0.3"),
+        read_row("水泥砂石", "砂石", "C5", "50kg", "袋", "5.0", "20.0"),
+        read_row("DN20钢管", "钢管", "C1", "另一规格", "米", "3.0", "12.5"),
+        read_row("砂石水泥混合料", "水泥", "C4", "", "吨", "1.5", "300.0"),
+    };
+    const ListRows hz{
+        read_row("M8螺母", "", "", "M8", "个", "100.0", "0.2"),
+        read_row("尺寸：M6 螺丝", "螺丝", "C2", "尺寸：M6 ", "个", "50.0", "0.1"),
+        read_row("纸A4纸", "", "", "", "包", "2.0", "25.0"),
+    };
+    const ListRows zdy{
+        // The tax name is looked up exactly (trimmed); the specification is cut from the full name.
+        read_row("DN20钢管", "钢管", "C1", "DN20", "米", "2.0", "12.5"),
+        // A tax name the catalogue lacks: no name, no code, the full name is not searched.
+        read_row("DN20钢管", "", "", "Q235", "米", "1.0", "12.5"),
+        read_row("M6不锈钢螺丝", "不锈钢螺丝", "C3", "M6", "个", "3.0", "0.3"),
+        // No name at all: kept, with "-" as full name.
+        read_row("-", "", "", "", "个", "1.0", "5.0"),
+    };
+    for (const QString ext : {"xlsx", "xls"}) {
+        QTest::addRow("bz %s", qPrintable(ext)) << "bz." + ext << "bz" << 1 << 6 << bz;
+        QTest::addRow("xs %s", qPrintable(ext)) << "xs." + ext << "xs" << 1 << 6 << xs;
+        QTest::addRow("hz %s", qPrintable(ext)) << "hz." + ext << "hz" << 2 << 5 << hz;
+        QTest::addRow("zdy %s", qPrintable(ext)) << "zdy." + ext << "zdy" << 2 << 6 << zdy;
+    }
+}
+
+void TstReaders::layouts()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, layout);
+    QFETCH(int, titleRow);
+    QFETCH(int, lastRow);
+    QFETCH(ListRows, expected);
+
+    const ReadLog log = run_reader(make_reader(job(name, layout)));
+    QVERIFY(log.finished);
+    QVERIFY2(log.messages.isEmpty(), qPrintable(log.messages.join("\n")));
+    QVERIFY(log.rows);
+    QCOMPARE(show_rows(*log.rows), show_rows(expected));
+    QCOMPARE(log.maximum, lastRow);
+    QCOMPARE(log.values, range(titleRow + 1, lastRow));
+    QCOMPARE(log.events.first(), QStringLiteral("max %1").arg(lastRow));
+    QCOMPARE(log.events.last(), QStringLiteral("rows %1").arg(expected.size()));
+}
+
+// Workbooks and column maps that end the read with a message, or read no row: every message
+// ("code|kind|detail"), and the number of rows handed over (-1: no update_date, so the list
+// table keeps what it showed).
+void TstReaders::stops_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<ColumnMap>("map");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("rows");
+
+    const QMap<QString, int> none;
+    const QStringList noTitle{"row_title|C1|2"};
+    QTest::newRow("bz title in B1") << "title_in_b1.xlsx" << "bz" << none << "0.13" << noTitle << -1;
+    QTest::newRow("bz title only in A5") << "title_in_a5.xlsx" << "bz" << none << "0.13" << noTitle << -1;
+    QTest::newRow("number in A1 marks nothing") << "title_number.xlsx" << "bz" << none << "0.13" << noTitle << -1;
+    QTest::newRow("bz without name and unit: only the name")
+        << "bz_no_name_no_unit.xlsx" << "bz" << none << "0.13" << QStringList{"no_spqm|C1|"} << -1;
+    QTest::newRow("bz 单位 with a blank is no unit column")
+        << "bz_no_unit.xlsx" << "bz" << none << "0.13" << QStringList{"no_danwei|C1|"} << -1;
+    QTest::newRow("bz 单价 with a blank or a suffix is no price column")
+        << "bz_price_blank_title.xlsx" << "bz" << none << "0.13" << QStringList{"no_danjia|C1|"} << -1;
+    QTest::newRow("hz without 销售数量")
+        << "hz_no_sales_qty.xlsx" << "hz" << none << "0.13" << QStringList{"no_shuliang|C1|【销售数量】"} << -1;
+    QTest::newRow("xs without 数量")
+        << "xs_no_qty.xlsx" << "xs" << none << "0.13" << QStringList{"no_shuliang|C1|【数量】"} << -1;
+    QTest::newRow("hz titles read as xs") << "hz_titles.xlsx" << "xs" << none << "0.13"
+                                          << QStringList{"no_danwei|C1|"} << -1;
+    QTest::newRow("no layout yet finds no column") << "xs.xlsx" << "" << none << "0.13"
+                                                   << QStringList{"no_spqm|C1|"} << -1;
+
+    QMap<QString, int> noQty = zdy_map();
+    noQty["数量"] = 0;
+    QMap<QString, int> noPrice = zdy_map();
+    noPrice["单价(含税或不含税)"] = 0;
+    QMap<QString, int> zeroTitle = zdy_map();
+    zeroTitle["titleRow"] = 0;
+    QMap<QString, int> noTitleKey = zdy_map();
+    noTitleKey.remove("titleRow");
+    QMap<QString, int> noNames = zdy_map();
+    noNames["商品全名"] = 0;
+    noNames["货物或应税劳务名称"] = 0;
+    QMap<QString, int> farPrice = zdy_map();
+    farPrice["单价(含税或不含税)"] = 40;
+    QTest::newRow("zdy quantity unmapped") << "zdy.xlsx" << "zdy" << noQty << "0.13"
+                                           << QStringList{"no_shuliang|C1|【数量】"} << -1;
+    QTest::newRow("zdy price unmapped") << "zdy.xlsx" << "zdy" << noPrice << "0.13"
+                                        << QStringList{"no_danjia|C1|"} << -1;
+    QTest::newRow("zdy title row 0") << "zdy.xlsx" << "zdy" << zeroTitle << "0.13" << noTitle << -1;
+    QTest::newRow("zdy map without title row")
+        << "zdy.xlsx" << "zdy" << noTitleKey << "0.13" << QStringList{"cuo_qindanfile|C1|没有字段对应设置。"} << -1;
+    QTest::newRow("zdy without name columns reads every row") << "zdy.xlsx" << "zdy" << noNames << "0.13"
+                                                              << QStringList{} << 4;
+    QTest::newRow("zdy price beyond the used range asks on every row")
+        << "zdy.xlsx" << "zdy" << farPrice << "0.13"
+        << QStringList{"no_value_danjia|C2|3"} << -1; // the script answers 中止
+
+    QTest::newRow("title row only") << "title_only.xlsx" << "xs" << none << "0.13" << QStringList{} << 0;
+    QTest::newRow("no rows: an empty rate is never read")
+        << "title_only.xlsx" << "xs" << none << "" << QStringList{} << 0;
+    QTest::newRow("empty rate") << "xs.xlsx" << "xs" << none << ""
+                                << QStringList{"cuo_qindanfile|C1|税率“”不是数字。"} << -1;
+    QTest::newRow("the first worksheet is read") << "two_sheets.xlsx" << "xs" << none << "0.13" << QStringList{}
+                                                 << 1;
+}
+
+void TstReaders::stops()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, layout);
+    QFETCH(ColumnMap, map);
+    QFETCH(QString, rate);
+    QFETCH(QStringList, messages);
+    QFETCH(int, rows);
+
+    salelist::ReadJob j = job(file, layout, rate);
+    if (layout == "zdy")
+        j.columns = map;
+    const ReadLog log = run_reader(make_reader(j));
+    QVERIFY(log.finished);
+    QCOMPARE(log.messages, messages);
+    QCOMPARE(log.rows ? log.rows->size() : -1, rows);
+    if (rows < 0)
+        QVERIFY(!log.events.last().startsWith("rows"));
+}
+
+// A file that cannot be read: C1 cuo_qindanfile with a text that names the file.
+void TstReaders::detailNamesTheFile_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("missing") << "nofile.xlsx";
+    QTest::newRow("damaged zip") << "corrupt.xlsx";
+    QTest::newRow("no workbook") << "notes.xlsx";
+}
+
+void TstReaders::detailNamesTheFile()
+{
+    QFETCH(QString, file);
+    const ReadLog log = run_reader(make_reader(job(file, "xs")));
+    QCOMPARE(log.messages.size(), 1);
+    QVERIFY2(log.messages.first().startsWith("cuo_qindanfile|C1|"), qPrintable(log.messages.first()));
+    QVERIFY2(log.messages.first().contains(file), qPrintable(log.messages.first()));
+    QVERIFY(!log.rows);
+}
+
+// bad_rows.xlsx (xs): row 3 blank, row 4 quantity "abc", row 5 price "3.abc" (passes the loose
+// test, is no number), row 6 quantity "1,234.50" (the same), row 7 no name (dropped silently).
+void TstReaders::questions_data()
+{
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("rows");
+    const QStringList all{"no_value_danjia|C2|3", "no_value_shuliang|C2|4", "no_value_danjia|C2|5",
+                          "no_value_shuliang|C2|6"};
+    QTest::newRow("跳过继续 to all") << QList<bool>{true, true, true, true} << all << 2;
+    QTest::newRow("中止 at the second") << QList<bool>{true, false} << QStringList(all.mid(0, 2)) << -1;
+    QTest::newRow("中止 at the first") << QList<bool>{false} << QStringList(all.mid(0, 1)) << -1;
+}
+
+void TstReaders::questions()
+{
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, messages);
+    QFETCH(int, rows);
+    const ReadLog log = run_reader(make_reader(job("bad_rows.xlsx", "xs")), answers);
+    QCOMPARE(log.messages, messages);
+    QCOMPARE(log.rows ? log.rows->size() : -1, rows);
+    if (rows > 0) {
+        QCOMPARE(show_rows(*log.rows), show_rows({read_row("DN20钢管", "钢管", "C1", "DN20", "米", "2.0", "12.5"),
+                                                  read_row("水泥", "水泥", "C4", "", "袋", "1.0", "20.0")}));
+        QCOMPARE(log.values, range(2, 8)); // skipped rows count too
+    }
+    // Stopped: nothing after the last question.
+    if (rows < 0)
+        QVERIFY(log.events.last().startsWith("msg "));
+}
+
+// A cell holding the empty text (a formula's result) is not an empty cell: xs keeps an empty
+// specification, zdy derives it; an empty tax name in zdy falls back to the full-name search.
+void TstReaders::emptyTexts_data()
+{
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<ListRows>("expected");
+    QTest::newRow("xs") << "xs"
+                        << ListRows{read_row("DN20钢管", "钢管", "C1", "", "米", "2.0", "12.5"),
+                                    read_row("DN20钢管", "钢管", "C1", "DN20", "米", "2.0", "12.5")};
+    QTest::newRow("zdy") << "zdy"
+                         << ListRows{read_row("DN20钢管", "钢管", "C1", "DN20", "米", "2.0", "12.5"),
+                                     read_row("DN20钢管", "钢管", "C1", "DN20", "米", "2.0", "12.5")};
+}
+
+void TstReaders::emptyTexts()
+{
+    QFETCH(QString, layout);
+    QFETCH(ListRows, expected);
+    salelist::ReadJob j = job("empty_texts.xlsx", layout);
+    j.columns = {{"商品全名", 2}, {"货物或应税劳务名称", 7}, {"单位", 4}, {"数量", 5}, {"单价(含税或不含税)", 6},
+                 {"规格型号", 3}, {"titleRow", 1}};
+    const ReadLog log = run_reader(make_reader(j));
+    QVERIFY(log.rows);
+    QCOMPARE(show_rows(*log.rows), show_rows(expected));
+}
+
+// The merge flag through the reader: equal items are added into the first of them.
+void TstReaders::merging_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<bool>("hebin");
+    QTest::addColumn<QStringList>("quantities");
+    QTest::newRow("bz off") << "bz.xlsx" << "bz" << false << QStringList{"3.0", "4", "2.0", "6.0"};
+    // 螺丝 of rows 3 and 6: the text 4 and the number 6 add to 10.0.
+    QTest::newRow("bz on") << "bz.xls" << "bz" << true << QStringList{"3.0", "10.0", "2.0"};
+    // DN20钢管 of rows 2 and 5, although their specifications differ.
+    QTest::newRow("xs on") << "xs.xlsx" << "xs" << true << QStringList{"5.0", "10.0", "5.0", "1.5"};
+    // Equal full names and prices in zdy but different item names: nothing merges.
+    QTest::newRow("zdy on") << "zdy.xlsx" << "zdy" << true << QStringList{"2.0", "1.0", "3.0", "1.0"};
+}
+
+void TstReaders::merging()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, layout);
+    QFETCH(bool, hebin);
+    QFETCH(QStringList, quantities);
+    const ReadLog log = run_reader(make_reader(job(file, layout), hebin));
+    QVERIFY(log.rows);
+    QStringList got;
+    for (const ListRow &row : *log.rows)
+        got << row.at(F_SL).toString();
+    QCOMPARE(got, quantities);
+}
+
+// The reader looks codes up in the copy it was given, not in the lists as they are later.
+void TstReaders::catalogueIsTheCopy()
+{
+    publish_catalogue({"钢管"}, {"OLD"});
+    salelist::Reader *reader = make_reader(job("xs.xlsx", "xs"), false, catalogue_copy());
+    publish_catalogue({"钢管", "水泥"}, {"NEW", "NEW"});
+    const ReadLog log = run_reader(reader);
+    QVERIFY(log.rows);
+    QCOMPARE(log.rows->at(0).at(F_BM).toString(), QString("OLD"));
+    QCOMPARE(log.rows->at(4).at(F_MC).toString(), QString()); // 水泥 was not in the copy
+    publish_catalogue({}, {});
+}
+
+QTEST_GUILESS_MAIN(TstReaders)
+#include "tst_readers.moc"
