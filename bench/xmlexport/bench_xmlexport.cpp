@@ -3,18 +3,16 @@
 // same bytes to disk (one plain file each), as a ratio; and the time of the export's own
 // writing (temporary file and rename per invoice) for comparison.
 
+#include "bench/timing.h"
 #include "export/xml/invoice_files.h"
 #include "salelist/pricing.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
 
 namespace {
 
@@ -35,18 +33,6 @@ invoice::TableCells make_table()
     }
     const pricing::PricedList priced = pricing::price_list(rows, pricing::Mode::TaxIncluded);
     return priced.rows;
-}
-
-double best_of(int runs, const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
 }
 
 invoice::InvoiceFields fields()
