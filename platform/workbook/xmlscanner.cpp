@@ -89,6 +89,7 @@ XmlScanner::Token XmlScanner::next()
 {
     if (m_pendingEnd) {
         m_pendingEnd = false;
+        m_tagBegin = m_tagEnd = m_p;
         return EndTag;
     }
     for (;;) {
@@ -146,6 +147,7 @@ XmlScanner::Token XmlScanner::next()
 XmlScanner::Token XmlScanner::scan_tag()
 {
     // At '<' of a start or end tag.
+    m_tagBegin = m_p;
     ++m_p;
     const bool closing = m_p < m_end && *m_p == '/';
     if (closing)
@@ -169,6 +171,7 @@ XmlScanner::Token XmlScanner::scan_tag()
         if (*m_p != '>' || m_open.empty() || m_open.back() != qname)
             fail(XmlScanError::Malformed);
         ++m_p;
+        m_tagEnd = m_p;
         m_open.pop_back();
         return EndTag;
     }
@@ -187,6 +190,7 @@ XmlScanner::Token XmlScanner::scan_tag()
                 fail(XmlScanError::TooDeep);
             m_open.push_back(qname);
             m_rootSeen = true;
+            m_tagEnd = m_p;
             return StartTag;
         }
         if (*m_p == '/') {
@@ -195,6 +199,7 @@ XmlScanner::Token XmlScanner::scan_tag()
             if (m_p[1] != '>')
                 fail(XmlScanError::Malformed);
             m_p += 2;
+            m_tagEnd = m_p;
             m_rootSeen = true;
             m_pendingEnd = true;  // next() hands out its EndTag
             return StartTag;

@@ -37,6 +37,12 @@ public:
     std::string_view text() const { return m_text; }
     bool cdata() const { return m_cdata; }
     int line() const;
+    // StartTag and EndTag: byte offsets from the start of the buffer of the tag's '<' and of the
+    // byte just past its '>'. The EndTag of a self-closing tag has both at the end of that tag.
+    size_t tag_begin() const { return size_t(m_tagBegin - m_begin); }
+    size_t tag_end() const { return size_t(m_tagEnd - m_begin); }
+    // StartTag: whether the tag closes itself ("<row r=\"1\"/>").
+    bool self_closing() const { return m_pendingEnd; }
     // Text: appends it to `out` as UTF-8, with entity and character references resolved
     // (CDATA as it stands). Throws XmlScanError (Malformed) on a broken reference.
     void append_text(std::string &out) const;
@@ -49,6 +55,8 @@ private:
     const char *m_begin;
     const char *m_p;
     const char *m_end;
+    const char *m_tagBegin = nullptr;
+    const char *m_tagEnd = nullptr;
     std::string_view m_local;
     std::string_view m_text;
     bool m_cdata = false;
