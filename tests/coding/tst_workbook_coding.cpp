@@ -213,7 +213,7 @@ void TstWorkbookCoding::stopsBeforeAnyChange()
     QCOMPARE(int(boxes.last().icon), icon);
     QCOMPARE(table_cells(f.table()), tableBefore);
     QCOMPARE(file_bytes(mod::opened_file), fileBefore);
-    QVERIFY(!f.w->frm_pbar->isVisible());
+    QVERIFY(f.w->frm_pbar->isHidden());
 }
 
 void TstWorkbookCoding::codesTheTableAndSavesTitles()
@@ -256,7 +256,7 @@ void TstWorkbookCoding::codesTheTableAndSavesTitles()
     QCOMPARE(f.w->pBar->minimum(), 2);
     QCOMPARE(f.w->pBar->maximum(), 7);
     QCOMPARE(progress.last().at(0).toInt(), 6);
-    QVERIFY(!f.w->frm_pbar->isVisible());
+    QVERIFY(f.w->frm_pbar->isHidden());
 
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().title, QStringLiteral("Lumo发票"));
