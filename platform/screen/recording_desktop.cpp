@@ -5,11 +5,37 @@
 namespace screen {
 
 namespace {
+
 QString seconds_text(double s)
 {
     return QString::number(s, 'g', 6);
 }
+
+class Borrowed : public Desktop
+{
+public:
+    explicit Borrowed(Desktop &to) : m_to(to) {}
+    std::optional<Point> locate_center(const QString &picture) override { return m_to.locate_center(picture); }
+    void click(Point at, double travelSeconds) override { m_to.click(at, travelSeconds); }
+    void move_by(int dx, int dy) override { m_to.move_by(dx, dy); }
+    void press(const QString &key) override { m_to.press(key); }
+    void hotkey(const QStringList &keys) override { m_to.hotkey(keys); }
+    std::optional<QString> clipboard_text() override { return m_to.clipboard_text(); }
+    void set_clipboard_text(const std::optional<QString> &text) override { m_to.set_clipboard_text(text); }
+    WindowId window_at(Point at) override { return m_to.window_at(at); }
+    WindowId focused_window() override { return m_to.focused_window(); }
+    void pause(double seconds) override { m_to.pause(seconds); }
+
+private:
+    Desktop &m_to;
+};
+
 } // namespace
+
+DesktopFactory RecordingDesktop::factory()
+{
+    return [this] { return std::make_unique<Borrowed>(*this); };
+}
 
 void RecordingDesktop::record(const QString &line)
 {

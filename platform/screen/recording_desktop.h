@@ -47,6 +47,10 @@ public:
     // The log without the "focus?" lines.
     QStringList actions() const;
 
+    // A factory (set_desktop_factory) whose desktops pass every call on to this one, so that a
+    // test reads the log of a desktop that the code under test made and dropped.
+    DesktopFactory factory();
+
 private:
     void record(const QString &line);
 };
