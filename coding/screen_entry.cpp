@@ -1,12 +1,10 @@
 #include "coding/screen_entry.h"
 
 #include "coding/cell_texts.h"
-#include "coding/workbook_coding.h"
 #include "core/errors.h"
 #include "core/paths.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 namespace coding {
 
@@ -119,6 +117,15 @@ void type_entry_rows(screen::Desktop &desktop, const std::vector<EntryRow> &rows
 {
     ClipboardKeeper keeper(desktop);
     Typist t(desktop);
+    // Both sequences enter the name, confirm it with Enter and go on to the specification.
+    auto name_then_spec = [&t](const EntryRow &row) {
+        t.paste(row.name);
+        t.pause(kShortPause);
+        t.press("enter");
+        t.press("tab");
+        t.pause(kShortPause);
+        t.paste(row.guige);
+    };
     t.pause(kStartPause);
     for (size_t k = 0; k < rows.size(); ++k) {
         const EntryRow &row = rows[k];
@@ -126,12 +133,7 @@ void type_entry_rows(screen::Desktop &desktop, const std::vector<EntryRow> &rows
         if (k == 0) {
             t.click_picture(pictures.first, sheetRow);
             t.pause(kShortPause);
-            t.paste(row.name);
-            t.pause(kShortPause);
-            t.press("enter");
-            t.press("tab");
-            t.pause(kShortPause);
-            t.paste(row.guige);
+            name_then_spec(row);
             t.pause(kShortPause);
             t.press("tab");
             t.paste(row.danwei);
@@ -143,12 +145,7 @@ void type_entry_rows(screen::Desktop &desktop, const std::vector<EntryRow> &rows
             t.click_picture(pictures.next, sheetRow);
             t.move_by(0, 50);
             t.pause(kShortPause);
-            t.paste(row.name);
-            t.pause(kShortPause);
-            t.press("enter");
-            t.press("tab");
-            t.pause(kShortPause);
-            t.paste(row.guige);
+            name_then_spec(row);
             t.press("tab");
             t.paste(row.danwei);
             t.pause(kShortPause);
