@@ -147,7 +147,8 @@ std::string cell_xml(std::string_view p, int row, int col, std::string_view styl
 using RowTexts = std::map<int, QString>;          // column -> text
 using SheetTexts = std::map<int, RowTexts>;       // row -> its texts
 
-// Finds where the texts go in the worksheet XML and returns the patched bytes.
+// Finds where the texts go in the worksheet XML and returns the patched bytes. It scans the part
+// held whole in memory (not streamed), so the attribute views it keeps stay valid to the end.
 class SheetPatcher
 {
 public:
