@@ -1,10 +1,10 @@
 #pragma once
 // Small workbooks for tests, written by openpyxl (.xlsx) or xlwt (.xls) through
-// tests/support/write_book.py, and read back by openpyxl through tests/workbook/readback.py.
+// tests/support/write_book.py; workbook/readback.h reads them back through openpyxl.
 
 #include "workbook/fixtures.h"
+#include "workbook/readback.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,19 +28,4 @@ inline bool write_book(const QString &path, const QList<BookSheet> &sheets)
     if (!r.ok)
         qWarning("write_book failed: %s", qPrintable(r.err));
     return r.ok;
-}
-
-// What openpyxl reads from an xlsx: {"sheets": [{"name", "cells": {"A1": {"value", ...}}, ...}]}.
-inline QJsonObject read_back(const QString &path)
-{
-    const PyResult r = run_python(QStringLiteral(PROJECT_SOURCE_DIR "/tests/workbook/readback.py"), {path});
-    if (!r.ok)
-        qWarning("readback failed: %s", qPrintable(r.err));
-    return QJsonDocument::fromJson(r.out).object();
-}
-
-inline QByteArray file_bytes(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
