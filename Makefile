@@ -4,6 +4,13 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 TYPE_FAPIAO ?= ZZ
+# make test SANITIZE=1: the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# in a folder of its own.
+SANITIZE ?= 0
+ifeq ($(SANITIZE),1)
+BUILD := $(BUILD)-sanitize
+CMAKE_EXTRA := -DTOLVEX_SANITIZE=ON
+endif
 
 .PHONY: all setup configure build run test bench clean
 
@@ -13,7 +20,7 @@ setup:
 	@bash scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYPE_FAPIAO=$(TYPE_FAPIAO) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYPE_FAPIAO=$(TYPE_FAPIAO) $(CMAKE_EXTRA) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
