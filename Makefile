@@ -12,7 +12,7 @@ BUILD := $(BUILD)-sanitize
 CMAKE_EXTRA := -DTOLVEX_SANITIZE=ON
 endif
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench fuzz clean
 
 all: build
 
@@ -33,6 +33,16 @@ test: build
 
 bench: build
 	@cmake --build $(BUILD) --target bench -j $(JOBS)
+
+# make fuzz [FUZZ_SECONDS=N]: every fuzz target for N seconds (default 60) in build-fuzz/, with a
+# seed corpus made by fuzz/make_corpus.py; fails on any crash, leak, hang or sanitizer report and
+# keeps each failing input in fuzz/regressions/<target>/.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/setup.sh fuzz
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVEX_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz --target fuzzers -j $(JOBS)
+	@bash scripts/run_fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
 	@rm -rf $(BUILD)
