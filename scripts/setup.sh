@@ -10,6 +10,10 @@ packages=(
   libx11-dev libxtst-dev
   xvfb xauth x11-apps imagemagick
 )
+# The fuzz build needs clang and its runtime with libFuzzer.
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
