@@ -7,8 +7,13 @@ packages=(
   libicu-dev libminizip-dev libfreexl-dev libxlsxwriter-dev zlib1g-dev
   fonts-noto-cjk
   python3 python3-openpyxl python3-xlwt libxml2-utils
+  libx11-dev libxtst-dev
   xvfb xauth x11-apps imagemagick
 )
+# The fuzz build needs clang and its runtime with libFuzzer.
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
