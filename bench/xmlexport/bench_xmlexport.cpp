@@ -27,9 +27,9 @@ invoice::TableCells make_table()
     for (int i = 0; i < ROWS; ++i) {
         const QString quantity = QString::number(1 + i % 9);
         const QString price = QStringLiteral("%1.%2").arg(1 + i % 39).arg(i % 100, 2, 10, QLatin1Char('0'));
-        rows << ListRow{QStringLiteral("-"), QStringLiteral("商品%1").arg(i % 5000), QStringLiteral("1060105010000000000"),
-                        QStringLiteral("规格%1").arg(i % 37), QStringLiteral("个"), quantity, price, 0, 0,
-                        QStringLiteral("0.13"), 0, 0, 0};
+        rows << ListRow{QStringLiteral("-"), QStringLiteral("商品%1").arg(i % 5000),
+                        QStringLiteral("1060105010000000000"), QStringLiteral("规格%1").arg(i % 37),
+                        QStringLiteral("个"), quantity, price, 0, 0, QStringLiteral("0.13"), 0, 0, 0};
     }
     const pricing::PricedList priced = pricing::price_list(rows, pricing::Mode::TaxIncluded);
     return priced.rows;

@@ -94,7 +94,8 @@ inline QDateTime golden_stamp()
 
 inline QByteArray golden_bytes(invoice::Layout layout)
 {
-    QFile f(QStringLiteral(TEST_SOURCE_DIR "/golden/") + (layout == invoice::Layout::Paper ? "paper.xml" : "electronic.xml"));
+    QFile f(QStringLiteral(TEST_SOURCE_DIR "/golden/")
+            + (layout == invoice::Layout::Paper ? "paper.xml" : "electronic.xml"));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

@@ -3,6 +3,7 @@
 // what the settings file keeps. The edition is the one this build has.
 
 #include "../buyers/buyerfixture.h"
+#include "invoicefixture.h"
 #include "core/helpers.h"
 #include "core/paths.h"
 #include "core/state.h"
@@ -41,6 +42,15 @@ ListRows two_rows()
 {
     return {list_row(QStringLiteral("钢笔"), QStringLiteral("6"), QStringLiteral("100")),
             list_row(QStringLiteral("墨水"), QStringLiteral("6"), QStringLiteral("100"))};
+}
+
+// The texts of the window's fields in every run: those of the golden files with a plain buyer
+// name (seller, issuer, payee, reviewer, a two-line remark, an empty seller bank).
+InvoiceFields road_fields()
+{
+    InvoiceFields f = fx::golden_fields();
+    f.gmf_name = BUYER;
+    return f;
 }
 
 // A worker that runs until it is released: a list that is still loading.
@@ -119,7 +129,6 @@ void TstXmlRoad::init()
         return true;
     });
     invoice::set_clock([] { return STAMP; });
-    mod::BBH = QStringLiteral("39.0");
     mod::type_qindan = QStringLiteral("bz");
     w = std::make_unique<MainWin>();
     mod::window = w.get();
@@ -141,12 +150,16 @@ void TstXmlRoad::prepare(const ListRows &rows)
 {
     w->radio_djlx_hs->setChecked(true);
     w->fill_qindantable(rows);
-    w->txt_gmf_name->setText(BUYER);
-    w->txt_gmf_suihao->setText(QStringLiteral("91310000123456789X"));
-    w->txt_gmf_dizi->setText(QStringLiteral("上海市 021-12345678"));
-    w->txt_gmf_zhanghao->setText(QStringLiteral("工商银行 6222"));
-    w->txt_xsf_name->setText(QStringLiteral("销售方公司"));
-    w->txt_beizu->setPlainText(QStringLiteral("第一行\n第二行"));
+    const InvoiceFields f = road_fields();
+    const QList<QPair<QLineEdit *, QString>> fields{
+        {w->txt_gmf_name, f.gmf_name}, {w->txt_gmf_suihao, f.gmf_suihao},   {w->txt_gmf_dizi, f.gmf_dizi},
+        {w->txt_gmf_zhanghao, f.gmf_zhanghao}, {w->txt_xsf_name, f.xsf_name}, {w->txt_xsf_suihao, f.xsf_suihao},
+        {w->txt_xsf_dizi, f.xsf_dizi}, {w->txt_xsf_zhanghao, f.xsf_zhanghao}, {w->txt_kpr, f.kpr},
+        {w->txt_skr, f.skr},           {w->txt_fhr, f.fhr}};
+    for (const auto &field : fields)
+        field.first->setText(field.second);
+    w->txt_beizu->setPlainText(f.beizu);
+    mod::BBH = f.bbh;
     w->txt_input_xml->setText(out->path());
     w->cmb_xiane->setCurrentIndex(0);
 }
@@ -220,7 +233,8 @@ void TstXmlRoad::buyerCheckOfTheEdition()
     writexml(w.get());
     QCOMPARE(boxes->count(), 2);
     QVERIFY(boxes->last().text.contains(QStringLiteral("将分成 2 张发票开具")));
-    QCOMPARE(buyersSaved(), BUYER + QStringLiteral("|") + get_acronym(BUYER).toUpper() + QStringLiteral("||上海市 021-12345678|工商银行 6222"));
+    QCOMPARE(buyersSaved(), BUYER + QStringLiteral("|") + get_acronym(BUYER).toUpper()
+                                + QStringLiteral("||上海市 021-12345678|工商银行 6222000011112222"));
 }
 
 void TstXmlRoad::outputFolder_data()
@@ -295,14 +309,7 @@ void TstXmlRoad::completeRun()
             c[size_t(k)] = w->table_qindan->item(r, k)->text();
         cells << c;
     }
-    InvoiceFields f;
-    f.gmf_name = BUYER;
-    f.gmf_suihao = QStringLiteral("91310000123456789X");
-    f.gmf_dizi = QStringLiteral("上海市 021-12345678");
-    f.gmf_zhanghao = QStringLiteral("工商银行 6222");
-    f.xsf_name = QStringLiteral("销售方公司");
-    f.beizu = QStringLiteral("第一行\n第二行");
-    f.bbh = QStringLiteral("39.0");
+    const InvoiceFields f = road_fields();
     const QVector<RowNumbers> numbers = read_numbers(cells);
     const QVector<InvoiceFile> expected =
         prepare_files(cells, numbers, split(cells, numbers, threshold_cents(0)), f, LAYOUT, [] { return STAMP; });
@@ -316,7 +323,7 @@ void TstXmlRoad::completeRun()
     QCOMPARE(iniValue(settings::Key::ISHEBIN), QStringLiteral("0"));
     QCOMPARE(opened, QStringList{QDir(out->path()).absolutePath()});
     QCOMPARE(buyersSaved(), BUYER + QStringLiteral("|") + get_acronym(BUYER).toUpper()
-                                + QStringLiteral("|91310000123456789X|上海市 021-12345678|工商银行 6222"));
+                                + QStringLiteral("|91310000123456789X|上海市 021-12345678|工商银行 6222000011112222"));
     QVERIFY(!w->list_fill_held());
 }
 
