@@ -74,9 +74,12 @@ std::optional<Decimal> parse_decimal(const QString &text)
     return d;
 }
 
+// Whole cents of an amount; beyond MAX_AMOUNT (only a row whose texts do not agree with each
+// other gets there) the amount is held at that bound, which no invoice can take.
 qint64 to_cents(double value)
 {
-    return qint64(std::llround(num::round_to(value, 2) * 100.0));
+    const double bounded = std::max(-MAX_AMOUNT, std::min(MAX_AMOUNT, value));
+    return qint64(std::llround(num::round_to(bounded, 2) * 100.0));
 }
 
 // The whole units of price `p` that fit into `roomCents` (>= 0): floor(room / p), exact on

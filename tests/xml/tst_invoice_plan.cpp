@@ -103,6 +103,9 @@ void TstInvoicePlan::split_data()
     QTest::newRow("empty table: no invoice") << 0 << invoice::TableCells() << "";
     QTest::newRow("the 10000 limit") << 1 << fx::rows({{"120", "100", "12000.00"}})
                                      << "(0,0,99,9900.00,0) (0,0,-1,2100.00,99)";
+    QTest::newRow("a unit price written in exponent form")
+        << 0 << fx::rows({{"1", "998", "998.00"}, {"200000", "5e-05", "10.00"}})
+        << "(0,1,20000,999.00,0) (1,1,-1,9.00,20000)";
     QTest::newRow("amounts written with three decimals")
         << 0 << fx::rows({{"2", "300.000", "600.000"}, {"2", "200.000", "400.000"}})
         << "(0,1,1,800.00,0) (1,1,-1,200.00,1)";
