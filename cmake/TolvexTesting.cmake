@@ -12,9 +12,15 @@ function(tolvex_add_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;APPDATA=${appdata};LC_ALL=C.UTF-8")
+  set(env "QT_QPA_PLATFORM=offscreen;APPDATA=${appdata};LC_ALL=C.UTF-8")
+  if(TOLVEX_SANITIZE)
+    # Leaks are looked for; what the system's own libraries keep for the process's life is not ours.
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
+         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
   file(MAKE_DIRECTORY ${appdata})
 endfunction()
 

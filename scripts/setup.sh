@@ -9,6 +9,10 @@ packages=(
   python3 python3-openpyxl python3-xlwt libxml2-utils
   xvfb xauth x11-apps imagemagick
 )
+# The fuzz build needs clang and its runtime with libFuzzer.
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -3,6 +3,7 @@
 #include "mainwindow/gui/mainwin.h"
 
 #include "catalogue/codes/gui/bianma_table.h"
+#include "coding/gui/fuma.h"
 #include "core/state.h"
 #include "core/taxrate.h"
 #include "mainwindow/gui/filters.h"
@@ -98,7 +99,7 @@ void MainWin::center()
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    move(center_position(screen->geometry().size(), geometry().size()));
+    move(center_position(screen->geometry().size(), screen->availableGeometry(), geometry().size()));
 }
 
 namespace {
@@ -135,11 +136,11 @@ void MainWin::connect_handlers()
     };
 
     click(cmd_open_qindan, &MainWin::open_qindan);
-    // Workbook template: cmd_download -> downLoadMoBan
+    click(cmd_download, &MainWin::downLoadMoBan);
     // Invoice XML export: cmd_open_xml -> open_xml
     click(cmd_help, &MainWin::help_click);
     // Invoice XML export: cmd_output_xml -> writexml (free function)
-    // Tax-code assignment: cmd_fuma -> fuma (free function)
+    connect(cmd_fuma, &QPushButton::clicked, this, [this] { fuma(this); });
     click(cmd_Empty_Bm, &MainWin::empty_Bm);
 
     build_import_menus();

@@ -18,7 +18,10 @@
 #include <QPointer>
 #include <QThread>
 
+#include <optional>
+
 class BianmaTable;
+class bmWin;
 class QLabel;
 class QindanTable;
 class zdyWin;
@@ -36,6 +39,7 @@ public:
     QPointer<Worker> _thread;       // the worker that runs, if any
     int selectrow = -1;             // row of the product-code or buyer table a handler works on
     QPointer<QLabel> lab;           // corner label of the table set up last
+    QPointer<bmWin> frmbm;          // product-code dialog of the latest opening (closed once it returns)
 
     // --- main window shell ---
     void qss_set();
@@ -61,6 +65,8 @@ public:
     void dely_thread();
     void enterKeyPressed();
     void txt_suilv_change();
+    // Shows a percentage in lbl_suilv, whole.
+    void show_percent(const QString &percent);
 
     QString fpxe;                   // stored per-invoice limit index, "0".."3"
     QMenu *bm_menu = nullptr;       // drop-down of cmd_input_bianma and its two import actions
@@ -112,6 +118,8 @@ public:
     // Set-up and full load of table_bianma (the stored widths unless keepWidths); false, with
     // the reason in `error`, when the catalogue could not be read.
     bool load_table_bianma(bool keepWidths, QString *error);
+    // Why the product-code catalogue could not be read at the last set-up (empty: it could).
+    QString catalogue_error() const { return m_catalogueError; }
     void cha_bm();
     void bm_copyadd();
     void bm_refresh();
@@ -155,9 +163,16 @@ private:
     // Shows the progress frame and starts the reader of the layout; a failure is shown in a box
     // and ends the import.
     void start_reader(const QString &layout);
+    // Opens a new product-code dialog on the ten texts of the current row of table_bianma, in
+    // the mode given ("add" or "modify"), and runs it until it closes.
+    void open_bm_dialog(const QStringList &values, const QString &mode);
+    // Records the current row of table_bianma in selectrow and returns the name in its column 0;
+    // without one (no current row, or a blank row) asks the user to select the entry to act on.
+    std::optional<QString> current_bianma_name(const QString &action);
 
     QindanTable *m_qindan = nullptr;
     BianmaTable *m_bianma = nullptr;
+    QString m_catalogueError;
     bool m_closing = false;
 };
 

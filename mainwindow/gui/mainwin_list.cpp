@@ -138,8 +138,8 @@ void MainWin::generateMenu(const QPoint &pos)
     menu.setStyleSheet(listtable::MENU_QSS);
     const bool listShown = table_qindan->item(0, pricing::C_MC) != nullptr;
 
-    // The export entry "表格内容导出为Excel文件" (enabled by listShown, calls table_toexcel)
-    // goes here, before the reload entry, once the workbook export is in place.
+    QAction *toExcel = menu.addAction(QStringLiteral("表格内容导出为Excel文件"));
+    toExcel->setEnabled(listShown);
     QAction *reload = menu.addAction(QStringLiteral("重新加载表格数据"));
     reload->setEnabled(!mod::opened_file.trimmed().isEmpty());
     QAction *deleteRow = menu.addAction(QStringLiteral("删除当前行"));
@@ -147,7 +147,9 @@ void MainWin::generateMenu(const QPoint &pos)
 
     // Mapped through the table widget itself, as the table's context menu has always opened.
     QAction *chosen = menu.exec(table_qindan->mapToGlobal(pos));
-    if (chosen == reload)
+    if (chosen == toExcel)
+        table_toexcel();
+    else if (chosen == reload)
         refreshtable();
     else if (chosen == deleteRow)
         qindan_del_row();

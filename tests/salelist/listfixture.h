@@ -8,7 +8,6 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
-#include <QCoreApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QStringList>
@@ -17,7 +16,6 @@
 #include <QtTest>
 
 #include <functional>
-
 #include <memory>
 
 // Stands in for the list table's key filter: counts the probe events that reach it, so a test
@@ -92,7 +90,8 @@ struct ListFixture
     }
 };
 
-// Opens the list table's context menu and hands it to `act` while it is open.
+// Opens the context menu with a real context-menu event on the table's cell area and hands the
+// open menu to `act`.
 inline void with_menu(ListFixture &f, const std::function<void(QMenu *)> &act)
 {
     bool seen = false;
@@ -107,6 +106,15 @@ inline void with_menu(ListFixture &f, const std::function<void(QMenu *)> &act)
     QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
     QCoreApplication::sendEvent(viewport, &event);
     QVERIFY(seen);
+}
+
+// Chooses the entry of an open menu by its text, as Return on the highlighted entry does.
+inline void choose_entry(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == text)
+            menu->setActiveAction(a);
+    QTest::keyClick(menu, Qt::Key_Return);
 }
 
 inline ListRow list_row(const QString &name, const QVariant &quantity, const QVariant &price,

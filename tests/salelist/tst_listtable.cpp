@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTimer>
@@ -42,6 +43,7 @@ private slots:
     void menu();
     void deleteRow();
     void deleteWithoutCurrentCell();
+    void scrollBarHandleFollowsTheView();
 };
 
 void TstListTable::setUp()
@@ -407,8 +409,6 @@ void TstListTable::rateChangeBeforeAnyList()
     QCOMPARE(boxes.count(), 0);
 }
 
-// Opens the context menu with a real context-menu event on the table's cell area and hands the
-// open menu to `act`.
 void TstListTable::menu_data()
 {
     QTest::addColumn<bool>("loaded");
@@ -440,7 +440,8 @@ void TstListTable::menu()
         QTest::keyClick(menu, Qt::Key_Escape);
     });
     // The reload entry needs a workbook chosen before.
-    QCOMPARE(entries, (QStringList{QStringLiteral("重新加载表格数据:%1").arg(!openedFile.trimmed().isEmpty()),
+    QCOMPARE(entries, (QStringList{QStringLiteral("表格内容导出为Excel文件:%1").arg(loaded),
+                                   QStringLiteral("重新加载表格数据:%1").arg(!openedFile.trimmed().isEmpty()),
                                    QStringLiteral("删除当前行:%1").arg(loaded)}));
     QCOMPARE(style, listtable::MENU_QSS);
     // Dismissed: nothing changed.
@@ -460,10 +461,7 @@ void TstListTable::deleteRow()
 
     // Row 5 goes through the menu; the rows below move up and the totals follow.
     f.table()->setCurrentCell(5, 2);
-    with_menu(f, [](QMenu *menu) {
-        QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
+    with_menu(f, [](QMenu *menu) { choose_entry(menu, QStringLiteral("删除当前行")); });
     QCOMPARE(f.table()->rowCount(), 6);
     QCOMPARE(f.table()->item(5, 1)->text(), QStringLiteral("商品3"));
     QCOMPARE(f.totals(), QStringLiteral("202.93|188.16|14.77"));
@@ -480,7 +478,8 @@ void TstListTable::deleteRow()
             entries << QStringLiteral("%1:%2").arg(a->text()).arg(a->isEnabled());
         menu->close();
     });
-    QCOMPARE(entries.last(), QStringLiteral("删除当前行:0"));
+    QCOMPARE(entries, (QStringList{QStringLiteral("表格内容导出为Excel文件:0"), QStringLiteral("重新加载表格数据:0"),
+                                   QStringLiteral("删除当前行:0")}));
 }
 
 void TstListTable::deleteWithoutCurrentCell()
@@ -495,6 +494,42 @@ void TstListTable::deleteWithoutCurrentCell()
     // Nothing removed, but the list is recomputed from the table.
     QCOMPARE(f.table()->rowCount(), 3);
     QCOMPARE(f.totals(), QStringLiteral("219.93|203.22|16.71"));
+}
+
+// The horizontal scroll bar's handle is drawn where the view is: at the left while the view
+// shows the first columns, at the right once it is scrolled to the end. The handle is told by
+// being the darkest part of the groove.
+void TstListTable::scrollBarHandleFollowsTheView()
+{
+    ListFixture f;
+    f.w->tabWidget->setCurrentWidget(f.w->tab_qindan);
+    f.w->resize(f.w->minimumSize());
+    f.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+    f.w->fill_qindantable(three_rows());
+    for (int c = 0; c < f.table()->columnCount(); ++c)
+        f.table()->setColumnWidth(c, 300); // the view shows a third of the columns or so
+    QScrollBar *bar = f.table()->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+
+    auto darker_side = [bar] {
+        QApplication::processEvents();
+        const QImage image = bar->grab().toImage();
+        auto lightness = [&image](int from, int to) {
+            qint64 sum = 0, n = 0;
+            for (int x = from; x < to; ++x)
+                for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y, ++n)
+                    sum += qGray(image.pixel(x, y));
+            return double(sum) / double(n);
+        };
+        const int w = image.width();
+        const double left = lightness(20, w / 6), right = lightness(w - w / 6, w - 20);
+        return left < right ? QStringLiteral("left") : QStringLiteral("right");
+    };
+    bar->setValue(bar->minimum());
+    QCOMPARE(darker_side(), QStringLiteral("left"));
+    bar->setValue(bar->maximum());
+    QCOMPARE(darker_side(), QStringLiteral("right"));
 }
 
 QTEST_MAIN(TstListTable)
