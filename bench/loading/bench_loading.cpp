@@ -20,6 +20,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -175,11 +176,17 @@ int main(int argc, char **argv)
     Read full, noCatalogue, noMerge;
     double floor = 1e9, open = 1e9;
     qint64 bytes = 0;
-    for (int i = 0; i < runs; ++i) {
+    // Each round starts with another variant: what ran just before (memory the system has to
+    // hand out again) weighs on each of them alike.
+    const std::function<void()> variants[] = {
+        [&] { keep_best(full, read_once(path, catalogue, true)); },
+        [&] { keep_best(noCatalogue, read_once(path, empty, true)); },
+        [&] { keep_best(noMerge, read_once(path, catalogue, false)); },
+    };
+    for (int i = 0; i < 2 * runs; ++i) {
+        for (int k = 0; k < 3; ++k)
+            variants[(i + k) % 3]();
         open = std::min(open, open_once(path));
-        keep_best(full, read_once(path, catalogue, true));
-        keep_best(noCatalogue, read_once(path, empty, true));
-        keep_best(noMerge, read_once(path, catalogue, false));
         floor = std::min(floor, floor_once(path, &bytes));
     }
 
