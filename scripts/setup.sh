@@ -7,6 +7,7 @@ packages=(
   libicu-dev libminizip-dev libfreexl-dev libxlsxwriter-dev zlib1g-dev
   fonts-noto-cjk
   python3 python3-openpyxl python3-xlwt libxml2-utils
+  libx11-dev libxtst-dev
   xvfb xauth x11-apps imagemagick
 )
 # The fuzz build needs clang and its runtime with libFuzzer.
