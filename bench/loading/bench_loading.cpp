@@ -5,6 +5,7 @@
 // most 1.5 times the empty one, merging at most 1.2 times no merging, the reader at most 4 times
 // the floor.
 
+#include "bench/timing.h"
 #include "catalogue/codes/lookup_lists.h"
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
@@ -192,12 +193,7 @@ int main(int argc, char **argv)
 
     MainWin window;
     mod::window = &window;
-    double fill = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        timer.restart();
-        window.fill_qindantable(full.rows);
-        fill = std::min(fill, timer.nsecsElapsed() / 1e9);
-    }
+    const double fill = best_of(runs, [&] { window.fill_qindantable(full.rows); }) / 1e3;
     const int shown = window.table_qindan->rowCount();
     mod::window = nullptr;
 
@@ -208,7 +204,7 @@ int main(int argc, char **argv)
                 int(full.rows.size()), coded);
     std::printf("loading: reader with empty catalogue %.3f s; merging off %.3f s (%d rows)\n", noCatalogue.seconds,
                 noMerge.seconds, int(noMerge.rows.size()));
-    std::printf("loading: table fill %.3f s (%d rows)\n", fill, shown);
+    std::printf("loading: table fill %.3f s (%d rows); peak memory %.0f MiB\n", fill, shown, peak_mib());
     std::printf("loading: floor (inflate %lld bytes of sheet XML, one pass) %.3f s; the workbook layer's open and "
                 "read of the sheet alone %.3f s (%.2fx the floor)\n",
                 static_cast<long long>(bytes), floor, open, open / floor);
