@@ -7,7 +7,6 @@
 #include "salelist/lookup.h"
 
 #include <QHash>
-#include <QMetaType>
 
 #include <vector>
 

@@ -5,10 +5,12 @@
 // most 1.5 times the empty one, merging at most 1.2 times no merging, the reader at most 4 times
 // the floor.
 
+#include "bench/timing.h"
 #include "catalogue/codes/lookup_lists.h"
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
 #include "platform/workbook/newworkbook.h"
+#include "platform/workbook/workbook.h"
 #include "salelist/readers.h"
 
 #include <QApplication>
@@ -19,6 +21,7 @@
 #include <unzip.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdio>
 #include <vector>
 
@@ -108,6 +111,18 @@ void keep_best(Read &best, Read r)
         best = std::move(r);
 }
 
+// The workbook layer alone: open the workbook and read its first worksheet.
+double open_once(const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    wb::Application app;
+    wb::Workbook &book = app.open(path);
+    const int rows = book.worksheets(1).used_range().last_row();
+    app.quit();
+    return rows > 0 ? timer.nsecsElapsed() / 1e9 : -1;
+}
+
 // Inflates the first worksheet part and passes over its bytes once.
 double floor_once(const QString &path, qint64 *bytes)
 {
@@ -160,23 +175,25 @@ int main(int argc, char **argv)
     const int runs = 5;
     // The variants take turns, so that a busy moment of the machine does not fall on one of them.
     Read full, noCatalogue, noMerge;
-    double floor = 1e9;
+    double floor = 1e9, open = 1e9;
     qint64 bytes = 0;
-    for (int i = 0; i < runs; ++i) {
-        keep_best(full, read_once(path, catalogue, true));
-        keep_best(noCatalogue, read_once(path, empty, true));
-        keep_best(noMerge, read_once(path, catalogue, false));
+    // Each round starts with another variant: what ran just before (memory the system has to
+    // hand out again) weighs on each of them alike.
+    const std::function<void()> variants[] = {
+        [&] { keep_best(full, read_once(path, catalogue, true)); },
+        [&] { keep_best(noCatalogue, read_once(path, empty, true)); },
+        [&] { keep_best(noMerge, read_once(path, catalogue, false)); },
+    };
+    for (int i = 0; i < 2 * runs; ++i) {
+        for (int k = 0; k < 3; ++k)
+            variants[(i + k) % 3]();
+        open = std::min(open, open_once(path));
         floor = std::min(floor, floor_once(path, &bytes));
     }
 
     MainWin window;
     mod::window = &window;
-    double fill = 1e9;
-    for (int i = 0; i < runs; ++i) {
-        timer.restart();
-        window.fill_qindantable(full.rows);
-        fill = std::min(fill, timer.nsecsElapsed() / 1e9);
-    }
+    const double fill = best_of(runs, [&] { window.fill_qindantable(full.rows); }) / 1e3;
     const int shown = window.table_qindan->rowCount();
     mod::window = nullptr;
 
@@ -187,9 +204,10 @@ int main(int argc, char **argv)
                 int(full.rows.size()), coded);
     std::printf("loading: reader with empty catalogue %.3f s; merging off %.3f s (%d rows)\n", noCatalogue.seconds,
                 noMerge.seconds, int(noMerge.rows.size()));
-    std::printf("loading: table fill %.3f s (%d rows)\n", fill, shown);
-    std::printf("loading: floor (inflate %lld bytes of sheet XML, one pass) %.3f s\n", static_cast<long long>(bytes),
-                floor);
+    std::printf("loading: table fill %.3f s (%d rows); peak memory %.0f MiB\n", fill, shown, peak_mib());
+    std::printf("loading: floor (inflate %lld bytes of sheet XML, one pass) %.3f s; the workbook layer's open and "
+                "read of the sheet alone %.3f s (%.2fx the floor)\n",
+                static_cast<long long>(bytes), floor, open, open / floor);
     const double catRatio = full.seconds / noCatalogue.seconds;
     const double mergeRatio = full.seconds / noMerge.seconds;
     const double floorRatio = full.seconds / floor;

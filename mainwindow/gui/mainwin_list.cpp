@@ -204,11 +204,11 @@ QString failure_text(const std::exception &e)
 void MainWin::open_qindan()
 {
     tabWidget->setCurrentIndex(0);
-    // One read at a time: a second start is refused before anything is asked.
-    if (!may_start_worker())
-        return;
     // A reload before any workbook was chosen does nothing more.
     if (mod::is_refreshtable && mod::opened_file.trimmed().isEmpty())
+        return;
+    // One read at a time: a second start is refused before anything is asked.
+    if (!may_start_worker())
         return;
     // Every row carries the tax rate: a rate that is no rate is refused before anything is read.
     if (!taxrate::parse(txt_suilv->text())) {

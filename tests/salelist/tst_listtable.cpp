@@ -478,8 +478,8 @@ void TstListTable::deleteRow()
             entries << QStringLiteral("%1:%2").arg(a->text()).arg(a->isEnabled());
         menu->close();
     });
-    QCOMPARE(entries.first(), QStringLiteral("表格内容导出为Excel文件:0"));
-    QCOMPARE(entries.last(), QStringLiteral("删除当前行:0"));
+    QCOMPARE(entries, (QStringList{QStringLiteral("表格内容导出为Excel文件:0"), QStringLiteral("重新加载表格数据:0"),
+                                   QStringLiteral("删除当前行:0")}));
 }
 
 void TstListTable::deleteWithoutCurrentCell()

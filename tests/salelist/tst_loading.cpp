@@ -311,13 +311,7 @@ void TstLoading::reloads()
     w.txt_suilv->setText("0.13");
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
-    with_menu(*f, [](QMenu *menu) {
-        QAction *reload = menu->actions().value(1); // after the workbook export's entry
-        QCOMPARE(reload->text(), QString("重新加载表格数据"));
-        QVERIFY(reload->isEnabled());
-        menu->setActiveAction(reload);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
+    with_menu(*f, [](QMenu *menu) { choose_entry(menu, QStringLiteral("重新加载表格数据")); });
     wait_for_end();
     QCOMPARE(dialogs->asked().size(), 1);
     QCOMPARE(w.table_qindan->item(0, pricing::C_SUILV)->text(), QString("0.13"));

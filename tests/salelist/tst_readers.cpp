@@ -37,6 +37,8 @@ private slots:
     void questions();
     void emptyTexts_data();
     void emptyTexts();
+    void edgeRows();
+    void stopWhileAsking();
     void merging_data();
     void merging();
     void catalogueIsTheCopy();
@@ -102,6 +104,9 @@ void TstReaders::layouts_data()
         QTest::addRow("hz %s", qPrintable(ext)) << "hz." + ext << "hz" << 2 << 5 << hz;
         QTest::addRow("zdy %s", qPrintable(ext)) << "zdy." + ext << "zdy" << 2 << 6 << zdy;
     }
+    // Two columns titled 单位: the right-hand one.
+    QTest::newRow("rightmost title") << "rightmost_unit.xlsx" << "bz" << 1 << 2
+                                     << ListRows{read_row("-", "钢管", "C1", "", "右", "1.0", "1.0")};
 }
 
 void TstReaders::layouts()
@@ -285,6 +290,35 @@ void TstReaders::emptyTexts()
     const ReadLog log = run_reader(make_reader(j));
     QVERIFY(log.rows);
     QCOMPARE(show_rows(*log.rows), show_rows(expected));
+}
+
+// Rows at the edges of the checks (edge_rows.xlsx, xs): a name of one blank is a name, an empty
+// unit reads "None", zero and negative numbers pass, a text name "None" is no name, 1e+16 as
+// text fails the loose test while 1e-05 passes, and a numeric specification gives its cell text.
+void TstReaders::edgeRows()
+{
+    const ReadLog log = run_reader(make_reader(job("edge_rows.xlsx", "xs")), {true});
+    QCOMPARE(log.messages, QStringList{"no_value_shuliang|C2|5"});
+    QVERIFY(log.rows);
+    QCOMPARE(show_rows(*log.rows), show_rows({read_row(" ", "", "", "", "None", "0.0", "5.0"),
+                                              read_row("钢管", "钢管", "C1", "", "米", "-2.0", "-1.5"),
+                                              read_row("螺丝", "螺丝", "C2", "100.0", "个", "1.0", "1e-05")}));
+}
+
+// A stop request while the reader waits for an answer (the window closes): the wait ends as
+// 中止 and nothing is handed over.
+void TstReaders::stopWhileAsking()
+{
+    salelist::Reader *reader = make_reader(job("bad_rows.xlsx", "xs"));
+    QObject context;
+    QObject::connect(reader, &Worker::message_signal, &context, [reader] { reader->requestStop(); });
+    bool handed = false;
+    QObject::connect(reader, &ReaderWorker::update_date, &context, [&handed] { handed = true; });
+    reader->start();
+    QTRY_VERIFY_WITH_TIMEOUT(reader->isFinished(), 30000);
+    QCoreApplication::processEvents();
+    QVERIFY(!handed);
+    delete reader;
 }
 
 // The merge flag through the reader: equal items are added into the first of them.
