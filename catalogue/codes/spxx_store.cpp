@@ -15,6 +15,9 @@ namespace {
 
 const char *const INSERT_SQL =
     "INSERT INTO SPXX (MC,SL,GGXH,JLDW,DJ,SSFLBM,BMJC,JM,YHZCLX,LSLBS,YHZC) VALUES (?,?,?,?,?,?,?,?,?,?,?)";
+// The code look-up: the integer matches a code stored as an integer and, through the column's
+// text affinity, one stored as text; the second form covers a column declared without a type.
+const char *const ALLBM_SQL = "SELECT * FROM ALLBM WHERE SPBM19=? OR SPBM19=?";
 const char *const UPDATE_SQL =
     "UPDATE SPXX set MC=?,SL=?,GGXH=?,JLDW=?,DJ=?,SSFLBM=?,BMJC=?,JM=?,YHZCLX=?,LSLBS=?,YHZC=? where MC=?";
 
@@ -154,9 +157,7 @@ std::optional<qint64> code_as_number(const QString &code)
 std::optional<QSqlRecord> lookup_allbm(SystemDb &db, const QString &code)
 {
     const std::optional<qint64> number = code_as_number(code);
-    // The integer matches a code stored as an integer and, through the column's text affinity,
-    // one stored as text; the second form covers a column declared without a type.
-    QSqlQuery q = prepared(db, "SELECT * FROM ALLBM WHERE SPBM19=? OR SPBM19=?");
+    QSqlQuery q = prepared(db, ALLBM_SQL);
     // A code that is no number still runs the statement, so a missing table is reported alike.
     q.addBindValue(number ? QVariant(*number) : QVariant(QVariant::LongLong));
     q.addBindValue(number ? QVariant(QString::number(*number)) : QVariant(QVariant::String));
@@ -167,6 +168,59 @@ std::optional<QSqlRecord> lookup_allbm(SystemDb &db, const QString &code)
         return std::nullopt;
     }
     return q.record();
+}
+
+bool has_entries(SystemDb &db)
+{
+    QSqlQuery q = prepared(db, "SELECT * FROM SPXX");
+    run(q);
+    const bool found = q.next();
+    if (!found && q.lastError().isValid())
+        fail(q);
+    return found;
+}
+
+EntryInserter::EntryInserter(SystemDb &db)
+    : m_query(prepared(db, INSERT_SQL))
+{
+}
+
+void EntryInserter::insert(const Entry &entry)
+{
+    bind_entry(m_query, entry);
+    run(m_query);
+}
+
+AllbmLookup::AllbmLookup(SystemDb &db)
+    : m_query(prepared(db, ALLBM_SQL))
+{
+}
+
+std::optional<QString> AllbmLookup::short_name(const QString &code)
+{
+    const std::optional<qint64> number = code_as_number(code);
+    if (number) {
+        const auto known = m_known.constFind(*number);
+        if (known != m_known.constEnd())
+            return *known;
+    } else if (m_ran) {
+        return std::nullopt;
+    }
+    // A code that is no number runs the statement once, so a missing table is reported alike.
+    m_query.bindValue(0, number ? QVariant(*number) : QVariant(QVariant::LongLong));
+    m_query.bindValue(1, number ? QVariant(QString::number(*number)) : QVariant(QVariant::String));
+    run(m_query);
+    m_ran = true;
+    std::optional<QString> found;
+    if (m_query.next())
+        found = m_query.value(ALLBM_SHORT_NAME).toString();
+    else if (m_query.lastError().isValid())
+        fail(m_query);
+    m_query.finish();
+    if (!number)
+        return std::nullopt;
+    m_known.insert(*number, found);
+    return found;
 }
 
 } // namespace spxx

@@ -6,6 +6,8 @@
 
 #include "core/brannic_export.h"
 
+#include <QHash>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -61,5 +63,37 @@ BRANNIC_EXPORT std::optional<qint64> code_as_number(const QString &code);
 // The first ALLBM row whose SPBM19 equals the code (stored as text or as an integer), or none
 // when the code is no national tax classification code.
 BRANNIC_EXPORT std::optional<QSqlRecord> lookup_allbm(SystemDb &db, const QString &code);
+
+// Whether SPXX holds an entry: the first row of "SELECT * FROM SPXX" (the imports).
+BRANNIC_EXPORT bool has_entries(SystemDb &db);
+
+// Many inserts in one transaction through one prepared statement (the imports); the statement
+// is the one insert() runs. Lives no longer than the connection it was made on.
+class BRANNIC_EXPORT EntryInserter
+{
+public:
+    explicit EntryInserter(SystemDb &db);
+    void insert(const Entry &entry);
+
+private:
+    QSqlQuery m_query;
+};
+
+// The short names of many codes in one run (the imports): the statement of lookup_allbm,
+// prepared once, each code looked up once and its answer kept for the life of the object
+// (ALLBM is never written). Lives no longer than the connection it was made on.
+class BRANNIC_EXPORT AllbmLookup
+{
+public:
+    explicit AllbmLookup(SystemDb &db);
+    // The fourth column of the first ALLBM row that lookup_allbm returns for the code, or
+    // none. Throws AppError when ALLBM cannot be read (also for a code that is no number).
+    std::optional<QString> short_name(const QString &code);
+
+private:
+    QSqlQuery m_query;
+    QHash<qint64, std::optional<QString>> m_known;
+    bool m_ran = false;
+};
 
 } // namespace spxx

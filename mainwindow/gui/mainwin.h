@@ -19,7 +19,9 @@
 #include <QThread>
 
 class BianmaTable;
+class KhxxTable;
 class QLabel;
+class khxxWin;
 class QindanTable;
 
 class BRANNIC_EXPORT MainWin : public QMainWindow, public Ui_MainWindow
@@ -35,6 +37,7 @@ public:
     QPointer<Worker> _thread;       // the worker that runs, if any
     int selectrow = -1;             // row of the product-code or buyer table a handler works on
     QPointer<QLabel> lab;           // corner label of the table set up last
+    QPointer<khxxWin> khxx;         // buyer dialog made by the latest 增加 or 修改
 
     // --- main window shell ---
     void qss_set();
@@ -119,6 +122,10 @@ public:
 
     // --- buyer catalogue ---
     void initable_khxx();
+    // Set-up and full load of table_khxx (the stored widths unless mod::is_refreshtable); false,
+    // with the reason in `error`, when the buyers could not be read (the table is then empty).
+    bool load_table_khxx(QString *error);
+    KhxxTable *khxx_table() const { return m_khxx; }
     void cha_khxx();
     void select_khxx();
     void khxx_add();
@@ -142,6 +149,8 @@ private:
     void connect_handlers();
     void save_setup_keys();
     void end_worker(quint64 serial, bool reader);
+    // Opens the buyer dialog for a new buyer, or filled from the given row texts for a change.
+    void open_khxx_dialog(bool modify, const QStringList &texts);
     void open_gate(Worker *worker);
     // Prices the list again from the cells; a row that cannot be priced is named in a box.
     void reprice();
@@ -150,6 +159,7 @@ private:
 
     QindanTable *m_qindan = nullptr;
     BianmaTable *m_bianma = nullptr;
+    KhxxTable *m_khxx = nullptr;
     bool m_closing = false;
 };
 

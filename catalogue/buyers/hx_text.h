@@ -1,0 +1,33 @@
+#pragma once
+// The text export of the 航信 invoicing program, as both catalogue imports read it (buyers and
+// product codes, each with its own record rule): GBK text, one record a line, fields cut at a
+// separator that the first line chooses.
+
+#include "core/brannic_export.h"
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace hxtext {
+
+// "~~" when the line holds "~~" anywhere, else "," when it holds ",", else the empty text
+// (the file has no separator).
+BRANNIC_EXPORT QString separator_of(const QString &firstLine);
+
+// A line that a record rule may take: its number in the file (the first line is 1) and its
+// fields.
+struct Line
+{
+    int number = 0;
+    QStringList fields;
+};
+
+// Every line of the decoded text, the first one included, in file order: trimmed at both ends
+// (Unicode white space, the ideographic blank included) and cut at every occurrence of the
+// separator that the first line chooses, left to right without overlap, empty fields kept and
+// nothing inside trimmed. Lines that hold "//" anywhere are left out. Empty when the first
+// line chooses no separator.
+BRANNIC_EXPORT QVector<Line> cut(const QString &text);
+
+} // namespace hxtext
