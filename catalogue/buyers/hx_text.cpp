@@ -5,31 +5,50 @@
 
 namespace hxtext {
 
-QString separator_of(const QString &firstLine)
+namespace {
+QString separator_in(QStringView line)
 {
-    if (firstLine.contains(QLatin1String("~~")))
+    if (line.contains(QLatin1String("~~")))
         return QStringLiteral("~~");
-    if (firstLine.contains(QLatin1Char(',')))
+    if (line.contains(QLatin1Char(',')))
         return QStringLiteral(",");
     return QString();
+}
+} // namespace
+
+QString separator_of(const QString &firstLine)
+{
+    return separator_in(firstLine);
 }
 
 QVector<Line> cut(const QString &text)
 {
-    const QStringList lines = gbk::lines(text);
     QVector<Line> out;
-    if (lines.isEmpty())
-        return out;
-    const QString separator = separator_of(lines.first());
-    if (separator.isEmpty())
-        return out;
-    out.reserve(lines.size());
-    for (int i = 0; i < lines.size(); ++i) {
-        const QString line = lines.at(i).trimmed();
+    QString separator;
+    int number = 0;
+    gbk::for_each_line(text, [&](QStringView raw) {
+        if (++number == 1) {
+            separator = separator_in(raw);
+            if (separator.isEmpty())
+                return false;
+        }
+        const QStringView line = raw.trimmed();
         if (line.contains(QLatin1String("//")))
-            continue;
-        out.append({i + 1, line.split(separator, Qt::KeepEmptyParts)});
-    }
+            return true;
+        Line cutLine{number, {}};
+        cutLine.fields.reserve(16);
+        qsizetype from = 0;
+        for (;;) {
+            const qsizetype at = line.indexOf(separator, from);
+            if (at < 0)
+                break;
+            cutLine.fields << line.mid(from, at - from).toString();
+            from = at + separator.size();
+        }
+        cutLine.fields << line.mid(from).toString();
+        out.append(std::move(cutLine));
+        return true;
+    });
     return out;
 }
 

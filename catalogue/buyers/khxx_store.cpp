@@ -6,6 +6,7 @@
 #include "core/paths.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -73,12 +74,10 @@ void bind_text(QSqlQuery &q, const QString &value)
     q.addBindValue(value.isNull() ? QString(QLatin1String("")) : value);
 }
 
-// Binds the eight values by position, so a prepared statement can be bound again and again.
 void bind_all(QSqlQuery &q, const Buyer &b)
 {
-    int i = 0;
     for (const QString *v : {&b.BM, &b.MC, &b.JM, &b.SH, &b.DZDH, &b.YHZH, &b.YX, &b.BZ})
-        q.bindValue(i++, v->isNull() ? QString(QLatin1String("")) : *v);
+        bind_text(q, *v);
 }
 
 } // namespace
@@ -182,14 +181,13 @@ bool save_gmf(SystemDb &db, const QString &kh_mc, const QString &kh_sh, const QS
 }
 
 Inserter::Inserter(SystemDb &db)
-    : m_query(prepared(db, INSERT_SQL))
+    : m_insert(db, INSERT_SQL)
 {
 }
 
-void Inserter::insert(const Buyer &buyer)
+void Inserter::insert(const Buyer &b)
 {
-    bind_all(m_query, buyer);
-    run(m_query);
+    m_insert.run({&b.BM, &b.MC, &b.JM, &b.SH, &b.DZDH, &b.YHZH, &b.YX, &b.BZ});
 }
 
 } // namespace khxx

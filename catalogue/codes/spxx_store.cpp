@@ -15,9 +15,6 @@ namespace {
 
 const char *const INSERT_SQL =
     "INSERT INTO SPXX (MC,SL,GGXH,JLDW,DJ,SSFLBM,BMJC,JM,YHZCLX,LSLBS,YHZC) VALUES (?,?,?,?,?,?,?,?,?,?,?)";
-// The code look-up: the integer matches a code stored as an integer and, through the column's
-// text affinity, one stored as text; the second form covers a column declared without a type.
-const char *const ALLBM_SQL = "SELECT * FROM ALLBM WHERE SPBM19=? OR SPBM19=?";
 const char *const UPDATE_SQL =
     "UPDATE SPXX set MC=?,SL=?,GGXH=?,JLDW=?,DJ=?,SSFLBM=?,BMJC=?,JM=?,YHZCLX=?,LSLBS=?,YHZC=? where MC=?";
 
@@ -157,7 +154,9 @@ std::optional<qint64> code_as_number(const QString &code)
 std::optional<QSqlRecord> lookup_allbm(SystemDb &db, const QString &code)
 {
     const std::optional<qint64> number = code_as_number(code);
-    QSqlQuery q = prepared(db, ALLBM_SQL);
+    // The integer matches a code stored as an integer and, through the column's text affinity,
+    // one stored as text; the second form covers a column declared without a type.
+    QSqlQuery q = prepared(db, "SELECT * FROM ALLBM WHERE SPBM19=? OR SPBM19=?");
     // A code that is no number still runs the statement, so a missing table is reported alike.
     q.addBindValue(number ? QVariant(*number) : QVariant(QVariant::LongLong));
     q.addBindValue(number ? QVariant(QString::number(*number)) : QVariant(QVariant::String));
@@ -181,46 +180,79 @@ bool has_entries(SystemDb &db)
 }
 
 EntryInserter::EntryInserter(SystemDb &db)
-    : m_query(prepared(db, INSERT_SQL))
+    : m_insert(db, INSERT_SQL)
 {
 }
 
-void EntryInserter::insert(const Entry &entry)
+void EntryInserter::insert(const Entry &e)
 {
-    bind_entry(m_query, entry);
-    run(m_query);
+    m_insert.run({&e.MC, &e.SL, &e.GGXH, &e.JLDW, &e.DJ, &e.SSFLBM, &e.BMJC, &e.JM, &e.YHZCLX, &e.LSLBS, &e.YHZC});
 }
 
 AllbmLookup::AllbmLookup(SystemDb &db)
-    : m_query(prepared(db, ALLBM_SQL))
+    : m_db(db)
 {
+}
+
+namespace {
+
+// The integer that a stored SPBM19 equals under the comparison of the look-up statement, if any.
+std::optional<qint64> stored_code(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return value.toLongLong();
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        // Exactly an integer within the signed 64-bit range (2^63 itself is out).
+        if (d >= 0 && d < 9223372036854775808.0 && d == double(qint64(d)))
+            return qint64(d);
+        return std::nullopt;
+    }
+    case QMetaType::QString: {
+        // Text matches only the integer's own decimal text: no blanks, sign or leading zeros.
+        const QString text = value.toString();
+        const std::optional<qint64> n = code_as_number(text);
+        if (n && QString::number(*n) == text)
+            return n;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void AllbmLookup::load()
+{
+    QSqlQuery q = prepared(m_db, "SELECT * FROM ALLBM");
+    run(q);
+    const int code = q.record().indexOf(QStringLiteral("SPBM19"));
+    if (code < 0)
+        throw AppError(QStringLiteral("国家编码表 ALLBM 缺少列 SPBM19"));
+    while (q.next()) {
+        const std::optional<qint64> key = stored_code(q.value(code));
+        if (key && !m_names.contains(*key))
+            m_names.insert(*key, q.value(ALLBM_SHORT_NAME).toString());
+    }
+    if (q.lastError().isValid())
+        fail(q);
+    m_loaded = true;
 }
 
 std::optional<QString> AllbmLookup::short_name(const QString &code)
 {
+    if (!m_loaded)
+        load();
     const std::optional<qint64> number = code_as_number(code);
-    if (number) {
-        const auto known = m_known.constFind(*number);
-        if (known != m_known.constEnd())
-            return *known;
-    } else if (m_ran) {
-        return std::nullopt;
-    }
-    // A code that is no number runs the statement once, so a missing table is reported alike.
-    m_query.bindValue(0, number ? QVariant(*number) : QVariant(QVariant::LongLong));
-    m_query.bindValue(1, number ? QVariant(QString::number(*number)) : QVariant(QVariant::String));
-    run(m_query);
-    m_ran = true;
-    std::optional<QString> found;
-    if (m_query.next())
-        found = m_query.value(ALLBM_SHORT_NAME).toString();
-    else if (m_query.lastError().isValid())
-        fail(m_query);
-    m_query.finish();
     if (!number)
         return std::nullopt;
-    m_known.insert(*number, found);
-    return found;
+    const auto found = m_names.constFind(*number);
+    if (found == m_names.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 } // namespace spxx

@@ -5,9 +5,9 @@
 // transaction: the caller begins, commits, and rolls back on an error.
 
 #include "core/brannic_export.h"
+#include "core/bulk_insert.h"
 
 #include <QHash>
-#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -76,24 +76,30 @@ public:
     void insert(const Entry &entry);
 
 private:
-    QSqlQuery m_query;
+    BulkInsert m_insert;
 };
 
-// The short names of many codes in one run (the imports): the statement of lookup_allbm,
-// prepared once, each code looked up once and its answer kept for the life of the object
-// (ALLBM is never written). Lives no longer than the connection it was made on.
+// The short names of many codes in one run (the imports). The national code table is read once,
+// on the first look-up ("SELECT * FROM ALLBM"), and each code then costs a hash look-up: one
+// statement per code would scan the whole table for every record. The answer is the one that
+// lookup_allbm gives: the fourth column of the first row (in table order) whose SPBM19 is the
+// code as an integer, or as the integer's decimal text, or a real of exactly that value; a code
+// that is no number finds nothing. ALLBM is never written, so the table read stays right for
+// the life of the object.
 class BRANNIC_EXPORT AllbmLookup
 {
 public:
     explicit AllbmLookup(SystemDb &db);
-    // The fourth column of the first ALLBM row that lookup_allbm returns for the code, or
-    // none. Throws AppError when ALLBM cannot be read (also for a code that is no number).
+    // The short name for the code, or none. Throws AppError when ALLBM cannot be read (also for
+    // a code that is no number, so a missing table is reported alike).
     std::optional<QString> short_name(const QString &code);
 
 private:
-    QSqlQuery m_query;
-    QHash<qint64, std::optional<QString>> m_known;
-    bool m_ran = false;
+    void load();
+
+    SystemDb &m_db;
+    bool m_loaded = false;
+    QHash<qint64, QString> m_names;
 };
 
 } // namespace spxx

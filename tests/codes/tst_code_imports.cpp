@@ -4,6 +4,7 @@
 #include "catalogue/codes/import_text.h"
 #include "catalogue/codes/import_xml.h"
 #include "catalogue/codes/lookup_lists.h"
+#include "catalogue/codes/spxx_store.h"
 #include "core/errors.h"
 #include "core/paths.h"
 #include "core/state.h"
@@ -95,6 +96,8 @@ private slots:
     void hxText();
     void bwXml_data();
     void bwXml();
+    void allbmLookupAgreesWithStatement_data();
+    void allbmLookupAgreesWithStatement();
     void procedure_data();
     void procedure();
     void failureLeavesCatalogueByteIdentical_data();
@@ -269,6 +272,40 @@ void TstCodeImports::bwXml()
         QVERIFY2(outcome.isEmpty() ? error.isEmpty() : error.contains(outcome), qPrintable(error));
     }
     QCOMPARE(spxx_rows(), expected);
+}
+
+void TstCodeImports::allbmLookupAgreesWithStatement_data()
+{
+    QTest::addColumn<QString>("type");
+    for (const char *type : {"TEXT", "INTEGER", "", "varchar(19)", "NUMERIC", "REAL"})
+        QTest::newRow(*type ? type : "untyped") << QString(type);
+}
+
+void TstCodeImports::allbmLookupAgreesWithStatement()
+{
+    // The imports read ALLBM once; for every column type and stored form their answer is the
+    // one of the per-code statement the product-code dialog runs.
+    QFETCH(QString, type);
+    fixture::sql({{QString("CREATE TABLE ALLBM (SPBM19 %1, MC, SJBM, JC)").arg(type)},
+                  {"INSERT INTO ALLBM VALUES ('3070401000000000000', '', '', '文本')"},
+                  {"INSERT INTO ALLBM VALUES (3070402000000000000, '', '', '整数')"},
+                  {"INSERT INTO ALLBM VALUES ('3070401000000000000', '', '', '第二行')"},
+                  {"INSERT INTO ALLBM VALUES ('0123', '', '', '前导零')"},
+                  {"INSERT INTO ALLBM VALUES (' 456', '', '', '空格')"},
+                  {"INSERT INTO ALLBM VALUES (789.0, '', '', '实数')"},
+                  {"INSERT INTO ALLBM VALUES (9007199254740993, '', '', '大整数')"},
+                  {"INSERT INTO ALLBM VALUES ('abc', '', '', '字母')"},
+                  {"INSERT INTO ALLBM VALUES (NULL, '', '', '空')"}});
+    auto db = open_system_db();
+    spxx::AllbmLookup lookup(*db);
+    for (const QString code : {"3070401000000000000", " 3070402000000000000 ", "123", "0123", "456", "789",
+                               "9007199254740992", "9007199254740993", "abc", "", "99999999999999999999"}) {
+        const auto row = spxx::lookup_allbm(*db, code);
+        const std::optional<QString> expected =
+            row ? std::optional<QString>(row->value(spxx::ALLBM_SHORT_NAME).toString()) : std::nullopt;
+        QVERIFY2(lookup.short_name(code) == expected,
+                 qPrintable(QString("%1: %2").arg(code, expected.value_or("<none>"))));
+    }
 }
 
 void TstCodeImports::procedure_data()
