@@ -118,6 +118,21 @@ QString read(Key key)
     return read(*ini, key);
 }
 
+std::unique_ptr<QSettings> open_for_writing()
+{
+    // Whether the reader met a fault is not told reliably (the settings of a file are cached per
+    // process), so the keys of the table are always taken over and everything else dropped.
+    auto ini = open_config_ini();
+    QVector<QPair<Key, QVariant>> kept;
+    for (int k = 0; k <= int(Key::TABLEKH); ++k)
+        if (ini->contains(path(Key(k))))
+            kept.append({Key(k), ini->value(path(Key(k)))});
+    ini->clear();
+    for (const auto &kv : kept)
+        write(*ini, kv.first, kv.second);
+    return ini;
+}
+
 void write(QSettings &ini, Key key, const QVariant &value)
 {
     ini.setValue(path(key), value);
@@ -133,7 +148,7 @@ void sync_or_throw(QSettings &ini)
 
 void write_keys(const QVector<QPair<Key, QVariant>> &values)
 {
-    auto ini = open_config_ini();
+    auto ini = open_for_writing();
     for (const auto &kv : values)
         write(*ini, kv.first, kv.second);
     sync_or_throw(*ini);

@@ -9,6 +9,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <memory>
+
 class QSettings;
 
 namespace settings {
@@ -60,9 +62,15 @@ BRANNIC_EXPORT QString read(Key key);
 // The stored text without the read rule.
 BRANNIC_EXPORT QString read_raw(QSettings &ini, Key key);
 
+// The settings file opened for writing. The next sync rewrites it clean: what could be read of
+// the keys of this table is kept, anything else (lines the INI reader could not parse, random
+// bytes, a broken section line and what followed it, keys of no use) is dropped.
+BRANNIC_EXPORT std::unique_ptr<QSettings> open_for_writing();
+
 // Writes one key (text, or a whole number for FPXE and TITLEROW).
 BRANNIC_EXPORT void write(QSettings &ini, Key key, const QVariant &value);
-// Writes the keys and makes sure they reached the file; throws AppError when they did not.
+// Writes the keys and makes sure they reached the file; throws AppError when the file could
+// not be written (a file that could not be parsed before is no failure: it has been rewritten).
 BRANNIC_EXPORT void sync_or_throw(QSettings &ini);
 // Writes the given keys to the settings file in one operation; throws AppError on failure.
 BRANNIC_EXPORT void write_keys(const QVector<QPair<Key, QVariant>> &values);

@@ -4,6 +4,7 @@
 #include "core/brannic_export.h"
 
 #include <QPoint>
+#include <QRect>
 #include <QSize>
 #include <QString>
 
@@ -11,5 +12,7 @@
 BRANNIC_EXPORT QString app_title(const QString &type_fapiao);
 
 // Where a window of the given size stands centred on a screen of the given size (the screen's
-// own origin is not added; each coordinate truncated toward zero).
-BRANNIC_EXPORT QPoint center_position(const QSize &screen, const QSize &window);
+// own origin is not added; each coordinate truncated toward zero), then moved right or down as
+// far as needed to keep its top-left corner, and with it the title bar, inside the screen's
+// available area (a window larger than the screen is never placed above or left of it).
+BRANNIC_EXPORT QPoint center_position(const QSize &screen, const QRect &available, const QSize &window);

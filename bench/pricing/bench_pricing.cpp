@@ -1,12 +1,12 @@
 // Prices and fills a list of 100,000 rows: the time of the pure pricing, of the whole table
 // fill (pricing included) on a shown main window, and their ratio.
 
+#include "bench/timing.h"
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
 #include "salelist/pricing.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -28,18 +28,6 @@ ListRows make_list()
                         QStringLiteral("0.13"), 0, 0, 0};
     }
     return rows;
-}
-
-double best_of(int runs, const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
 }
 
 } // namespace

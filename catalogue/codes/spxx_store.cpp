@@ -113,12 +113,13 @@ void insert(SystemDb &db, const Entry &entry)
     run(q);
 }
 
-void update(SystemDb &db, const QString &key, const Entry &entry)
+int update(SystemDb &db, const QString &key, const Entry &entry)
 {
     QSqlQuery q = prepared(db, UPDATE_SQL);
     bind_entry(q, entry);
     q.addBindValue(key);
     run(q);
+    return q.numRowsAffected();
 }
 
 void delete_by_name(SystemDb &db, const QString &name)

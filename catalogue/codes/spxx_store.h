@@ -48,8 +48,8 @@ BRANNIC_EXPORT Entries select_by_name(SystemDb &db, const QString &name);
 BRANNIC_EXPORT Entries search_like(SystemDb &db, const QString &text);
 
 BRANNIC_EXPORT void insert(SystemDb &db, const Entry &entry);
-// Sets every column of every entry whose MC equals `key`.
-BRANNIC_EXPORT void update(SystemDb &db, const QString &key, const Entry &entry);
+// Sets every column of every entry whose MC equals `key`; returns the number of entries changed.
+BRANNIC_EXPORT int update(SystemDb &db, const QString &key, const Entry &entry);
 BRANNIC_EXPORT void delete_by_name(SystemDb &db, const QString &name);
 BRANNIC_EXPORT void delete_all(SystemDb &db);
 

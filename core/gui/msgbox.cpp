@@ -4,7 +4,12 @@
 #include "core/state.h"
 #include "core/gui/styles.h"
 
+#include <QLabel>
 #include <QMessageBox>
+#include <QTextDocument>
+
+#include <algorithm>
+#include <cmath>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -14,6 +19,29 @@ BoxRunner &runner()
 {
     static BoxRunner r;
     return r;
+}
+
+// The box's width is a minimum: a text wider than the label's style-sheet width widens the label
+// up to MAX_TEXT_WIDTH (and wraps beyond it), so no box cuts its own text.
+constexpr int MAX_TEXT_WIDTH = 640;
+
+void fit_text(QMessageBox &box)
+{
+    auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+    if (!label)
+        return;
+    box.ensurePolished();
+    label->ensurePolished();
+    QTextDocument doc;
+    doc.setDefaultFont(label->font());
+    doc.setDocumentMargin(0);
+    if (Qt::mightBeRichText(label->text()))
+        doc.setHtml(label->text());
+    else
+        doc.setPlainText(label->text());
+    const int needed = int(std::ceil(doc.idealWidth())) + 2 * label->margin() + 4;
+    if (needed > label->minimumWidth())
+        label->setMinimumWidth(std::min(needed, MAX_TEXT_WIDTH));
 }
 
 void add_ok_button(QMessageBox &box, QMessageBox::ButtonRole role)
@@ -50,6 +78,7 @@ int show_msgbox(QWidget *parent, const QString &text, const QString &picture, in
     if (defaultButton >= 0 && defaultButton < added.size())
         box.setDefaultButton(added.at(defaultButton));
     box.setText(text);
+    fit_text(box);
     QAbstractButton *clicked = run_box(box);
     return added.indexOf(qobject_cast<QPushButton *>(clicked));
 }
@@ -62,6 +91,7 @@ void show_error_box(QWidget *parent, const QString &message)
     box.setWindowFlags(Qt::Drawer);
     add_ok_button(box, QMessageBox::ActionRole);
     box.setText(message);
+    fit_text(box);
     run_box(box);
 }
 
@@ -69,6 +99,7 @@ void show_file_missing_box(const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("文件不存在"), text);
     add_ok_button(box, QMessageBox::YesRole);
+    fit_text(box);
     run_box(box);
 }
 
@@ -76,6 +107,7 @@ void show_write_error_box(const QString &text)
 {
     QMessageBox box(QMessageBox::Critical, mod::myname, text);
     add_ok_button(box, QMessageBox::YesRole);
+    fit_text(box);
     run_box(box);
 }
 
@@ -92,6 +124,7 @@ void w_commonMsg(QWidget *parent, const QString &message, const QString &type_ms
     box.setWindowFlags(Qt::Drawer);
     add_ok_button(box, QMessageBox::ActionRole);
     box.setText(message);
+    fit_text(box);
     run_box(box);
 }
 

@@ -4,6 +4,7 @@
 
 #include "catalogue/buyers/gui/khxx_table.h"
 #include "catalogue/codes/gui/bianma_table.h"
+#include "coding/gui/fuma.h"
 #include "core/state.h"
 #include "core/taxrate.h"
 #include "mainwindow/gui/catalogue_imports.h"
@@ -101,7 +102,7 @@ void MainWin::center()
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
         return;
-    move(center_position(screen->geometry().size(), geometry().size()));
+    move(center_position(screen->geometry().size(), screen->availableGeometry(), geometry().size()));
 }
 
 namespace {
@@ -142,7 +143,7 @@ void MainWin::connect_handlers()
     // Invoice XML export: cmd_open_xml -> open_xml
     click(cmd_help, &MainWin::help_click);
     // Invoice XML export: cmd_output_xml -> writexml (free function)
-    // Tax-code assignment: cmd_fuma -> fuma (free function)
+    connect(cmd_fuma, &QPushButton::clicked, this, [this] { fuma(this); });
     click(cmd_Empty_Bm, &MainWin::empty_Bm);
 
     build_import_menus();

@@ -18,8 +18,11 @@
 #include <QPointer>
 #include <QThread>
 
+#include <optional>
+
 class BianmaTable;
 class KhxxTable;
+class bmWin;
 class QLabel;
 class khxxWin;
 class QindanTable;
@@ -38,6 +41,7 @@ public:
     int selectrow = -1;             // row of the product-code or buyer table a handler works on
     QPointer<QLabel> lab;           // corner label of the table set up last
     QPointer<khxxWin> khxx;         // buyer dialog made by the latest 增加 or 修改
+    QPointer<bmWin> frmbm;          // product-code dialog of the latest opening (closed once it returns)
 
     // --- main window shell ---
     void qss_set();
@@ -63,6 +67,8 @@ public:
     void dely_thread();
     void enterKeyPressed();
     void txt_suilv_change();
+    // Shows a percentage in lbl_suilv, whole.
+    void show_percent(const QString &percent);
 
     QString fpxe;                   // stored per-invoice limit index, "0".."3"
     QMenu *bm_menu = nullptr;       // drop-down of cmd_input_bianma and its two import actions
@@ -113,6 +119,8 @@ public:
     // Set-up and full load of table_bianma (the stored widths unless keepWidths); false, with
     // the reason in `error`, when the catalogue could not be read.
     bool load_table_bianma(bool keepWidths, QString *error);
+    // Why the product-code catalogue could not be read at the last set-up (empty: it could).
+    QString catalogue_error() const { return m_catalogueError; }
     void cha_bm();
     void bm_copyadd();
     void bm_refresh();
@@ -156,10 +164,17 @@ private:
     void reprice();
     // Fills the list table from rows of the given layout (see fill_qindantable).
     void fill_list(const ListRows &rows, const QString &layout);
+    // Opens a new product-code dialog on the ten texts of the current row of table_bianma, in
+    // the mode given ("add" or "modify"), and runs it until it closes.
+    void open_bm_dialog(const QStringList &values, const QString &mode);
+    // Records the current row of table_bianma in selectrow and returns the name in its column 0;
+    // without one (no current row, or a blank row) asks the user to select the entry to act on.
+    std::optional<QString> current_bianma_name(const QString &action);
 
     QindanTable *m_qindan = nullptr;
     BianmaTable *m_bianma = nullptr;
     KhxxTable *m_khxx = nullptr;
+    QString m_catalogueError;
     bool m_closing = false;
 };
 

@@ -50,7 +50,7 @@ const SetupField &field(Key key)
          {[](const MainWin &w) { return QVariant(w.txt_suilv->text()); },
           [](MainWin &w, const QString &rate) {
               w.txt_suilv->setText(rate);
-              w.lbl_suilv->setText(taxrate::percent_text(rate));
+              w.show_percent(taxrate::percent_text(rate));
           }}},
         {int(Key::BMB_BBH),
          {[](const MainWin &w) { return QVariant(w.txt_bianmabb->text()); },
@@ -105,7 +105,7 @@ void MainWin::settings_load()
 
 void MainWin::save_setup_keys()
 {
-    auto ini = open_config_ini();
+    auto ini = settings::open_for_writing();
     for (Key key : settings::setup_keys())
         settings::write(*ini, key, field(key).save(*this));
     settings::sync_or_throw(*ini);
@@ -127,7 +127,7 @@ void MainWin::closeEvent(QCloseEvent *event)
 
     QString failure;
     try {
-        auto ini = open_config_ini();
+        auto ini = settings::open_for_writing();
         settings::write(*ini, Key::TABLEQD, tablelook::width_string(table_qindan));
         settings::write(*ini, Key::TABLEBM, tablelook::width_string(table_bianma));
         settings::write(*ini, Key::TABLEKH, tablelook::width_string(table_khxx));

@@ -33,7 +33,17 @@ void MainWin::txt_suilv_change()
     // An empty field, or a fragment on its way to a rate (a lone "."), keeps the label.
     const QString percent = taxrate::percent_text(txt_suilv->text());
     if (!percent.isEmpty())
-        lbl_suilv->setText(percent);
+        show_percent(percent);
+}
+
+void MainWin::show_percent(const QString &percent)
+{
+    lbl_suilv->setText(percent);
+    // The label widens for a percentage longer than the form's width, never narrower.
+    const int needed = lbl_suilv->fontMetrics().horizontalAdvance(percent) + lbl_suilv->width()
+                       - lbl_suilv->contentsRect().width() + 2;
+    if (needed > lbl_suilv->width())
+        lbl_suilv->resize(needed, lbl_suilv->height());
 }
 
 void MainWin::changetab()

@@ -3,6 +3,7 @@
 #include "catalogue/codes/database_setup.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
+#include "core/helpers.h"
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
 
@@ -13,20 +14,31 @@ int function111(int &argc, char **argv)
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);
     // The tables that System.db lacks are created before the main window reads the catalogue.
-    // A database that cannot be made is reported; the tables then stay empty and the program
-    // still starts.
+    // A database that cannot be made is reported; the program still starts.
+    QString databaseError;
     try {
         ensure_database();
     } catch (const AppError &e) {
-        show_error_box(nullptr, e.message());
+        databaseError = e.message();
     }
     MainWin win;
     mod::window = &win;
     win.show();
     win.install_filters();
-    if (mod::num_bianma == 0)
+    const QString catalogueError = win.catalogue_error();
+    if (!catalogueError.isEmpty()) {
+        // One box says why: the database's own failure when there was one.
         show_msgbox(&win,
-                    QStringLiteral("<p>检测到还没有商品编码信息！</p><p>请选择【商品编码】选项卡下部的【导入商品编码】导入。</p>"),
+                    QStringLiteral("<p>无法读取商品编码信息！</p><p>%1</p>")
+                        .arg(html(databaseError.isEmpty() ? catalogueError : databaseError)),
                     pic::warning, 400, {QStringLiteral("确定")});
+    } else {
+        if (!databaseError.isEmpty())
+            show_error_box(&win, databaseError);
+        if (mod::num_bianma == 0)
+            show_msgbox(&win,
+                        QStringLiteral("<p>检测到还没有商品编码信息！</p><p>请选择【商品编码】选项卡下部的【导入商品编码】导入。</p>"),
+                        pic::warning, 400, {QStringLiteral("确定")});
+    }
     return app.exec();
 }

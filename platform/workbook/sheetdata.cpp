@@ -39,6 +39,11 @@ void SheetData::add_number(uint32_t row, uint32_t col, double v, CellRecord::Kin
 
 void SheetData::add_blank(uint32_t row, uint32_t col)
 {
+    const bool replaces = !m_cells.empty() && m_cells.back().row == row && m_cells.back().col == col;
+    if (!replaces) {
+        grow(row, col);
+        return;
+    }
     CellRecord rec{row, uint16_t(col), CellRecord::Blank, {}};
     rec.index = 0;
     push(rec);

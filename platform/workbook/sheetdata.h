@@ -36,6 +36,8 @@ public:
 
     // Appending: records may come in any order; finish() sorts them when needed.
     void add_number(uint32_t row, uint32_t col, double v, CellRecord::Kind kind = CellRecord::Number);
+    // A cell that carries only a style: it widens the used range but is not kept (an empty
+    // cell reads as empty anyway), unless it replaces a record of the same cell just before it.
     void add_blank(uint32_t row, uint32_t col);
     void add_shared(uint32_t row, uint32_t col, uint32_t index);
     void add_text(uint32_t row, uint32_t col, QString text, CellRecord::Kind kind = CellRecord::OwnText);

@@ -171,6 +171,11 @@ private:
     struct SheetEntry { QString name; QString part; };
 
     QByteArray read_part(const QString &part, bool required);
+    // Opens a part for reading in pieces; false when the archive has no such part (and it is
+    // not required). `declared` is its uncompressed size as the archive states it.
+    bool open_part(const QString &part, bool required, quint64 &declared);
+    // The next piece of the part opened last; 0 at its end, after its CRC has been checked.
+    size_t read_piece(const QString &part, char *buffer, size_t capacity, quint64 &total);
     [[noreturn]] void xml_failed(const QXmlStreamReader &xml, const QString &part);
     void check_xml(QXmlStreamReader &xml, const QString &part);
     bool next(QXmlStreamReader &xml, const QString &part);
@@ -249,13 +254,13 @@ std::unique_ptr<SheetData> XlsxSource::load_sheet(int index)
     return data;
 }
 
-QByteArray XlsxSource::read_part(const QString &part, bool required)
+bool XlsxSource::open_part(const QString &part, bool required, quint64 &declared)
 {
     const auto found = m_entries.constFind(part.toLower());
     if (found == m_entries.constEnd()) {
         if (required)
             throw error_corrupt(m_path, QStringLiteral("缺少 %1").arg(part));
-        return QByteArray();
+        return false;
     }
     unz64_file_pos pos = found.value();
     unz_file_info64 info;
@@ -268,24 +273,49 @@ QByteArray XlsxSource::read_part(const QString &part, bool required)
         throw error_too_large(m_path, part);
     if (unzOpenCurrentFile(m_zip.file) != UNZ_OK)
         throw error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(part));
-    // Inflate straight into the buffer; minizip gives no more than the size the archive
-    // declares, and the CRC check below catches a part cut short by a lying size.
-    QByteArray data(int(info.uncompressed_size), Qt::Uninitialized);
+    declared = info.uncompressed_size;
+    return true;
+}
+
+size_t XlsxSource::read_piece(const QString &part, char *buffer, size_t capacity, quint64 &total)
+{
+    // minizip gives no more than the size the archive declares, and the CRC check at the end
+    // catches a part cut short by a lying size.
+    const int n = unzReadCurrentFile(m_zip.file, buffer, unsigned(std::min<size_t>(capacity, 1 << 20)));
+    if (n < 0) {
+        unzCloseCurrentFile(m_zip.file);
+        throw error_corrupt(m_path, QStringLiteral("%1 的压缩数据已损坏").arg(part));
+    }
+    if (n == 0) {
+        // Closing checks the CRC of everything read.
+        if (unzCloseCurrentFile(m_zip.file) != UNZ_OK)
+            throw error_corrupt(m_path, QStringLiteral("%1 的压缩数据校验失败").arg(part));
+        return 0;
+    }
+    total += quint64(n);
+    if (total > quint64(kMaxPartBytes)) {
+        unzCloseCurrentFile(m_zip.file);
+        throw error_too_large(m_path, part);
+    }
+    return size_t(n);
+}
+
+QByteArray XlsxSource::read_part(const QString &part, bool required)
+{
+    quint64 declared = 0, total = 0;
+    if (!open_part(part, required, declared))
+        return QByteArray();
+    QByteArray data(int(declared), Qt::Uninitialized);
     int filled = 0;
-    while (filled < data.size()) {
-        const int n = unzReadCurrentFile(m_zip.file, data.data() + filled, unsigned(std::min(data.size() - filled, 1 << 20)));
-        if (n < 0) {
-            unzCloseCurrentFile(m_zip.file);
-            throw error_corrupt(m_path, QStringLiteral("%1 的压缩数据已损坏").arg(part));
-        }
+    for (;;) {
+        if (filled == data.size())
+            data.resize(filled + (1 << 16)); // room to find the end of a part that lies about its size
+        const size_t n = read_piece(part, data.data() + filled, size_t(data.size() - filled), total);
         if (n == 0)
             break;
-        filled += n;
+        filled += int(n);
     }
     data.resize(filled);
-    // Closing checks the CRC of everything read: a part cut short by a lying size fails here.
-    if (unzCloseCurrentFile(m_zip.file) != UNZ_OK)
-        throw error_corrupt(m_path, QStringLiteral("%1 的压缩数据校验失败").arg(part));
     return data;
 }
 
@@ -413,13 +443,13 @@ void XlsxSource::scan_failed(const XmlScanError &e, const QString &part)
 
 void XlsxSource::read_shared_strings(const QString &part)
 {
-    const QByteArray bytes = read_part(part, false);
-    if (bytes.isEmpty())
+    quint64 declared = 0, total = 0;
+    if (!open_part(part, false, declared))
         return;
     enum Ctx : uint8_t { Other, Si, Run, T, Skip };
     StringPool &pool = *m_shared;
     try {
-        XmlScanner x(bytes.constData(), bytes.constData() + bytes.size());
+        XmlScanner x([&](char *buffer, size_t capacity) { return read_piece(part, buffer, capacity, total); });
         std::vector<Ctx> stack;
         RichText rich;
         for (XmlScanner::Token tok; (tok = x.next()) != XmlScanner::End;) {
@@ -436,7 +466,7 @@ void XlsxSource::read_shared_strings(const QString &part)
                         std::string_view count;
                         uint32_t n = 0;
                         if (name == "sst" && x.attribute("uniqueCount", count) && parse_uint(count, n))
-                            pool.reserve(std::min<size_t>(n, size_t(bytes.size() / 8)));
+                            pool.reserve(std::min<size_t>(n, size_t(declared / 8)));
                     }
                 } else if ((parent == Si || parent == Run) && name == "t") {
                     ctx = T;
@@ -499,10 +529,10 @@ public:
         : m_path(path), m_part(part), m_data(data), m_dateStyle(dateStyle), m_sharedCount(sharedCount) {}
 
     // Throws XmlScanError or AppError.
-    void run(const QByteArray &bytes)
+    void run(XmlScanner::Source source, quint64 declaredSize)
     {
-        m_data.reserve(size_t(bytes.size() / 30));
-        XmlScanner x(bytes.constData(), bytes.constData() + bytes.size());
+        m_data.reserve(size_t(declaredSize / 30));
+        XmlScanner x(std::move(source));
         for (XmlScanner::Token tok; (tok = x.next()) != XmlScanner::End;) {
             if (tok == XmlScanner::StartTag)
                 m_stack.push_back(start(x));
@@ -687,9 +717,11 @@ private:
 
 void XlsxSource::read_sheet(const QString &part, SheetData &data)
 {
-    const QByteArray bytes = read_part(part, true);
+    quint64 declared = 0, total = 0;
+    open_part(part, true, declared);
     try {
-        SheetParser(m_path, part, data, m_dateStyle, uint32_t(m_shared->size())).run(bytes);
+        SheetParser(m_path, part, data, m_dateStyle, uint32_t(m_shared->size()))
+            .run([&](char *buffer, size_t capacity) { return read_piece(part, buffer, capacity, total); }, declared);
     } catch (const XmlScanError &e) {
         scan_failed(e, part);
     }

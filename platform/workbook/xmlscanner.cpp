@@ -8,6 +8,8 @@ namespace wb::detail {
 namespace {
 
 constexpr size_t kMaxDepth = 256;
+constexpr size_t kChunk = 1 << 20;     // bytes read from a streamed part at a time
+constexpr size_t kLowWater = 64 << 10; // a window this short is refilled before the next token
 
 inline bool is_space(char c)
 {
@@ -55,9 +57,44 @@ XmlScanner::XmlScanner(const char *begin, const char *end) : m_begin(begin), m_p
         m_p += 3;
 }
 
+XmlScanner::XmlScanner(Source source) : m_begin(nullptr), m_p(nullptr), m_end(nullptr), m_source(std::move(source))
+{
+    m_open.reserve(16);
+    m_attrs.reserve(16);
+    m_eof = false;
+    refill();
+    if (m_end - m_p >= 3 && std::memcmp(m_p, "\xEF\xBB\xBF", 3) == 0)
+        m_p += 3;
+}
+
+void XmlScanner::refill()
+{
+    const size_t keep = size_t(m_end - m_p);
+    if (m_p && m_p != m_window.data()) {
+        m_linesBefore += int(std::count(static_cast<const char *>(m_window.data()), m_p, '\n'));
+        std::memmove(m_window.data(), m_p, keep);
+    }
+    // A token that did not fit doubles the window; otherwise a chunk is added.
+    const size_t want = std::max(kChunk, keep);
+    m_window.resize(keep + want);
+    size_t filled = 0;
+    while (filled < want) {
+        const size_t n = m_source(m_window.data() + keep + filled, want - filled);
+        if (n == 0) {
+            m_eof = true;
+            break;
+        }
+        filled += n;
+    }
+    m_window.resize(keep + filled);
+    m_begin = m_window.data();
+    m_p = m_begin;
+    m_end = m_begin + m_window.size();
+}
+
 int XmlScanner::line() const
 {
-    return 1 + int(std::count(m_begin, m_p, '\n'));
+    return 1 + m_linesBefore + int(std::count(m_begin, m_p, '\n'));
 }
 
 void XmlScanner::fail(XmlScanError::Kind kind) const
@@ -91,6 +128,27 @@ XmlScanner::Token XmlScanner::next()
         m_pendingEnd = false;
         return EndTag;
     }
+    if (!more_to_come())
+        return next_token();
+    for (;;) {
+        if (size_t(m_end - m_p) < kLowWater)
+            refill();
+        const char *start = m_p;
+        try {
+            return next_token();
+        } catch (const XmlScanError &e) {
+            // A token cut by the end of the window is scanned again with more bytes.
+            if (e.kind != XmlScanError::Truncated || !more_to_come())
+                throw;
+            m_p = start;
+            m_attrs.clear();
+            refill();
+        }
+    }
+}
+
+XmlScanner::Token XmlScanner::next_token()
+{
     for (;;) {
         if (m_p >= m_end) {
             if (!m_open.empty() || !m_rootSeen)
@@ -99,6 +157,8 @@ XmlScanner::Token XmlScanner::next()
         }
         if (*m_p != '<') {
             const char *lt = static_cast<const char *>(std::memchr(m_p, '<', size_t(m_end - m_p)));
+            if (!lt && more_to_come())
+                fail(XmlScanError::Truncated); // the text goes on past the window
             const char *stop = lt ? lt : m_end;
             m_text = std::string_view(m_p, size_t(stop - m_p));
             m_p = stop;
@@ -185,7 +245,7 @@ XmlScanner::Token XmlScanner::scan_tag()
             ++m_p;
             if (m_open.size() >= kMaxDepth)
                 fail(XmlScanError::TooDeep);
-            m_open.push_back(qname);
+            m_open.emplace_back(qname);
             m_rootSeen = true;
             return StartTag;
         }

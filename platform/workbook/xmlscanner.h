@@ -7,6 +7,7 @@
 // Document type declarations are refused (no entity is ever defined or expanded).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,7 +25,15 @@ class XmlScanner
 public:
     enum Token { StartTag, EndTag, Text, End };
 
+    // Scans the bytes in [begin, end), which stay valid while the scanner is used.
     XmlScanner(const char *begin, const char *end);
+
+    // Where a streamed part comes from: fills up to `capacity` bytes and returns how many it
+    // gave, 0 at the end of the part; it may throw to abort the scan.
+    using Source = std::function<size_t(char *buffer, size_t capacity)>;
+    // Scans a part that arrives in pieces; only a window of it is held in memory at a time
+    // (a token longer than the window widens it).
+    explicit XmlScanner(Source source);
 
     // The next token; throws XmlScanError. A self-closing tag gives StartTag and then EndTag.
     Token next();
@@ -37,24 +46,34 @@ public:
     std::string_view text() const { return m_text; }
     bool cdata() const { return m_cdata; }
     int line() const;
+    // The views that name(), attribute() and text() hand out stay valid until the next call of
+    // next().
     // Text: appends it to `out` as UTF-8, with entity and character references resolved
     // (CDATA as it stands). Throws XmlScanError (Malformed) on a broken reference.
     void append_text(std::string &out) const;
 
 private:
     [[noreturn]] void fail(XmlScanError::Kind kind) const;
+    Token next_token();
+    // Streaming: moves the unread bytes to the front of the window and reads more after them.
+    void refill();
+    bool more_to_come() const { return m_source && !m_eof; }
     Token scan_tag();
     bool skip_past(std::string_view terminator);
 
     const char *m_begin;
     const char *m_p;
     const char *m_end;
+    Source m_source;               // empty for bytes held by the caller
+    std::vector<char> m_window;    // streaming: the bytes read and not yet passed
+    bool m_eof = true;
+    int m_linesBefore = 0;         // streaming: line ends in the bytes already dropped
     std::string_view m_local;
     std::string_view m_text;
     bool m_cdata = false;
     bool m_pendingEnd = false;  // a self-closing tag still owes its EndTag
     bool m_rootSeen = false;
-    std::vector<std::string_view> m_open;  // qualified names of the open elements
+    std::vector<std::string> m_open;  // qualified names of the open elements
     struct Attr { std::string_view local; std::string_view raw; };
     std::vector<Attr> m_attrs;
 };

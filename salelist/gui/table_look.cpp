@@ -5,6 +5,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace tablelook {
@@ -33,6 +34,8 @@ QLabel *apply(QTableWidget *table, const QStringList &labels, const QVector<int>
     }
 
     table->setStyleSheet(qss::TABLE_QSS);
+    table->horizontalScrollBar()->setStyleSheet(qss::SCROLLBAR_QSS);
+    table->verticalScrollBar()->setStyleSheet(qss::SCROLLBAR_QSS);
     table->horizontalHeader()->setStyleSheet(qss::HHEADER_QSS);
     table->verticalHeader()->setStyleSheet(qss::VHEADER_QSS);
     table->horizontalHeader()->setFixedHeight(38);

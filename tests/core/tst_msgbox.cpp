@@ -22,6 +22,8 @@ private slots:
     void escapeAndClose_data();
     void escapeAndClose();
     void enterTriggersDefault();
+    void wholeTextShown_data();
+    void wholeTextShown();
     void titleFollowsMyname();
     void imagesAreRegistered();
 };
@@ -200,6 +202,52 @@ void TstMsgbox::enterTriggersDefault()
         QTest::keyClick(box, Qt::Key_Return);
     });
     QCOMPARE(show_msgbox(theParent(), "<p>q</p>", pic::question, 300, {"是", "否", "取消"}, 2), 2);
+}
+
+// The width a box is given is a minimum: a longer text widens it instead of being cut.
+void TstMsgbox::wholeTextShown_data()
+{
+    QTest::addColumn<ShowFn>("show");
+    QTest::addColumn<QString>("plain"); // the text as the user reads it (one line each)
+    const QString rate = "税率设置不正确！税率应该设置为小于1的小数！ ";
+    QTest::newRow("tax-rate message at 200 px")
+        << ShowFn([](QWidget *p) {
+               return show_msgbox(p, "<p>税率设置不正确！税率应该设置为小于1的小数！ </p>", pic::information, 200, {"确定"});
+           })
+        << rate;
+    QTest::newRow("saved at 150 px")
+        << ShowFn([](QWidget *p) { return show_msgbox(p, "<p>保存完毕！ </p>", pic::information, 150, {"确定"}); })
+        << "保存完毕！ ";
+    QTest::newRow("error box")
+        << ShowFn([](QWidget *p) {
+               show_error_box(p, "无法打开数据库 System.db：unable to open database file");
+               return 0;
+           })
+        << "无法打开数据库 System.db：unable to open database file";
+    QTest::newRow("file-missing box")
+        << ShowFn([](QWidget *) {
+               show_file_missing_box("文件 /home/user/导出/商品编码.txt 不存在！");
+               return 0;
+           })
+        << "文件 /home/user/导出/商品编码.txt 不存在！";
+}
+
+void TstMsgbox::wholeTextShown()
+{
+    QFETCH(ShowFn, show);
+    QFETCH(QString, plain);
+    int shown = -1, needed = 0;
+    QTimer::singleShot(50, [&] {
+        QMessageBox *box = activeBox();
+        QVERIFY(box);
+        auto *label = box->findChild<QLabel *>("qt_msgbox_label");
+        QVERIFY(label);
+        shown = label->contentsRect().width();
+        needed = label->fontMetrics().horizontalAdvance(plain.trimmed());
+        box->buttons().first()->click();
+    });
+    show(theParent());
+    QVERIFY2(shown >= needed, qPrintable(QString("label %1 px for a text of %2 px").arg(shown).arg(needed)));
 }
 
 void TstMsgbox::titleFollowsMyname()

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QSignalSpy>
 #include <QtTest>
 
 #include <memory>
@@ -31,6 +32,7 @@ private slots:
     void rateChangeRepricesList();
     void selectionOnEntry();
     void buyerTabFocus();
+    void closingWithAChangedRate();
 
 private:
     std::unique_ptr<ScriptedBoxes> boxes;
@@ -241,6 +243,8 @@ void TstNavigation::rateLabel_data()
     QTest::newRow("empty keeps") << "" << "1%";
     QTest::newRow("lone point keeps") << "." << "1%";
     QTest::newRow("0. reads as 0") << "0." << "0%";
+    QTest::newRow("0.99") << "0.99" << "99%";
+    QTest::newRow("set by the program, 12") << "12" << "1200%";
 }
 
 void TstNavigation::rateLabel()
@@ -249,6 +253,9 @@ void TstNavigation::rateLabel()
     win->lbl_suilv->setText("1%");
     win->txt_suilv->setText(text);
     QTEST(win->lbl_suilv->text(), "label");
+    // The label shows the whole percentage.
+    const QLabel *label = win->lbl_suilv;
+    QVERIFY(label->contentsRect().width() >= label->fontMetrics().horizontalAdvance(label->text()));
 }
 
 void TstNavigation::selectionOnEntry()
@@ -281,6 +288,23 @@ void TstNavigation::buyerTabFocus()
     win->txt_gmf_name->setFocus();
     win->tabWidget->setCurrentIndex(0);
     QTRY_COMPARE(QApplication::focusWidget(), win->txt_gmf_name);
+}
+
+// A window that goes while the rate field holds a changed rate: the field loses its focus as the
+// widgets are destroyed, and that must reach neither the filter's handling nor the window.
+void TstNavigation::closingWithAChangedRate()
+{
+    QLineEdit *f = win->txt_suilv;
+    f->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), f);
+    f->setText("0.09");
+    auto *filter = qobject_cast<txt_got_focus *>(win->monitorObj1.data());
+    QVERIFY(filter);
+    QSignalSpy changed(filter, &txt_got_focus::rateChanged);
+    win.reset();
+    mod::window = nullptr;
+    QCOMPARE(changed.count(), 0);
+    QCOMPARE(boxes->count(), 0);
 }
 
 QTEST_MAIN(TstNavigation)

@@ -27,6 +27,8 @@ private slots:
     void closingWritesWidthsSilently();
     void widthStrings_data();
     void widthStrings();
+    void unparsableFile_data();
+    void unparsableFile();
     void unwritableFile_data();
     void unwritableFile();
 
@@ -111,6 +113,12 @@ void TstSettings::loadRules_data()
     QTest::newRow("rate .5") << "defaultslv" << ".5" << "rate" << ".5|50%";
     QTest::newRow("rate lone point") << "defaultslv" << "." << "rate" << "0.01|1%";
     QTest::newRow("rate no number") << "defaultslv" << "abc" << "rate" << "0.01|1%";
+    // A stored number that is no rate (the validator would never let it be typed) is not used.
+    for (const char *refused : {"12345", "-0.13", "1e308", "0a99", "1", "1.0", "inf"})
+        QTest::newRow(qPrintable(QString("rate refused '%1'").arg(refused)))
+            << "defaultslv" << refused << "rate" << "0.01|1%";
+    QTest::newRow("rate 0.99") << "defaultslv" << "0.99" << "rate" << "0.99|99%";
+    QTest::newRow("rate 0") << "defaultslv" << "0" << "rate" << "0|0%";
 
     QTest::newRow("version 40.0") << "BMB_BBH" << "40.0" << "version" << "40.0|40.0";
     QTest::newRow("version blank") << "BMB_BBH" << "  " << "version" << "39.0|39.0";
@@ -264,6 +272,50 @@ void TstSettings::widthStrings()
 }
 
 // A settings file that cannot be written: the failure is shown, never "保存完毕".
+// A settings file that the INI reader cannot parse: the load takes what it can read and the
+// defaults for the rest; the next save succeeds, says so, and leaves a clean file.
+void TstSettings::unparsableFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("kprLoaded"); // KPR as the window shows it after the load
+    QTest::addColumn<QString>("fhrLoaded");
+    QByteArray noise(512, '\0');
+    for (int i = 0; i < noise.size(); ++i)
+        noise[i] = char((i * 131 + 7) % 256);
+    QTest::newRow("random bytes") << noise << "" << "";
+    QTest::newRow("broken section line") << QByteArray("[SETUP]\nKPR=甲\n[[[SETUP\nFHR=乙\n") << "甲" << "";
+    QTest::newRow("line without a value") << QByteArray("[SETUP]\nKPR=甲\nno value here\nFHR=乙\n") << "甲"
+                                           << "乙";
+    QTest::newRow("bytes then a section") << noise + QByteArray("\n[SETUP]\nKPR=甲\n") << "甲" << "";
+}
+
+void TstSettings::unparsableFile()
+{
+    QFETCH(QByteArray, content);
+    {
+        QFile f(iniPath());
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    }
+    MainWin w;
+    QTEST(w.txt_kpr->text(), "kprLoaded");
+    QTEST(w.txt_fhr->text(), "fhrLoaded");
+    QCOMPARE(w.txt_suilv->text(), QString("0.01"));
+
+    w.txt_skr->setText("丙");
+    w.saveset();
+    QCOMPARE(boxes->count(), 1);
+    QCOMPARE(boxes->last().text, QString("<p>保存完毕！ </p>"));
+
+    // The file now reads without a fault and holds what the window saved, nothing else.
+    QSettings ini(iniPath(), QSettings::IniFormat);
+    ini.setIniCodec("UTF-8");
+    QCOMPARE(ini.value("/SETUP/SKR").toString(), QString("丙"));
+    QCOMPARE(ini.value("/SETUP/KPR").toString(), w.txt_kpr->text());
+    QCOMPARE(ini.status(), QSettings::NoError);
+    QCOMPARE(ini.childGroups(), QStringList{"SETUP"});
+}
+
 void TstSettings::unwritableFile_data()
 {
     QTest::addColumn<bool>("readOnlyFile"); // else: a folder stands where the file should be

@@ -14,9 +14,11 @@
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
+#include <QSqlQuery>
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -27,6 +29,7 @@ struct Seen
     bool filtersAtBox = false;
     QWidget *boxParent = nullptr;
     bool closed = false;
+    bool deleteEnabledAtBox = true;
 };
 
 Seen seen;
@@ -51,6 +54,7 @@ void act_as_user()
             seen.boxParent = box->parentWidget();
             seen.windowVisibleAtBox = mod::window && mod::window->isVisible();
             seen.filtersAtBox = mod::window && mod::window->monitorObj && mod::window->monitorObj1;
+            seen.deleteEnabledAtBox = mod::window && mod::window->cmd_spbm_del->isEnabled();
             if (qEnvironmentVariableIsSet("TOLVEX_SHOT"))
                 mod::window->grab().save(qEnvironmentVariable("TOLVEX_SHOT") + "/startup-box.png");
             box->buttons().first()->click();
@@ -110,6 +114,47 @@ int main(int argc, char *argv[])
     check(rc == 0, "one product code: exit code 0 after closing the window");
     check(seen.boxes.isEmpty(), "one product code: no box at start-up");
     check(seen.closed, "one product code: the window was shown and closed");
+    addCodeAtStart = false;
+
+    // A catalogue that cannot be read is said to be unreadable, with the reason, and never
+    // reported as an empty one; there is nothing to delete from it.
+    struct Unreadable
+    {
+        const char *what;
+        std::function<void()> prepare;
+        const char *reason;
+    };
+    const QList<Unreadable> unreadable{
+        {"System.db that is no database",
+         [] {
+             QFile f(datafile("System.db"));
+             f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+             f.write(QByteArray(4096, 'x'));
+         },
+         "file is not a database"},
+        {"SPXX without a column",
+         [] {
+             auto db = open_system_db();
+             QSqlQuery(db->db()).exec("DROP TABLE SPXX");
+             QSqlQuery(db->db()).exec("CREATE TABLE SPXX (MC TEXT, SSFLBM TEXT)");
+         },
+         "SPXX"},
+    };
+    for (const Unreadable &u : unreadable) {
+        QDir(get_datapath()).removeRecursively();
+        seen = Seen();
+        rc = function111(n, args.data()); // a sound database first
+        u.prepare();
+        seen = Seen();
+        rc = function111(n, args.data());
+        const QString box = seen.boxes.value(0);
+        check(rc == 0, qPrintable(QString("%1: exit code 0").arg(u.what)));
+        check(seen.boxes.size() == 1, qPrintable(QString("%1: one box (%2)").arg(u.what, seen.boxes.join(" | "))));
+        check(box.contains(QStringLiteral("无法读取商品编码信息")) && box.contains(QLatin1String(u.reason)),
+              qPrintable(QString("%1: the box says the catalogue cannot be read and why").arg(u.what)));
+        check(!box.contains(QStringLiteral("还没有商品编码")), qPrintable(QString("%1: no empty-catalogue warning").arg(u.what)));
+        check(!seen.deleteEnabledAtBox, qPrintable(QString("%1: 删除 is disabled").arg(u.what)));
+    }
     std::printf("%d passed, %d failed\n", passes, failures);
     return failures == 0 ? 0 : 1;
 }

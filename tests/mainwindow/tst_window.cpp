@@ -73,16 +73,21 @@ void TstWindow::titles()
 void TstWindow::centring_data()
 {
     QTest::addColumn<QSize>("screen");
+    QTest::addColumn<QRect>("available");
     QTest::addColumn<QPoint>("position");
-    QTest::newRow("1920x1080") << QSize(1920, 1080) << QPoint(300, 101);
-    QTest::newRow("1280x720: above the screen") << QSize(1280, 720) << QPoint(-20, -79);
-    QTest::newRow("1366x768") << QSize(1366, 768) << QPoint(23, -55);
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(0, 0, 1920, 1040) << QPoint(300, 101);
+    QTest::newRow("1920x1080, panel on top") << QSize(1920, 1080) << QRect(0, 120, 1920, 960) << QPoint(300, 120);
+    // The title bar stays on a screen that is smaller than the window.
+    QTest::newRow("1280x720") << QSize(1280, 720) << QRect(0, 0, 1280, 720) << QPoint(0, 0);
+    QTest::newRow("1366x768") << QSize(1366, 768) << QRect(0, 0, 1366, 768) << QPoint(23, 0);
+    QTest::newRow("1366x768, panel on the left") << QSize(1366, 768) << QRect(48, 0, 1318, 768) << QPoint(48, 0);
 }
 
 void TstWindow::centring()
 {
     QFETCH(QSize, screen);
-    QTEST(center_position(screen, QSize(1320, 878)), "position");
+    QFETCH(QRect, available);
+    QTEST(center_position(screen, available, QSize(1320, 878)), "position");
 }
 
 void TstWindow::constructedState()

@@ -11,6 +11,7 @@
 #include <QHeaderView>
 #include <QMenu>
 #include <QProgressBar>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTimer>
@@ -42,6 +43,7 @@ private slots:
     void menu();
     void deleteRow();
     void deleteWithoutCurrentCell();
+    void scrollBarHandleFollowsTheView();
 };
 
 void TstListTable::setUp()
@@ -504,6 +506,42 @@ void TstListTable::deleteWithoutCurrentCell()
     // Nothing removed, but the list is recomputed from the table.
     QCOMPARE(f.table()->rowCount(), 3);
     QCOMPARE(f.totals(), QStringLiteral("219.93|203.22|16.71"));
+}
+
+// The horizontal scroll bar's handle is drawn where the view is: at the left while the view
+// shows the first columns, at the right once it is scrolled to the end. The handle is told by
+// being the darkest part of the groove.
+void TstListTable::scrollBarHandleFollowsTheView()
+{
+    ListFixture f;
+    f.w->tabWidget->setCurrentWidget(f.w->tab_qindan);
+    f.w->resize(f.w->minimumSize());
+    f.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+    f.w->fill_qindantable(three_rows());
+    for (int c = 0; c < f.table()->columnCount(); ++c)
+        f.table()->setColumnWidth(c, 300); // the view shows a third of the columns or so
+    QScrollBar *bar = f.table()->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+
+    auto darker_side = [bar] {
+        QApplication::processEvents();
+        const QImage image = bar->grab().toImage();
+        auto lightness = [&image](int from, int to) {
+            qint64 sum = 0, n = 0;
+            for (int x = from; x < to; ++x)
+                for (int y = image.height() / 4; y < image.height() * 3 / 4; ++y, ++n)
+                    sum += qGray(image.pixel(x, y));
+            return double(sum) / double(n);
+        };
+        const int w = image.width();
+        const double left = lightness(20, w / 6), right = lightness(w - w / 6, w - 20);
+        return left < right ? QStringLiteral("left") : QStringLiteral("right");
+    };
+    bar->setValue(bar->minimum());
+    QCOMPARE(darker_side(), QStringLiteral("left"));
+    bar->setValue(bar->maximum());
+    QCOMPARE(darker_side(), QStringLiteral("right"));
 }
 
 QTEST_MAIN(TstListTable)

@@ -49,6 +49,7 @@ private slots:
     void badFiles_data();
     void badFiles();
     void closedWorkbookRefuses();
+    void largePartsReadInPieces();
     void readsInWorkerThreads();
     void xlsInThreadWithoutEventLoop();
     void xlsProgramOutput_data();
@@ -301,6 +302,46 @@ void TstWorkbookRead::closedWorkbookRefuses()
     book.close();
     QVERIFY(!book.is_open());
     QVERIFY_EXCEPTION_THROWN(book.worksheets(1), AppError);
+}
+
+// Parts larger than the reading window (the sheet over 20 MB, one text in it of 20 MB) are read
+// in pieces; every cell comes back as written, also across the seams between pieces.
+void TstWorkbookRead::largePartsReadInPieces()
+{
+    const QString script = m_dir.filePath("large.py");
+    {
+        QFile f(script);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("import sys, openpyxl\n"
+                "wb = openpyxl.Workbook(); ws = wb.active\n"
+                "ws.cell(1, 1, '长' * 2500000)\n"
+                "for r in range(2, 30002):\n"
+                "    ws.cell(r, 1, '值%d-甲' % r); ws.cell(r, 2, 'v&<%d>' % (r % 97)); ws.cell(r, 3, r * 1.25)\n"
+                "wb.save(sys.argv[1] + '.tmp')\n"
+                "# The writer cuts a text at 32767 characters; the part gets the whole one.\n"
+                "import zipfile\n"
+                "with zipfile.ZipFile(sys.argv[1] + '.tmp') as src, zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED) as dst:\n"
+                "    for item in src.infolist():\n"
+                "        data = src.read(item.filename)\n"
+                "        for short, whole in ((('长' * 32767).encode(), ('长' * 2500000).encode()),\n"
+                "                             ('&#38271;'.encode() * 32767, '&#38271;'.encode() * 2500000)):\n"
+                "            data = data.replace(short, whole)\n"
+                "        dst.writestr(item, data)\n");
+    }
+    const QString book = m_dir.filePath("large.xlsx");
+    const PyResult r = run_python(script, {book});
+    QVERIFY2(r.ok, qPrintable(r.err));
+
+    auto opened = wb::open_workbook(book);
+    const wb::Worksheet &sht = opened->worksheets(1);
+    QCOMPARE(sht.used_range().last_row(), 30001);
+    QCOMPARE(sht.used_range().last_column(), 3);
+    QCOMPARE(sht.cell_text(1, 1), QString(2500000, QChar(0x957F)));
+    for (int row = 2; row <= 30001; ++row) {
+        QCOMPARE(sht.cell_text(row, 1), QStringLiteral("值%1-甲").arg(row));
+        QCOMPARE(sht.cell_text(row, 2), QStringLiteral("v&<%1>").arg(row % 97));
+        QCOMPARE(sht.cells(row, 3).number, row * 1.25);
+    }
 }
 
 void TstWorkbookRead::readsInWorkerThreads()

@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <optional>
+
 class QAbstractButton;
 class QLabel;
 class QTableWidget;
@@ -35,6 +37,17 @@ public:
     // Shows the entries whose name contains the word (LIKE, % and _ as wildcards) and selects
     // the first. Throws AppError when the catalogue cannot be read; the table stays as it was.
     void search(const QString &word);
+
+    // The ten cell texts of a row in column order; the empty text where a cell has no item, and
+    // for every column when the row does not exist (-1: no current row).
+    QStringList row_values(int row) const;
+    // The name in column 0 of a row exactly as the cell holds it; none when the cell has no item
+    // (no such row, or one of the empty rows of an empty catalogue).
+    std::optional<QString> name_at(int row) const;
+
+    // Selects the first row whose column-0 text equals the name exactly and scrolls it to the
+    // top of the view as far as the table allows; returns the row, or -1 (nothing changes).
+    int select_name(const QString &name);
 
 private:
     QPointer<QTableWidget> m_table;

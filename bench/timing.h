@@ -1,0 +1,20 @@
+#pragma once
+// Timing shared by the benchmarks.
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <functional>
+
+// The shortest of `runs` runs of the work, in milliseconds.
+inline double best_of(int runs, const std::function<void()> &work)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        work();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
