@@ -4,6 +4,7 @@
 // one transaction. Beside it, in the same run, a bare SQLite insert (the C library, one prepared
 // statement, one transaction) of the same 50,000 rows already formed. Aim: within 2 times.
 
+#include "bench/timing.h"
 #include "catalogue/buyers/import_procedure.h"
 #include "catalogue/codes/import_text.h"
 #include "catalogue/codes/import_xml.h"
@@ -13,14 +14,12 @@
 #include "platform/text/gbk_reader.h"
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCodec>
 
 #include <sqlite3.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -156,19 +155,6 @@ int count_spxx(const QString &dbPath)
     sqlite3_finalize(st);
     sqlite3_close(db);
     return n;
-}
-
-double best_of(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
 }
 
 } // namespace

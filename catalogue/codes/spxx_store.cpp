@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/paths.h"
+#include "core/sql_query.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,40 +19,18 @@ const char *const INSERT_SQL =
 const char *const UPDATE_SQL =
     "UPDATE SPXX set MC=?,SL=?,GGXH=?,JLDW=?,DJ=?,SSFLBM=?,BMJC=?,JM=?,YHZCLX=?,LSLBS=?,YHZC=? where MC=?";
 
-[[noreturn]] void fail(const QSqlQuery &q)
-{
-    throw AppError(QStringLiteral("数据库操作失败：%1").arg(q.lastError().text()));
-}
-
-QSqlQuery prepared(SystemDb &db, const char *sql)
-{
-    QSqlQuery q(db.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(QString::fromUtf8(sql)))
-        fail(q);
-    return q;
-}
-
-void run(QSqlQuery &q)
-{
-    if (!q.exec())
-        fail(q);
-}
+using sqlq::fail;
+using sqlq::prepared;
+using sqlq::run;
 
 // Column positions are looked up once per result by name; a result without one of them fails
 // before any entry is handed out.
 Entries fetch(QSqlQuery &q)
 {
     run(q);
-    const QSqlRecord rec = q.record();
-    static const char *const names[] = {"MC", "SL", "GGXH", "JLDW", "DJ", "SSFLBM",
-                                        "BMJC", "JM", "YHZCLX", "LSLBS", "YHZC"};
-    int pos[11];
-    for (int i = 0; i < 11; ++i) {
-        pos[i] = rec.indexOf(QLatin1String(names[i]));
-        if (pos[i] < 0)
-            throw AppError(QStringLiteral("商品编码表 SPXX 缺少列 %1").arg(QLatin1String(names[i])));
-    }
+    const QVector<int> pos = sqlq::columns(q.record(), {"MC", "SL", "GGXH", "JLDW", "DJ", "SSFLBM", "BMJC", "JM",
+                                                        "YHZCLX", "LSLBS", "YHZC"},
+                                           QStringLiteral("商品编码表 SPXX"));
     Entries out;
     while (q.next()) {
         Entry e;
@@ -173,11 +152,7 @@ std::optional<QSqlRecord> lookup_allbm(SystemDb &db, const QString &code)
 bool has_entries(SystemDb &db)
 {
     QSqlQuery q = prepared(db, "SELECT * FROM SPXX");
-    run(q);
-    const bool found = q.next();
-    if (!found && q.lastError().isValid())
-        fail(q);
-    return found;
+    return sqlq::any_row(q);
 }
 
 EntryInserter::EntryInserter(SystemDb &db)

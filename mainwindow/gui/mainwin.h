@@ -159,6 +159,9 @@ private:
     void end_worker(quint64 serial, bool reader);
     // Opens the buyer dialog for a new buyer, or filled from the given row texts for a change.
     void open_khxx_dialog(bool modify, const QStringList &texts);
+    // The name in the current row of table_khxx (selectrow set to that row); with no buyer
+    // there, a box asks to pick one first ("请先选择要<action>的购买方。") and gives none.
+    std::optional<QString> current_khxx_name(const QString &action);
     void open_gate(Worker *worker);
     // Prices the list again from the cells; a row that cannot be priced is named in a box.
     void reprice();

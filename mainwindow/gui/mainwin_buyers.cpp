@@ -72,21 +72,32 @@ void MainWin::khxx_add()
     open_khxx_dialog(false, {});
 }
 
-void MainWin::khxx_modofy()
+
+std::optional<QString> MainWin::current_khxx_name(const QString &action)
 {
     selectrow = table_khxx->currentRow();
-    const QStringList texts = m_khxx->row_texts(selectrow);
-    mod::mc_modify = texts.at(0);
-    // Without a buyer in the current row there is nothing to change: the dialog opens for a
-    // new buyer, so a save never addresses rows that the user did not pick.
-    open_khxx_dialog(m_khxx->has_name_cell(selectrow), texts);
+    if (m_khxx->has_name_cell(selectrow))
+        return m_khxx->row_texts(selectrow).at(0);
+    show_msgbox(this, QStringLiteral("<p>请先选择要%1的购买方。</p>").arg(action), pic::information, 200,
+                {QStringLiteral("确定")});
+    return std::nullopt;
+}
+
+void MainWin::khxx_modofy()
+{
+    // A save keyed by a name the dialog does not show could change buyers the user never saw.
+    const std::optional<QString> name = current_khxx_name(QStringLiteral("修改"));
+    if (!name)
+        return;
+    mod::mc_modify = *name;
+    open_khxx_dialog(true, m_khxx->row_texts(selectrow));
 }
 
 void MainWin::open_khxx_dialog(bool modify, const QStringList &texts)
 {
     try {
-        if (khxx)
-            khxx->deleteLater();
+        // The dialog of an earlier opening has closed; nothing uses it any more.
+        delete khxx;
         khxx = new khxxWin;
         khxx->setParent(this);
         khxx->setWindowFlags(Qt::Window);
@@ -109,37 +120,41 @@ void MainWin::open_khxx_dialog(bool modify, const QStringList &texts)
 
 void MainWin::khxx_del()
 {
-    selectrow = table_khxx->currentRow();
-    const QString name = m_khxx->row_texts(selectrow).at(0);
-    bool deleted = false;
+    // Only the buyer the user picked is deleted: without one, nothing is asked.
+    const std::optional<QString> name = current_khxx_name(QStringLiteral("删除"));
+    if (!name)
+        return;
     try {
+        int count = 0;
         {
             auto db = open_system_db();
-            const int count = khxx::count_by_name(*db, name);
+            count = khxx::count_by_name(*db, *name);
             if (count > 0) {
-                const QString question =
-                    QStringLiteral("<p>%1 信息共有 %2行。</p><p>删除后将无法恢复，确认删除吗？</p>").arg(html(name), QString::number(count));
-                if (show_msgbox(this, question, pic::information, 300, {QStringLiteral("删除"), QStringLiteral("取消")}, 1)
+                const QString question = QStringLiteral("<p>%1 信息共有 %2行。</p><p>删除后将无法恢复，确认删除吗？</p>")
+                                             .arg(html(*name), QString::number(count));
+                if (show_msgbox(this, question, pic::information, 300, {QStringLiteral("删除"), QStringLiteral("取消")},
+                                1)
                     != 0)
                     return;
                 db->begin();
-                khxx::delete_by_name(*db, name);
+                khxx::delete_by_name(*db, *name);
                 db->commit();
-                deleted = true;
             }
         }
         initable_khxx();
         // The row now at the old position, when it holds a buyer.
         if (m_khxx->has_name_cell(selectrow))
             table_khxx->selectRow(selectrow);
+        if (count > 0)
+            show_msgbox(this, QStringLiteral("<p>%1</p><p>已删除！ </p>").arg(html(*name)), pic::information, 200,
+                        {QStringLiteral("确定")});
+        else
+            show_msgbox(this, QStringLiteral("<p>%1</p><p>未找到，购买方信息中已没有该购买方。</p>").arg(html(*name)),
+                        pic::warning, 250, {QStringLiteral("确定")});
     } catch (const AppError &e) {
-        // A failed deletion has rolled back; the table stays as it was shown.
-        qWarning("buyer deletion failed: %s", e.what());
-        return;
+        // The deletion rolled back: the buyers and the table are as they were.
+        show_error_box(this, QStringLiteral("删除购买方信息时出错，购买方信息未删除：") + e.message());
     }
-    if (deleted)
-        show_msgbox(this, QStringLiteral("<p>%1</p><p>已删除！ </p>").arg(html(name)), pic::information, 200,
-                    {QStringLiteral("确定")});
 }
 
 void inputkhxx(MainWin *window)

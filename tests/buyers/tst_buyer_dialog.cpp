@@ -67,7 +67,8 @@ private slots:
     void saveTwiceAsksBeforeUpdating();
     void saveModify_data();
     void saveModify();
-    void modifyWithoutCurrentRowOpensForNewBuyer();
+    void modifyWithoutBuyerRowAsksToPickOne_data();
+    void modifyWithoutBuyerRowAsksToPickOne();
     void saveFailureKeepsFields();
     void findNameLooksInNameColumnOnly();
     void deleteBuyer_data();
@@ -318,26 +319,33 @@ void TstBuyerDialog::saveModify()
     QCOMPARE(mod::is_khxxAdd, QString());
 }
 
-void TstBuyerDialog::modifyWithoutCurrentRowOpensForNewBuyer()
+void TstBuyerDialog::modifyWithoutBuyerRowAsksToPickOne_data()
 {
-    // After a search that found nothing there is no buyer to change: the dialog opens empty for
-    // a new buyer, and an earlier change's name is not the key of anything.
-    fixture::sql(fixture::buyers({"甲", ""}));
+    QTest::addColumn<QString>("setup");
+    QTest::newRow("search found nothing") << "no hit";
+    QTest::newRow("empty row of an empty table") << "empty";
+}
+
+void TstBuyerDialog::modifyWithoutBuyerRowAsksToPickOne()
+{
+    // Without a buyer in the current row there is nothing to change: no dialog opens, and an
+    // earlier change's name is the key of nothing.
+    QFETCH(QString, setup);
+    fixture::sql(fixture::buyers(setup == "empty" ? QStringList{} : QStringList{"甲", ""}));
     m_win = buyerwin::make();
     mod::mc_modify = "甲";
-    m_win->txt_cha->setText("无此");
-    m_win->cha_khxx();
-    QCOMPARE(m_win->table_khxx->currentRow(), -1);
+    if (setup == "no hit") {
+        m_win->txt_cha->setText("无此");
+        m_win->cha_khxx();
+    } else {
+        m_win->table_khxx->setCurrentCell(2, 0);
+    }
     ScriptedBoxes scripted;
-    with_dialog(m_win.get(), &MainWin::khxx_modofy, [&](khxxWin *d) {
-        QCOMPARE(mod::is_khxxAdd, QString("add"));
-        QCOMPARE(mod::mc_modify, QString());
-        QCOMPARE(field_texts(d), (QStringList{"", "", "", "", "", ""}));
-        type_fields(d, {"乙", "1"});
-        d->cmd_ok->click();
-    });
-    QCOMPARE(fixture::rows("SELECT MC FROM KHXX"), (Rows{{"甲"}, {""}, {"乙"}}));
-    QCOMPARE(m_win->selectrow, -1);
+    m_win->cmd_khxx_xg->click();
+    QCOMPARE(scripted.texts(), QString("<p>请先选择要修改的购买方。</p>"));
+    QVERIFY(!m_win->khxx);
+    QCOMPARE(mod::is_khxxAdd, QString());
+    QCOMPARE(mod::mc_modify, QString("甲"));
 }
 
 void TstBuyerDialog::saveFailureKeepsFields()
@@ -385,12 +393,13 @@ void TstBuyerDialog::findNameLooksInNameColumnOnly()
 void TstBuyerDialog::deleteBuyer_data()
 {
     // Stored: 甲, 乙, 乙, 丙 (and, where given, an empty name at the end).
-    QTest::addColumn<QString>("setup"); // "row N", "no hit", "no hit, empty name", "only", "broken"
+    QTest::addColumn<QString>("setup"); // "row N", "search W", "... empty name", "only", "gone", "broken"
     QTest::addColumn<QStringList>("answers");
     QTest::addColumn<QStringList>("boxes");
     QTest::addColumn<QStringList>("after"); // column 0 of the table afterwards
     QTest::addColumn<int>("current");
     const QString ask = "<p>%1 信息共有 %2行。</p><p>删除后将无法恢复，确认删除吗？</p>";
+    const QString pick = "<p>请先选择要删除的购买方。</p>";
     QTest::newRow("both rows of a shared name; the row at the old index is selected")
         << "row 1" << QStringList{"删除"} << QStringList{ask.arg("乙").arg(2), "<p>乙</p><p>已删除！ </p>"}
         << QStringList{"甲", "丙"} << 1;
@@ -402,16 +411,19 @@ void TstBuyerDialog::deleteBuyer_data()
     QTest::newRow("from a search result: every buyer listed again")
         << "search 甲" << QStringList{"删除"} << QStringList{ask.arg("甲").arg(1), "<p>甲</p><p>已删除！ </p>"}
         << QStringList{"乙", "乙", "丙"} << 0;
-    QTest::newRow("no current row and no empty name: nothing asked, table listed again")
-        << "search 无此" << QStringList{} << QStringList{} << QStringList{"甲", "乙", "乙", "丙"} << 3;
-    QTest::newRow("no current row, a buyer with an empty name: asked and deleted")
-        << "search 无此, empty name" << QStringList{"删除"} << QStringList{ask.arg("").arg(1), "<p></p><p>已删除！ </p>"}
-        << QStringList{"甲", "乙", "乙", "丙"} << 3;
+    QTest::newRow("no current row: asked to pick one, the search result stays")
+        << "search 无此" << QStringList{} << QStringList{pick} << QStringList{} << -1;
+    QTest::newRow("no current row and a buyer with an empty name: that buyer is not deleted")
+        << "search 无此, empty name" << QStringList{} << QStringList{pick} << QStringList{} << -1;
     QTest::newRow("the only buyer: empty table, delete disabled")
         << "only" << QStringList{"删除"} << QStringList{ask.arg("甲").arg(1), "<p>甲</p><p>已删除！ </p>"}
         << QStringList(QVector<QString>(13, "<none>").toList()) << -1;
-    QTest::newRow("database gone: nothing shown, table as it was")
-        << "broken" << QStringList{} << QStringList{} << QStringList{"甲", "乙", "乙", "丙"} << 0;
+    QTest::newRow("the picked buyer is gone meanwhile: said so, table listed again")
+        << "gone" << QStringList{} << QStringList{"<p>甲</p><p>未找到，购买方信息中已没有该购买方。</p>"}
+        << QStringList{"乙", "乙", "丙"} << 0;
+    QTest::newRow("database gone: the failure is shown, table as it was")
+        << "broken" << QStringList{} << QStringList{"删除购买方信息时出错，购买方信息未删除：数据库操作失败：no such table: KHXX"}
+        << QStringList{"甲", "乙", "乙", "丙"} << 0;
 }
 
 void TstBuyerDialog::deleteBuyer()
@@ -432,9 +444,9 @@ void TstBuyerDialog::deleteBuyer()
     else if (setup.startsWith("search ")) {
         m_win->txt_cha->setText(setup.mid(7, setup.indexOf(',') < 0 ? -1 : setup.indexOf(',') - 7));
         m_win->cha_khxx();
-    } else if (setup == "broken") {
+    } else if (setup == "broken" || setup == "gone") {
         t->selectRow(0);
-        fixture::sql({{"DROP TABLE KHXX"}});
+        fixture::sql({{setup == "gone" ? "DELETE FROM KHXX WHERE MC='甲'" : "DROP TABLE KHXX"}});
     }
     ScriptedBoxes scripted;
     for (const QString &a : answers)
@@ -442,9 +454,9 @@ void TstBuyerDialog::deleteBuyer()
     m_win->cmd_khxx_del->click();
     QStringList texts;
     for (const AskedBox &b : scripted.asked())
-        texts << b.text;
+        texts << b.text.section(" Unable", 0, 0);
     QCOMPARE(texts, boxes);
-    if (!scripted.asked().isEmpty()) {
+    if (scripted.asked().first().buttons.size() == 2) {
         const AskedBox q = scripted.asked().first();
         QCOMPARE(q.buttons, (QStringList{"删除", "取消"}));
         QCOMPARE(q.defaultButton, QString("取消"));
