@@ -33,14 +33,14 @@ BulkInsert::~BulkInsert()
     sqlite3_finalize(m_statement);
 }
 
-void BulkInsert::run(std::initializer_list<const QString *> values)
+void BulkInsert::run(std::initializer_list<QStringView> values)
 {
     static const char16_t empty = 0;
     int i = 0;
-    for (const QString *v : values) {
+    for (QStringView v : values) {
         // SQLITE_STATIC: the text outlives the step below, after which the binding is reset.
-        const void *text = v->isNull() ? static_cast<const void *>(&empty) : static_cast<const void *>(v->utf16());
-        sqlite3_bind_text16(m_statement, ++i, text, int(v->size() * sizeof(QChar)), SQLITE_STATIC);
+        const void *text = v.data() ? static_cast<const void *>(v.data()) : static_cast<const void *>(&empty);
+        sqlite3_bind_text16(m_statement, ++i, text, int(v.size() * sizeof(QChar)), SQLITE_STATIC);
     }
     if (sqlite3_step(m_statement) != SQLITE_DONE) {
         const QString message = QString::fromUtf8(sqlite3_errmsg(m_db));

@@ -6,6 +6,7 @@
 #include "core/brannic_export.h"
 
 #include <QString>
+#include <QStringView>
 #include <initializer_list>
 
 class SystemDb;
@@ -22,10 +23,10 @@ public:
     BulkInsert(const BulkInsert &) = delete;
     BulkInsert &operator=(const BulkInsert &) = delete;
 
-    // Binds the values to the placeholders in order, each as text (a null QString as empty
-    // text, never NULL), and runs the statement once. Throws AppError with the database's text
-    // when it fails. The object must go before its connection closes.
-    void run(std::initializer_list<const QString *> values);
+    // Binds the values to the placeholders in order, each as text (a null one as empty text,
+    // never NULL), and runs the statement once. Throws AppError with the database's text when
+    // it fails. The object must go before its connection closes.
+    void run(std::initializer_list<QStringView> values);
 
 private:
     sqlite3 *m_db = nullptr;

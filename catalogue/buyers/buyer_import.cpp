@@ -10,10 +10,13 @@ std::optional<khxx::Buyers> read_hx_text(const QString &text)
 {
     khxx::Buyers records;
     for (const hxtext::Line &line : hxtext::cut(text)) {
-        const QStringList &f = line.fields;
-        if (f.size() != 9)
+        if (line.count() != 9)
             continue;
-        records.append({f.at(0), f.at(1), f.at(2), f.at(3), f.at(4), f.at(5), f.at(6), f.at(7)});
+        khxx::Buyer b;
+        QString *fields[] = {&b.BM, &b.MC, &b.JM, &b.SH, &b.DZDH, &b.YHZH, &b.YX, &b.BZ};
+        for (int i = 0; i < 8; ++i)
+            *fields[i] = line.field_text(i);
+        records.append(std::move(b));
     }
     if (records.isEmpty())
         return std::nullopt;
@@ -22,17 +25,20 @@ std::optional<khxx::Buyers> read_hx_text(const QString &text)
 
 std::optional<khxx::Buyers> read_bw_xml(const QString &text, QString *error)
 {
-    const auto doc = bwxml::read(text, QStringLiteral("KHXX"), bwxml::Nesting::EveryList, error);
+    // The attributes in the order of the record: BM, MC, JM, SH, DZDH, YHZH.
+    enum { BM, MC, JM, NSRSBH, DZ, YHZH };
+    static const QStringList names{QStringLiteral("BM"),     QStringLiteral("MC"), QStringLiteral("JM"),
+                                   QStringLiteral("NSRSBH"), QStringLiteral("DZ"), QStringLiteral("YHZH")};
+    const auto doc = bwxml::read(text, QStringLiteral("KHXX"), bwxml::Nesting::EveryList, names, error);
     if (!doc || doc->lists == 0)
         return std::nullopt;
     khxx::Buyers records;
     records.reserve(doc->rows.size());
     for (const bwxml::Row &row : doc->rows) {
-        if (!row.attributes.hasAttribute(QLatin1String("MC")))
+        if (!row.has(MC))
             continue;
-        records.append({bwxml::value(row, "BM"), bwxml::value(row, "MC"), bwxml::value(row, "JM"),
-                        bwxml::value(row, "NSRSBH"), bwxml::value(row, "DZ"), bwxml::value(row, "YHZH"), QString(),
-                        QString()});
+        const QStringList &v = row.values;
+        records.append({v.at(BM), v.at(MC), v.at(JM), v.at(NSRSBH), v.at(DZ), v.at(YHZH), QString(), QString()});
     }
     return records;
 }

@@ -6,8 +6,34 @@
 
 namespace bwxml {
 
-std::optional<Document> read(const QString &text, const QString &listName, Nesting nesting, QString *error)
+namespace {
+
+Row read_row(const QXmlStreamReader &xml, const QStringList &names)
 {
+    Row row{xml.lineNumber(), QStringList(), 0};
+    row.values.reserve(names.size());
+    for (int i = 0; i < names.size(); ++i)
+        row.values << QString();
+    const QXmlStreamAttributes attributes = xml.attributes();
+    for (const QXmlStreamAttribute &a : attributes) {
+        const QStringRef name = a.qualifiedName();
+        for (int at = 0; at < names.size(); ++at) {
+            if (name == names.at(at)) {
+                row.values[at] = a.value().toString();
+                row.present |= 1u << at;
+                break;
+            }
+        }
+    }
+    return row;
+}
+
+} // namespace
+
+std::optional<Document> read(const QString &text, const QString &listName, Nesting nesting,
+                             const QStringList &attributes, QString *error)
+{
+    Q_ASSERT(attributes.size() <= 32);
     QXmlStreamReader xml(text);
     xml.setNamespaceProcessing(false);
 
@@ -25,7 +51,7 @@ std::optional<Document> read(const QString &text, const QString &listName, Nesti
             const QStringRef name = xml.qualifiedName();
             const bool isList = !openIsList.isEmpty() && name == listName;
             if (!openLists.isEmpty() && name == rowName) {
-                const Row row{xml.lineNumber(), xml.attributes()};
+                const Row row = read_row(xml, attributes);
                 if (nesting == Nesting::NearestList)
                     lists[openLists.last()].append(row);
                 else
@@ -57,11 +83,6 @@ std::optional<Document> read(const QString &text, const QString &listName, Nesti
     for (const QVector<Row> &rows : qAsConst(lists))
         doc.rows += rows;
     return doc;
-}
-
-QString value(const Row &row, const char *name)
-{
-    return row.attributes.value(QLatin1String(name)).toString();
 }
 
 } // namespace bwxml

@@ -9,7 +9,7 @@
 
 #include <QString>
 #include <QVector>
-#include <QXmlStreamAttributes>
+#include <QStringList>
 #include <optional>
 
 namespace bwxml {
@@ -20,11 +20,15 @@ enum class Nesting {
     NearestList, // to the innermost one only (the product-code import)
 };
 
+// One Row with the attributes the caller asked for, by their position in that list.
 struct Row
 {
-    qint64 line = 0;                 // line of its start tag in the text (from 1)
-    QXmlStreamAttributes attributes; // values as the parser delivers them (references resolved,
-                                     // white space normalised), untrimmed
+    qint64 line = 0;      // line of its start tag in the text (from 1)
+    QStringList values;   // values as the parser delivers them (references resolved, white
+                          // space normalised), untrimmed; the empty text for a missing one
+    quint32 present = 0;  // bit i: the Row carries attribute i
+
+    bool has(int attribute) const { return present & (1u << attribute); }
 };
 
 struct Document
@@ -36,13 +40,11 @@ struct Document
 
 // Reads the decoded text of an export. The lists are the elements named `listName` (exact,
 // case-sensitive) at any depth below the document element, never the document element
-// itself; the rows are the elements named "Row" at any depth below a list. Returns nothing
-// when the text is not a well-formed XML document (an empty text included) or carries a
-// document type declaration; `error` then receives the parser's reason and line.
+// itself; the rows are the elements named "Row" at any depth below a list, each read for the
+// named `attributes` (at most 32, names exact). Returns nothing when the text is not a
+// well-formed XML document (an empty text included) or carries a document type declaration;
+// `error` then receives the parser's reason and line.
 BRANNIC_EXPORT std::optional<Document> read(const QString &text, const QString &listName, Nesting nesting,
-                                             QString *error = nullptr);
-
-// The value of an attribute, the empty text when the row lacks it.
-BRANNIC_EXPORT QString value(const Row &row, const char *name);
+                                             const QStringList &attributes, QString *error = nullptr);
 
 } // namespace bwxml

@@ -24,8 +24,10 @@ QString separator_of(const QString &firstLine)
 QVector<Line> cut(const QString &text)
 {
     QVector<Line> out;
+    out.reserve(text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r')) + 1);
     QString separator;
     int number = 0;
+    const QChar *base = text.constData();
     gbk::for_each_line(text, [&](QStringView raw) {
         if (++number == 1) {
             separator = separator_in(raw);
@@ -35,18 +37,21 @@ QVector<Line> cut(const QString &text)
         const QStringView line = raw.trimmed();
         if (line.contains(QLatin1String("//")))
             return true;
-        Line cutLine{number, {}};
-        cutLine.fields.reserve(16);
+        out.append(Line());
+        Line &cutLine = out.last();
+        cutLine.number = number;
+        cutLine.m_text = text;
+        cutLine.m_separator = separator.size();
+        const int start = int(line.data() - base);
         qsizetype from = 0;
         for (;;) {
+            cutLine.m_starts.append(start + int(from));
             const qsizetype at = line.indexOf(separator, from);
             if (at < 0)
                 break;
-            cutLine.fields << line.mid(from, at - from).toString();
             from = at + separator.size();
         }
-        cutLine.fields << line.mid(from).toString();
-        out.append(std::move(cutLine));
+        cutLine.m_starts.append(start + int(line.size()) + separator.size());
         return true;
     });
     return out;

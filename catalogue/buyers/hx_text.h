@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <QVarLengthArray>
 #include <QVector>
 
 namespace hxtext {
@@ -16,11 +18,26 @@ namespace hxtext {
 BRANNIC_EXPORT QString separator_of(const QString &firstLine);
 
 // A line that a record rule may take: its number in the file (the first line is 1) and its
-// fields.
-struct Line
+// fields, as views into the decoded text, which the line keeps (shared, not copied).
+class BRANNIC_EXPORT Line
 {
+public:
     int number = 0;
-    QStringList fields;
+
+    int count() const { return m_starts.size() - 1; }
+    // Field i (from 0); a view that lives as long as the line.
+    QStringView field(int i) const
+    {
+        return QStringView(m_text).mid(m_starts[i], m_starts[i + 1] - m_separator - m_starts[i]);
+    }
+    QString field_text(int i) const { return field(i).toString(); }
+
+private:
+    friend QVector<Line> cut(const QString &text);
+    QString m_text;                    // the whole decoded text
+    int m_separator = 0;               // length of the separator
+    QVarLengthArray<int, 20> m_starts; // start of each field in m_text, then the line's end plus
+                                       // the separator's length
 };
 
 // Every line of the decoded text, the first one included, in file order: trimmed at both ends

@@ -162,7 +162,7 @@ Inserter::Inserter(SystemDb &db)
 
 void Inserter::insert(const Buyer &b)
 {
-    m_insert.run({&b.BM, &b.MC, &b.JM, &b.SH, &b.DZDH, &b.YHZH, &b.YX, &b.BZ});
+    m_insert.run({b.BM, b.MC, b.JM, b.SH, b.DZDH, b.YHZH, b.YX, b.BZ});
 }
 
 } // namespace khxx

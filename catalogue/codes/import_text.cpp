@@ -5,56 +5,50 @@
 #include "catalogue/codes/spxx_store.h"
 #include "core/errors.h"
 
+#include <algorithm>
+
 namespace codeimport {
 
 std::optional<QVector<HxRecord>> read_hx_text(const QString &text)
 {
-    QVector<HxRecord> records;
-    for (const hxtext::Line &line : hxtext::cut(text))
-        if (line.fields.size() > 10)
-            records.append({line.number, line.fields});
+    QVector<HxRecord> records = hxtext::cut(text);
+    records.erase(std::remove_if(records.begin(), records.end(), [](const HxRecord &r) { return r.count() <= 10; }),
+                  records.end());
     if (records.isEmpty())
         return std::nullopt;
     return records;
 }
 
-QString padded_code(const QString &field11)
+QString padded_code(QStringView field11)
 {
     if (field11.isEmpty())
-        return field11;
-    return field11.leftJustified(19, QLatin1Char('0'));
+        return QString();
+    QString code = field11.toString();
+    if (code.size() < 19)
+        code.append(QString(19 - code.size(), QLatin1Char('0')));
+    return code;
 }
 
 void insert_hx_records(SystemDb &db, const QVector<HxRecord> &records)
 {
     spxx::EntryInserter inserter(db);
     spxx::AllbmLookup allbm(db);
-    for (const HxRecord &record : records) {
-        const QStringList &f = record.fields;
-        if (f.size() < HX_FIELDS_READ)
+    for (const HxRecord &r : records) {
+        if (r.count() < HX_FIELDS_READ)
             throw AppError(QStringLiteral("第 %1 行：字段不足（只有 %2 个字段，至少需要 %3 个）。")
-                               .arg(record.line)
-                               .arg(f.size())
+                               .arg(r.number)
+                               .arg(r.count())
                                .arg(HX_FIELDS_READ));
-        if (f.at(11).isEmpty())
+        if (r.field(11).isEmpty())
             continue;
         try {
-            const QString code = padded_code(f.at(11));
-            spxx::Entry e;
-            e.MC = f.at(1);
-            e.SL = f.at(4);
-            e.GGXH = f.at(5);
-            e.JLDW = f.at(6);
-            e.DJ = f.at(7);
-            e.SSFLBM = code;
-            e.BMJC = allbm.short_name(code).value_or(f.at(13));
-            e.JM = f.at(2);
-            e.YHZCLX = f.at(14);
-            e.LSLBS = f.at(15);
-            e.YHZC = f.at(12);
-            inserter.insert(e);
+            const QString code = padded_code(r.field(11));
+            const std::optional<QString> shortName = allbm.short_name(code);
+            inserter.insert(spxx::EntryView{r.field(1), r.field(4), r.field(5), r.field(6), r.field(7), code,
+                                            shortName ? QStringView(*shortName) : r.field(13), r.field(2),
+                                            r.field(14), r.field(15), r.field(12)});
         } catch (const AppError &error) {
-            throw AppError(QStringLiteral("第 %1 行：%2").arg(record.line).arg(error.message()));
+            throw AppError(QStringLiteral("第 %1 行：%2").arg(r.number).arg(error.message()));
         }
     }
 }

@@ -2,6 +2,7 @@
 // Product codes from the 航信 text export: the records of the file and their insertion into
 // SPXX, with each code's short name from the national code table.
 
+#include "catalogue/buyers/hx_text.h"
 #include "core/brannic_export.h"
 
 #include <QString>
@@ -14,11 +15,7 @@ class SystemDb;
 namespace codeimport {
 
 // One record: its line in the file (from 1) and its fields, counted from 0.
-struct HxRecord
-{
-    int line = 0;
-    QStringList fields;
-};
+using HxRecord = hxtext::Line;
 
 // Fields that a record must reach: 0 to 15.
 inline constexpr int HX_FIELDS_READ = 16;
@@ -30,7 +27,7 @@ BRANNIC_EXPORT std::optional<QVector<HxRecord>> read_hx_text(const QString &text
 
 // The code a record stores: field 11 padded on the right with "0" to 19 characters (a longer
 // one whole). The empty text for an empty field 11.
-BRANNIC_EXPORT QString padded_code(const QString &field11);
+BRANNIC_EXPORT QString padded_code(QStringView field11);
 
 // Inserts the records in order inside the caller's transaction: MC field 1, SL 4, GGXH 5,
 // JLDW 6, DJ 7, SSFLBM the padded field 11, BMJC the short name that ALLBM gives for the

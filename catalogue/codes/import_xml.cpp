@@ -6,9 +6,22 @@
 
 namespace codeimport {
 
+namespace {
+// The attributes a record is read from, in this order.
+enum { MC, SL, GGXH, JLDW, DJ, SPFLBM, JM, SYYHBZ, SLLX, YHZC };
+const QStringList &attribute_names()
+{
+    static const QStringList names{QStringLiteral("MC"),     QStringLiteral("SL"),   QStringLiteral("GGXH"),
+                                   QStringLiteral("JLDW"),   QStringLiteral("DJ"),   QStringLiteral("SPFLBM"),
+                                   QStringLiteral("JM"),     QStringLiteral("SYYHBZ"), QStringLiteral("SLLX"),
+                                   QStringLiteral("YHZC")};
+    return names;
+}
+} // namespace
+
 std::optional<QVector<bwxml::Row>> read_bw_xml(const QString &text, QString *error)
 {
-    auto doc = bwxml::read(text, QStringLiteral("SPXX"), bwxml::Nesting::NearestList, error);
+    auto doc = bwxml::read(text, QStringLiteral("SPXX"), bwxml::Nesting::NearestList, attribute_names(), error);
     if (!doc || doc->lists == 0)
         return std::nullopt;
     return std::move(doc->rows);
@@ -21,7 +34,8 @@ void insert_bw_rows(SystemDb &db, const QVector<bwxml::Row> &rows)
     int number = 0;
     for (const bwxml::Row &row : rows) {
         ++number;
-        const QString code = bwxml::value(row, "SPFLBM");
+        const QStringList &v = row.values;
+        const QString &code = v.at(SPFLBM);
         if (code.isEmpty())
             continue;
         const auto where = [&] { return QStringLiteral("第 %1 条记录（第 %2 行）：").arg(number).arg(row.line); };
@@ -34,17 +48,17 @@ void insert_bw_rows(SystemDb &db, const QVector<bwxml::Row> &rows)
         if (!shortName)
             throw AppError(where() + QStringLiteral("税收分类编码“%1”不在国家税收分类编码表中。").arg(code));
         spxx::Entry e;
-        e.MC = bwxml::value(row, "MC");
-        e.SL = bwxml::value(row, "SL");
-        e.GGXH = bwxml::value(row, "GGXH");
-        e.JLDW = bwxml::value(row, "JLDW");
-        e.DJ = bwxml::value(row, "DJ");
+        e.MC = v.at(MC);
+        e.SL = v.at(SL);
+        e.GGXH = v.at(GGXH);
+        e.JLDW = v.at(JLDW);
+        e.DJ = v.at(DJ);
         e.SSFLBM = code;
         e.BMJC = *shortName;
-        e.JM = bwxml::value(row, "JM");
-        e.YHZCLX = bwxml::value(row, "SYYHBZ");
-        e.LSLBS = bwxml::value(row, "SLLX");
-        e.YHZC = bwxml::value(row, "YHZC");
+        e.JM = v.at(JM);
+        e.YHZCLX = v.at(SYYHBZ);
+        e.LSLBS = v.at(SLLX);
+        e.YHZC = v.at(YHZC);
         try {
             inserter.insert(e);
         } catch (const AppError &error) {

@@ -13,7 +13,8 @@ class SystemDb;
 
 namespace codeimport {
 
-// The Row elements of a decoded 百望 XML export: every Row below an SPXX group (an element SPXX
+// The Row elements of a decoded 百望 XML export, read for the attributes MC, SL, GGXH, JLDW, DJ,
+// SPFLBM, JM, SYYHBZ, SLLX and YHZC: every Row below an SPXX group (an element SPXX
 // at any depth below the document element, never the document element itself), each once,
 // under its nearest group, group by group. Nothing (no product codes) when the document has no
 // group or is no well-formed XML (`error` then receives the reason). A document with groups

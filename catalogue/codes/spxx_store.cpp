@@ -114,9 +114,9 @@ void delete_all(SystemDb &db)
     run(q);
 }
 
-std::optional<qint64> code_as_number(const QString &code)
+std::optional<qint64> code_as_number(QStringView code)
 {
-    const QString digits = code.trimmed();
+    const QStringView digits = code.trimmed();
     if (digits.isEmpty())
         return std::nullopt;
     qint64 value = 0;
@@ -162,7 +162,12 @@ EntryInserter::EntryInserter(SystemDb &db)
 
 void EntryInserter::insert(const Entry &e)
 {
-    m_insert.run({&e.MC, &e.SL, &e.GGXH, &e.JLDW, &e.DJ, &e.SSFLBM, &e.BMJC, &e.JM, &e.YHZCLX, &e.LSLBS, &e.YHZC});
+    insert(EntryView{e.MC, e.SL, e.GGXH, e.JLDW, e.DJ, e.SSFLBM, e.BMJC, e.JM, e.YHZCLX, e.LSLBS, e.YHZC});
+}
+
+void EntryInserter::insert(const EntryView &e)
+{
+    m_insert.run({e.MC, e.SL, e.GGXH, e.JLDW, e.DJ, e.SSFLBM, e.BMJC, e.JM, e.YHZCLX, e.LSLBS, e.YHZC});
 }
 
 AllbmLookup::AllbmLookup(SystemDb &db)
@@ -218,7 +223,7 @@ void AllbmLookup::load()
     m_loaded = true;
 }
 
-std::optional<QString> AllbmLookup::short_name(const QString &code)
+std::optional<QString> AllbmLookup::short_name(QStringView code)
 {
     if (!m_loaded)
         load();

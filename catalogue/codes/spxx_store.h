@@ -11,6 +11,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVector>
 #include <optional>
 
@@ -58,7 +59,7 @@ inline constexpr int ALLBM_SHORT_NAME = 3;
 
 // A code as ALLBM compares it: blanks around it ignored, then ASCII digits only and within a
 // signed 64-bit integer; anything else is no national code.
-BRANNIC_EXPORT std::optional<qint64> code_as_number(const QString &code);
+BRANNIC_EXPORT std::optional<qint64> code_as_number(QStringView code);
 
 // The first ALLBM row whose SPBM19 equals the code (stored as text or as an integer), or none
 // when the code is no national tax classification code.
@@ -69,11 +70,18 @@ BRANNIC_EXPORT bool has_entries(SystemDb &db);
 
 // Many inserts in one transaction through one prepared statement (the imports); the statement
 // is the one insert() runs. Lives no longer than the connection it was made on.
+// One entry's values as views, for the imports, which form them without copying.
+struct EntryView
+{
+    QStringView MC, SL, GGXH, JLDW, DJ, SSFLBM, BMJC, JM, YHZCLX, LSLBS, YHZC;
+};
+
 class BRANNIC_EXPORT EntryInserter
 {
 public:
     explicit EntryInserter(SystemDb &db);
     void insert(const Entry &entry);
+    void insert(const EntryView &entry);
 
 private:
     BulkInsert m_insert;
@@ -92,7 +100,7 @@ public:
     explicit AllbmLookup(SystemDb &db);
     // The short name for the code, or none. Throws AppError when ALLBM cannot be read (also for
     // a code that is no number, so a missing table is reported alike).
-    std::optional<QString> short_name(const QString &code);
+    std::optional<QString> short_name(QStringView code);
 
 private:
     void load();
