@@ -353,6 +353,9 @@ void TstCodeImports::procedure()
             return nullptr;
         });
         const QStringList listsBefore = mod::bianma_name;
+        // A search result on the table shows whether the table was set up again.
+        m_win->txt_bm_cha->setText("无此");
+        m_win->cha_bm();
         trigger(format, path);
         set_box_runner({});
         const bool question = stored > 0;
@@ -360,6 +363,7 @@ void TstCodeImports::procedure()
         if (answer == "取消") {
             QCOMPARE(asked.size(), 1);
             QCOMPARE(mod::bianma_name, listsBefore);
+            QCOMPARE(m_win->table_bianma->rowCount(), 0); // not refreshed
             continue;
         }
         QCOMPARE(asked.size(), question ? 2 : 1);
@@ -372,7 +376,10 @@ void TstCodeImports::procedure()
         names << r.first();
     QCOMPARE(names, after);
     QCOMPARE(mod::bianma_name, after);
-    QCOMPARE(m_win->table_bianma->item(0, 0)->text(), after.first());
+    if (answers.last() != "取消") {
+        QVERIFY(m_win->table_bianma->item(0, 0));
+        QCOMPARE(m_win->table_bianma->item(0, 0)->text(), after.first());
+    }
 }
 
 void TstCodeImports::failureLeavesCatalogueByteIdentical_data()
