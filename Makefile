@@ -4,8 +4,15 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 TYPE_FAPIAO ?= ZZ
+# make test SANITIZE=1: the same suite built with AddressSanitizer and UndefinedBehaviorSanitizer
+# in a folder of its own.
+SANITIZE ?= 0
+ifeq ($(SANITIZE),1)
+BUILD := $(BUILD)-sanitize
+CMAKE_EXTRA := -DTOLVEX_SANITIZE=ON
+endif
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench fuzz clean
 
 all: build
 
@@ -13,7 +20,7 @@ setup:
 	@bash scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYPE_FAPIAO=$(TYPE_FAPIAO) >/dev/null
+	@cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTYPE_FAPIAO=$(TYPE_FAPIAO) $(CMAKE_EXTRA) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -26,6 +33,16 @@ test: build
 
 bench: build
 	@cmake --build $(BUILD) --target bench -j $(JOBS)
+
+# make fuzz [FUZZ_SECONDS=N]: every fuzz target for N seconds (default 60) in build-fuzz/, with a
+# seed corpus made by fuzz/make_corpus.py; fails on any crash, leak, hang or sanitizer report and
+# keeps each failing input in fuzz/regressions/<target>/.
+FUZZ_SECONDS ?= 60
+fuzz:
+	@bash scripts/setup.sh fuzz
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOLVEX_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz --target fuzzers -j $(JOBS)
+	@bash scripts/run_fuzz.sh build-fuzz $(FUZZ_SECONDS)
 
 clean:
 	@rm -rf $(BUILD)

@@ -1,7 +1,9 @@
 #pragma once
-// Timing shared by the benchmarks.
+// Timing and memory figures shared by the benchmarks.
 
+#include <QByteArray>
 #include <QElapsedTimer>
+#include <QFile>
 
 #include <algorithm>
 #include <functional>
@@ -28,4 +30,17 @@ inline double best_of(int runs, const std::function<void()> &prepare, const std:
         best = std::min(best, best_of(1, work));
     }
     return best;
+}
+
+// Peak resident memory of this process so far, in MiB (VmHWM of /proc/self/status); -1 when
+// it cannot be read.
+inline double peak_mib()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
 }

@@ -1,20 +1,34 @@
-# tolvex_add_test(<name> SOURCES <files...> [LIBS <libs...>])
-# One Qt Test program, run headless by CTest with its own empty data folder.
+# tolvex_add_test(<name> [XVFB] SOURCES <files...> [LIBS <libs...>])
+# One Qt Test program, run headless by CTest with its own empty data folder. With XVFB it runs
+# on a virtual X display of its own instead (skipped when Xvfb is not installed).
 function(tolvex_add_test name)
-  cmake_parse_arguments(T "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XVFB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE Brannic Qt5::Test tolvex_testsupport ${T_LIBS})
   target_compile_definitions(${name} PRIVATE
     TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" PROJECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TYPE_FAPIAO_VALUE="${TYPE_FAPIAO}")
-  add_test(NAME ${name} COMMAND ${name})
+  if(T_XVFB)
+    add_test(NAME ${name} COMMAND bash ${CMAKE_SOURCE_DIR}/tests/support/run_with_xvfb.sh $<TARGET_FILE:${name}>)
+    set_tests_properties(${name} PROPERTIES SKIP_RETURN_CODE 77)
+    set(platform xcb)
+  else()
+    add_test(NAME ${name} COMMAND ${name})
+    set(platform offscreen)
+  endif()
   set(appdata ${CMAKE_BINARY_DIR}/testdata/${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set_tests_properties(${name} PROPERTIES
-    TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;APPDATA=${appdata};LC_ALL=C.UTF-8")
+  set(env "QT_QPA_PLATFORM=${platform};APPDATA=${appdata};LC_ALL=C.UTF-8")
+  if(TOLVEX_SANITIZE)
+    # Leaks are looked for; what the system's own libraries keep for the process's life is not ours.
+    list(APPEND env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
+         "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
+         "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
+    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+  endif()
+  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
   file(MAKE_DIRECTORY ${appdata})
 endfunction()
 

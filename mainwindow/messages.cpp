@@ -19,9 +19,9 @@ struct MessageText
     const char *after = "";
 };
 
-const std::array<MessageText, 10> &texts()
+const std::array<MessageText, 11> &texts()
 {
-    static const std::array<MessageText, 10> table{{
+    static const std::array<MessageText, 11> table{{
         {MsgCode::row_title, "row_title",
          "<p>未发现有用的数据信息！</p><p>请确认选择的清单文件是否正确或者与设置的清单类型是否相符。</p>"},
         {MsgCode::cuo_qindanfile, "cuo_qindanfile", "<p>打开清单文件时出错！</p><p>", true, "</p>"},
@@ -40,6 +40,7 @@ const std::array<MessageText, 10> &texts()
         {MsgCode::out_excel_complete, "out_excel_complete", "<p>清单表格导出完毕！</p>"},
         {MsgCode::save_excel_err1, "save_excel_err1",
          "<p>保存文件失败！</p><p>请确认文件是否已开启！把模板文件关闭后再试。</p>"},
+        {MsgCode::save_excel_failed, "save_excel_failed", "<p>保存文件失败！</p><p>", true, "</p>"},
     }};
     return table;
 }

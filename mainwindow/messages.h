@@ -18,7 +18,8 @@ enum class MsgCode {
     no_value_danjia,    // a row's unit price is empty or no number (detail: the row)
     no_value_shuliang,  // a row's quantity is empty or no number (detail: the row)
     out_excel_complete, // the list export is done
-    save_excel_err1,    // the list export could not save (detail: the reason, may be empty)
+    save_excel_err1,    // the file at the chosen path cannot be replaced (detail: the reason, not shown)
+    save_excel_failed,  // a workbook could not be built or saved (detail: the reason, shown)
 };
 
 // C1: error, the worker stops after the box; C2: question, skip the row (跳过继续) or stop

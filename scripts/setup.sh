@@ -4,11 +4,16 @@ set -euo pipefail
 packages=(
   build-essential cmake pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite
-  libicu-dev libminizip-dev libfreexl-dev libxlsxwriter-dev zlib1g-dev
+  libicu-dev libminizip-dev libfreexl-dev libxlsxwriter-dev zlib1g-dev libsqlite3-dev
   fonts-noto-cjk
-  python3 python3-openpyxl python3-xlwt libxml2-utils libsqlite3-dev
+  python3 python3-openpyxl python3-xlwt libxml2-utils
+  libx11-dev libxtst-dev
   xvfb xauth x11-apps imagemagick
 )
+# The fuzz build needs clang and its runtime with libFuzzer.
+if [ "${1:-}" = fuzz ]; then
+  packages+=(clang libclang-rt-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

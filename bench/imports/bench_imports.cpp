@@ -225,5 +225,6 @@ int main(int argc, char **argv)
                 bareText, text / bareText);
     std::printf("  XML export:  import %8.1f ms, bare SQLite insert of the same rows %8.1f ms, ratio %.2f\n", xml,
                 bareXml, xml / bareXml);
+    std::printf("  peak memory of the run: %.0f MiB\n", peak_mib());
     return 0;
 }

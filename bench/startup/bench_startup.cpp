@@ -4,6 +4,7 @@
 
 #include "catalogue/codes/database_setup.h"
 #include "catalogue/codes/spxx_store.h"
+#include "bench/timing.h"
 #include "core/paths.h"
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
@@ -43,28 +44,7 @@ void make_catalogue()
     db->commit();
 }
 
-double best_of(int runs, const std::function<void()> &work)
-{
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        work();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
-    }
-    return best;
-}
 
-double peak_mib()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
 
 } // namespace
 

@@ -3,6 +3,7 @@
 // worksheet and used range read, and the peak resident memory of this process printed.
 // Target: under 200 MB for any file under 1 MB.
 
+#include "bench/timing.h"
 #include "platform/workbook/workbook.h"
 
 #include <QCoreApplication>
@@ -16,17 +17,6 @@
 
 namespace {
 
-// Peak resident set size of this process so far, in MiB (VmHWM).
-double peak_mib()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return -1;
-}
 
 const char *const kMaker = R"(
 import sys, zipfile

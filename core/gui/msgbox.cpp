@@ -95,20 +95,22 @@ void show_error_box(QWidget *parent, const QString &message)
     run_box(box);
 }
 
-void show_file_missing_box(const QString &text)
+void show_plain_box(QMessageBox::Icon icon, const QString &title, const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, QStringLiteral("文件不存在"), text);
+    QMessageBox box(icon, title, text);
     add_ok_button(box, QMessageBox::YesRole);
     fit_text(box);
     run_box(box);
 }
 
+void show_file_missing_box(const QString &text)
+{
+    show_plain_box(QMessageBox::Critical, QStringLiteral("文件不存在"), text);
+}
+
 void show_write_error_box(const QString &text)
 {
-    QMessageBox box(QMessageBox::Critical, mod::myname, text);
-    add_ok_button(box, QMessageBox::YesRole);
-    fit_text(box);
-    run_box(box);
+    show_plain_box(QMessageBox::Critical, mod::myname, text);
 }
 
 void w_commonMsg(QWidget *parent, const QString &message, const QString &type_msg)

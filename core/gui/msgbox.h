@@ -4,12 +4,12 @@
 
 #include "core/brannic_export.h"
 
+#include <QMessageBox>
 #include <QString>
 #include <QStringList>
 #include <functional>
 
 class QAbstractButton;
-class QMessageBox;
 class QWidget;
 
 namespace pic {
@@ -34,6 +34,9 @@ BRANNIC_EXPORT int show_msgbox(QWidget *parent, const QString &text, const QStri
 
 // Error box of a failed handler: information icon, "提示", drawer flag, one "确定".
 BRANNIC_EXPORT void show_error_box(QWidget *parent, const QString &message);
+
+// Plain box without a parent: Qt's icon, the title, the text and one "确定" in the yes role.
+BRANNIC_EXPORT void show_plain_box(QMessageBox::Icon icon, const QString &title, const QString &text);
 
 // File-missing box of the catalogue imports: no parent, critical icon, title "文件不存在".
 BRANNIC_EXPORT void show_file_missing_box(const QString &text);

@@ -139,7 +139,7 @@ void MainWin::connect_handlers()
     };
 
     // Sales-list loading: cmd_open_qindan -> open_qindan
-    // Workbook template: cmd_download -> downLoadMoBan
+    click(cmd_download, &MainWin::downLoadMoBan);
     // Invoice XML export: cmd_open_xml -> open_xml
     click(cmd_help, &MainWin::help_click);
     // Invoice XML export: cmd_output_xml -> writexml (free function)

@@ -124,16 +124,18 @@ void MainWin::generateMenu(const QPoint &pos)
     menu.setStyleSheet(listtable::MENU_QSS);
     const bool listShown = table_qindan->item(0, pricing::C_MC) != nullptr;
 
-    // The export entry "表格内容导出为Excel文件" (enabled by listShown, calls table_toexcel) and
-    // the reload entry "重新加载表格数据" (enabled while mod::opened_file.trimmed() is not empty,
-    // calls refreshtable) go here, in that order, before the deletion, once the workbook export
-    // and the list loading are in place.
+    QAction *toExcel = menu.addAction(QStringLiteral("表格内容导出为Excel文件"));
+    toExcel->setEnabled(listShown);
+    // The reload entry "重新加载表格数据" (enabled while mod::opened_file.trimmed() is not empty,
+    // calls refreshtable) goes here, before the deletion, once the list loading is in place.
     QAction *deleteRow = menu.addAction(QStringLiteral("删除当前行"));
     deleteRow->setEnabled(listShown);
 
     // Mapped through the table widget itself, as the table's context menu has always opened.
     QAction *chosen = menu.exec(table_qindan->mapToGlobal(pos));
-    if (chosen == deleteRow)
+    if (chosen == toExcel)
+        table_toexcel();
+    else if (chosen == deleteRow)
         qindan_del_row();
 }
 

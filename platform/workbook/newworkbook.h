@@ -27,6 +27,7 @@
 #include <QString>
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -138,6 +139,13 @@ private:
     std::vector<Style> m_styles;            // index 0 is the default style
     std::vector<QString> m_formats;         // index 0 is "General"
 };
+
+// Test seam: save_as() calls the hook with the temporary file's path once that file has been
+// written completely, just before it replaces the target. A hook that throws makes the save
+// fail at that point, as a failed replacement would. An empty hook (the default) does nothing.
+// Safe to set while no save runs.
+using BeforeReplaceHook = std::function<void(const QString &temporaryPath)>;
+BRANNIC_EXPORT void set_before_replace_hook(BeforeReplaceHook hook);
 
 class BRANNIC_EXPORT NewWorkbook
 {

@@ -22,8 +22,17 @@ public:
     virtual std::unique_ptr<SheetData> load_sheet(int index) = 0;
 };
 
+// The kind of a workbook file, found by its first bytes: a zip archive is xlsx, an OLE2
+// compound file xls. Throws AppError for a missing or unreadable file and for anything else.
+enum class FileKind { Xlsx, Xls };
+FileKind workbook_kind(const QString &path);
+
 std::unique_ptr<BookSource> open_xlsx(const QString &path);
 std::unique_ptr<BookSource> open_xls(const QString &path);
+
+// Name inside the archive of worksheet i (0-based in worksheet_names()) of an xlsx file, as
+// its relationship gives it (compare it with the archive's entry names without letter case).
+QString xlsx_worksheet_part(const QString &path, int index);
 
 // Error texts shown to the user.
 AppError error_missing(const QString &path);

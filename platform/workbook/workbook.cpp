@@ -109,15 +109,21 @@ const Worksheet &Workbook::worksheets(int index)
     return *slot;
 }
 
-const Worksheet &Workbook::worksheets(const QString &name)
+int Workbook::worksheet_index(const QString &name) const
 {
     int i = m_names.indexOf(name);
     for (int k = 0; i < 0 && k < m_names.size(); ++k)
         if (m_names[k].compare(name, Qt::CaseInsensitive) == 0)
             i = k;
-    if (i < 0)
+    return i + 1;
+}
+
+const Worksheet &Workbook::worksheets(const QString &name)
+{
+    const int index = worksheet_index(name);
+    if (index == 0)
         throw AppError(QStringLiteral("Excel工作簿中没有名为“%1”的工作表：%2").arg(name, QDir::toNativeSeparators(m_path)));
-    return worksheets(i + 1);
+    return worksheets(index);
 }
 
 void Workbook::close()
@@ -128,28 +134,37 @@ void Workbook::close()
 
 // ---- Opening by content
 
-std::unique_ptr<Workbook> open_workbook(const QString &path)
+namespace detail {
+
+FileKind workbook_kind(const QString &path)
 {
     QFileInfo info(path);
     if (path.trimmed().isEmpty() || !info.exists())
-        throw detail::error_missing(path);
+        throw error_missing(path);
     if (!info.isFile())
-        throw detail::error_not_workbook(path);
+        throw error_not_workbook(path);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw detail::error_unreadable(path, file.errorString());
+        throw error_unreadable(path, file.errorString());
     const QByteArray head = file.read(8);
     file.close();
 
     static const char kZip[] = "PK\x03\x04";
     static const unsigned char kOle2[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    std::unique_ptr<BookSource> source;
     if (head.startsWith(QByteArray(kZip, 4)))
-        source = detail::open_xlsx(path);
-    else if (head.size() == 8 && memcmp(head.constData(), kOle2, 8) == 0)
-        source = detail::open_xls(path);
-    else
-        throw detail::error_not_workbook(path);
+        return FileKind::Xlsx;
+    if (head.size() == 8 && memcmp(head.constData(), kOle2, 8) == 0)
+        return FileKind::Xls;
+    throw error_not_workbook(path);
+}
+
+} // namespace detail
+
+std::unique_ptr<Workbook> open_workbook(const QString &path)
+{
+    std::unique_ptr<BookSource> source = detail::workbook_kind(path) == detail::FileKind::Xlsx
+                                             ? detail::open_xlsx(path)
+                                             : detail::open_xls(path);
     return std::make_unique<Workbook>(path, std::move(source));
 }
 

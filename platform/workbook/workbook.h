@@ -96,6 +96,8 @@ public:
     const Worksheet &worksheets(int index);
     // Worksheets(name): the name as given, else one that differs only in letter case. Throws AppError when the workbook has no such worksheet.
     const Worksheet &worksheets(const QString &name);
+    // Position (1-based, tab order) of the worksheet that worksheets(name) takes; 0 when none.
+    int worksheet_index(const QString &name) const;
     // Close: drops what was read. The object stays valid but holds nothing.
     void close();
     bool is_open() const { return m_source != nullptr; }

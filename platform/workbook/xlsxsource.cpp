@@ -166,6 +166,7 @@ public:
 
     QStringList worksheet_names() const override;
     std::unique_ptr<SheetData> load_sheet(int index) override;
+    QString worksheet_part(int index) const { return m_sheets.at(size_t(index)).part; }
 
 private:
     struct SheetEntry { QString name; QString part; };
@@ -732,6 +733,14 @@ void XlsxSource::read_sheet(const QString &part, SheetData &data)
 std::unique_ptr<BookSource> open_xlsx(const QString &path)
 {
     return std::make_unique<XlsxSource>(path);
+}
+
+QString xlsx_worksheet_part(const QString &path, int index)
+{
+    const XlsxSource source(path);
+    if (index < 0 || index >= source.worksheet_names().size())
+        throw error_corrupt(path, QStringLiteral("没有第 %1 个工作表").arg(index + 1));
+    return source.worksheet_part(index);
 }
 
 } // namespace wb::detail

@@ -72,6 +72,7 @@ void XmlScanner::refill()
     const size_t keep = size_t(m_end - m_p);
     if (m_p && m_p != m_window.data()) {
         m_linesBefore += int(std::count(static_cast<const char *>(m_window.data()), m_p, '\n'));
+        m_bytesBefore += size_t(m_p - m_window.data());
         std::memmove(m_window.data(), m_p, keep);
     }
     // A token that did not fit doubles the window; otherwise a chunk is added.
@@ -126,6 +127,7 @@ XmlScanner::Token XmlScanner::next()
 {
     if (m_pendingEnd) {
         m_pendingEnd = false;
+        m_tagBegin = m_tagEnd;
         return EndTag;
     }
     if (!more_to_come())
@@ -206,6 +208,7 @@ XmlScanner::Token XmlScanner::next_token()
 XmlScanner::Token XmlScanner::scan_tag()
 {
     // At '<' of a start or end tag.
+    m_tagBegin = m_bytesBefore + size_t(m_p - m_begin);
     ++m_p;
     const bool closing = m_p < m_end && *m_p == '/';
     if (closing)
@@ -229,6 +232,7 @@ XmlScanner::Token XmlScanner::scan_tag()
         if (*m_p != '>' || m_open.empty() || m_open.back() != qname)
             fail(XmlScanError::Malformed);
         ++m_p;
+        m_tagEnd = m_bytesBefore + size_t(m_p - m_begin);
         m_open.pop_back();
         return EndTag;
     }
@@ -247,6 +251,7 @@ XmlScanner::Token XmlScanner::scan_tag()
                 fail(XmlScanError::TooDeep);
             m_open.emplace_back(qname);
             m_rootSeen = true;
+            m_tagEnd = m_bytesBefore + size_t(m_p - m_begin);
             return StartTag;
         }
         if (*m_p == '/') {
@@ -255,6 +260,7 @@ XmlScanner::Token XmlScanner::scan_tag()
             if (m_p[1] != '>')
                 fail(XmlScanError::Malformed);
             m_p += 2;
+            m_tagEnd = m_bytesBefore + size_t(m_p - m_begin);
             m_rootSeen = true;
             m_pendingEnd = true;  // next() hands out its EndTag
             return StartTag;

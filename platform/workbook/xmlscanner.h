@@ -46,6 +46,12 @@ public:
     std::string_view text() const { return m_text; }
     bool cdata() const { return m_cdata; }
     int line() const;
+    // StartTag and EndTag: byte offsets from the start of the part of the tag's '<' and of the
+    // byte just past its '>'. The EndTag of a self-closing tag has both at the end of that tag.
+    size_t tag_begin() const { return m_tagBegin; }
+    size_t tag_end() const { return m_tagEnd; }
+    // StartTag: whether the tag closes itself ("<row r=\"1\"/>").
+    bool self_closing() const { return m_pendingEnd; }
     // The views that name(), attribute() and text() hand out stay valid until the next call of
     // next().
     // Text: appends it to `out` as UTF-8, with entity and character references resolved
@@ -68,6 +74,9 @@ private:
     std::vector<char> m_window;    // streaming: the bytes read and not yet passed
     bool m_eof = true;
     int m_linesBefore = 0;         // streaming: line ends in the bytes already dropped
+    size_t m_bytesBefore = 0;      // streaming: bytes already dropped
+    size_t m_tagBegin = 0;
+    size_t m_tagEnd = 0;
     std::string_view m_local;
     std::string_view m_text;
     bool m_cdata = false;

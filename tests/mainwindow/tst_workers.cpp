@@ -354,6 +354,8 @@ void TstWorkers::messageTexts_data()
                                  << "<p>所选择的清单文件中没找到【数量】列，请确认文件或清单类型设置是否正确！</p>";
     QTest::newRow("save_excel_err1") << "save_excel_err1" << ""
                                      << "<p>保存文件失败！</p><p>请确认文件是否已开启！把模板文件关闭后再试。</p>";
+    QTest::newRow("save_excel_failed, reason escaped")
+        << "save_excel_failed" << "无法创建文件：<a.xlsx>" << "<p>保存文件失败！</p><p>无法创建文件：&lt;a.xlsx&gt;</p>";
     QTest::newRow("detail ignored") << "no_danjia" << "<b>"
                                     << "<p>所选择的清单文件中没找到【单价】，请确认文件或清单类型设置是否正确！</p>";
     QTest::newRow("unknown") << "what" << "x" << "";

@@ -6,11 +6,16 @@
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
 
-#include <QCoreApplication>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QEvent>
+#include <QMenu>
 #include <QStringList>
 #include <QTableWidget>
+#include <QTimer>
+#include <QtTest>
 
+#include <functional>
 #include <memory>
 
 // Stands in for the list table's key filter: counts the probe events that reach it, so a test
@@ -84,6 +89,33 @@ struct ListFixture
         (included ? w->radio_djlx_hs : w->radio_djlx_bhs)->setChecked(true);
     }
 };
+
+// Opens the context menu with a real context-menu event on the table's cell area and hands the
+// open menu to `act`.
+inline void with_menu(ListFixture &f, const std::function<void(QMenu *)> &act)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        seen = true;
+        act(menu);
+    });
+    QWidget *viewport = f.table()->viewport();
+    const QPoint pos(20, 20);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
+    QCoreApplication::sendEvent(viewport, &event);
+    QVERIFY(seen);
+}
+
+// Chooses the entry of an open menu by its text, as Return on the highlighted entry does.
+inline void choose_entry(QMenu *menu, const QString &text)
+{
+    for (QAction *a : menu->actions())
+        if (a->text() == text)
+            menu->setActiveAction(a);
+    QTest::keyClick(menu, Qt::Key_Return);
+}
 
 inline ListRow list_row(const QString &name, const QVariant &quantity, const QVariant &price,
                         const QVariant &rate = QStringLiteral("0.13"), const QString &spqm = QStringLiteral("-"))

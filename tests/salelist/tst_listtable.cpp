@@ -409,24 +409,6 @@ void TstListTable::rateChangeBeforeAnyList()
     QCOMPARE(boxes.count(), 0);
 }
 
-// Opens the context menu with a real context-menu event on the table's cell area and hands the
-// open menu to `act`.
-static void with_menu(ListFixture &f, const std::function<void(QMenu *)> &act)
-{
-    bool seen = false;
-    QTimer::singleShot(0, [&] {
-        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-        QVERIFY(menu);
-        seen = true;
-        act(menu);
-    });
-    QWidget *viewport = f.table()->viewport();
-    const QPoint pos(20, 20);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, pos, viewport->mapToGlobal(pos));
-    QCoreApplication::sendEvent(viewport, &event);
-    QVERIFY(seen);
-}
-
 void TstListTable::menu_data()
 {
     QTest::addColumn<bool>("loaded");
@@ -452,7 +434,8 @@ void TstListTable::menu()
         style = menu->styleSheet();
         QTest::keyClick(menu, Qt::Key_Escape);
     });
-    QCOMPARE(entries, QStringList{QStringLiteral("删除当前行:%1").arg(loaded)});
+    QCOMPARE(entries, (QStringList{QStringLiteral("表格内容导出为Excel文件:%1").arg(loaded),
+                                   QStringLiteral("删除当前行:%1").arg(loaded)}));
     QCOMPARE(style, listtable::MENU_QSS);
     // Dismissed: nothing changed.
     QCOMPARE(f.table()->rowCount(), loaded ? 3 : 13);
@@ -471,10 +454,7 @@ void TstListTable::deleteRow()
 
     // Row 5 goes through the menu; the rows below move up and the totals follow.
     f.table()->setCurrentCell(5, 2);
-    with_menu(f, [](QMenu *menu) {
-        QTest::keyClick(menu, Qt::Key_Down);
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
+    with_menu(f, [](QMenu *menu) { choose_entry(menu, QStringLiteral("删除当前行")); });
     QCOMPARE(f.table()->rowCount(), 6);
     QCOMPARE(f.table()->item(5, 1)->text(), QStringLiteral("商品3"));
     QCOMPARE(f.totals(), QStringLiteral("202.93|188.16|14.77"));
@@ -491,7 +471,7 @@ void TstListTable::deleteRow()
             entries << QStringLiteral("%1:%2").arg(a->text()).arg(a->isEnabled());
         menu->close();
     });
-    QCOMPARE(entries, QStringList{QStringLiteral("删除当前行:0")});
+    QCOMPARE(entries, (QStringList{QStringLiteral("表格内容导出为Excel文件:0"), QStringLiteral("删除当前行:0")}));
 }
 
 void TstListTable::deleteWithoutCurrentCell()

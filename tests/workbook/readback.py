@@ -1,6 +1,7 @@
-"""Prints, as JSON, what openpyxl reads from the xlsx given as argument: for every sheet its
-name, and for every cell record its value, type, font colour, fill, alignment, borders and
-number format, the custom column widths and row heights. Run with /usr/bin/python3."""
+"""Prints, as JSON, what openpyxl reads from the xlsx given as argument: which sheet is active,
+for every sheet its name, and for every cell record its value, type, font colour, fill,
+alignment, borders and number format, the custom column widths and row heights. Run with
+/usr/bin/python3."""
 import json
 import sys
 
@@ -14,7 +15,7 @@ def rgb(color):
 
 
 book = openpyxl.load_workbook(sys.argv[1])
-out = {"sheets": []}
+out = {"sheets": [], "active": book.active.title if book.active is not None else None}
 for ws in book.worksheets:
     cells = {}
     for row in ws.iter_rows():

@@ -1,0 +1,87 @@
+#include "coding/gui/workbook_coding_run.h"
+
+#include "coding/workbook_coding.h"
+#include "core/errors.h"
+#include "core/gui/msgbox.h"
+#include "core/state.h"
+#include "mainwindow/gui/mainwin.h"
+#include "platform/workbook/xlsxpatch.h"
+
+#include <QFileInfo>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QTableWidget>
+
+namespace {
+
+const QString TITLE = QStringLiteral("Lumo发票");
+
+void put(QTableWidget *table, int row, int col, const QString &text, Qt::Alignment align)
+{
+    auto *item = new QTableWidgetItem(text);
+    item->setTextAlignment(int(align));
+    table->setItem(row, col, item);
+}
+
+} // namespace
+
+void xinghaotable(MainWin *window)
+{
+    const QString path = mod::opened_file;
+    if (path.trimmed().isEmpty()) {
+        show_plain_box(QMessageBox::Critical, QStringLiteral("文件不存在"), QStringLiteral("还没选择清单文件！请选择清单文件。"));
+        return;
+    }
+    if (!QFileInfo(path).isFile()) {
+        show_plain_box(QMessageBox::Critical, QStringLiteral("文件不存在"), QStringLiteral("所选择的清单文件不存在！请重新选择。"));
+        return;
+    }
+    guarded(window, [&] {
+        try {
+            wb::check_savable_in_place(path);
+        } catch (const AppError &e) {
+            show_plain_box(QMessageBox::Critical, TITLE, e.message());
+            return;
+        }
+        const std::unique_ptr<wb::Workbook> book = wb::open_workbook(path);
+        const int sheetIndex = book->worksheet_index(coding::LIST_SHEET);
+        const coding::WorkbookCoding plan = coding::plan_workbook_coding(book->worksheets(coding::LIST_SHEET),
+                                                                        catalogue_copy());
+        book->close();
+        if (!plan.missingTitle.isEmpty()) {
+            show_plain_box(QMessageBox::Critical, TITLE,
+                           QStringLiteral("所选择的清单文件中没找到[%1]，请确认文件是否正确！").arg(plan.missingTitle));
+            return;
+        }
+
+        QTableWidget *table = window->table_qindan;
+        {
+            window->pBar->setMinimum(2);
+            window->pBar->setMaximum(plan.nrows + 1);
+            window->show_pbar_frame();
+            const auto hide = qScopeGuard([window] { window->end_progress(); });
+            table->setRowCount(plan.nrows - 1);
+            const QSignalBlocker block(table);
+            const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
+            const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+            for (int r = 0; r < int(plan.rows.size()); ++r) {
+                window->pBar->setValue(r + 2);
+                const coding::CodedRow &row = plan.rows[size_t(r)];
+                if (row.spec)
+                    put(table, r, 3, *row.spec, centre);
+                if (row.matched) {
+                    put(table, r, 1, row.name, centre);
+                    put(table, r, 11, row.acronym, left);
+                    put(table, r, 2, row.code, centre);
+                }
+                put(table, r, 0, row.allname, left);
+                put(table, r, 4, row.danwei, centre);
+                put(table, r, 5, row.shuliang, centre);
+                put(table, r, 6, row.danjia, centre);
+                put(table, r, 9, row.jine, centre);
+            }
+        }
+        wb::save_texts_in_place(path, sheetIndex, plan.titles);
+        show_plain_box(QMessageBox::Information, TITLE, QStringLiteral("数据整理完成！"));
+    });
+}

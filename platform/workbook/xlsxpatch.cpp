@@ -1,0 +1,658 @@
+// Saving an xlsx workbook in place after cells were written: the worksheet part is patched as
+// bytes (the new cells spliced in, nothing else of it rewritten) and the archive is copied
+// entry by entry with minizip, the other entries as raw compressed data.
+
+#include "platform/workbook/xlsxpatch.h"
+
+#include "core/errors.h"
+#include "platform/workbook/newworkbook.h"
+#include "platform/workbook/source.h"
+#include "platform/workbook/workbook.h"
+#include "platform/workbook/xmlscanner.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryFile>
+#include <unzip.h>
+#include <zip.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cstdio>
+#include <map>
+#include <optional>
+
+namespace wb {
+namespace {
+
+using detail::XmlScanError;
+using detail::XmlScanner;
+
+constexpr ZPOS64_T kMaxPartBytes = 256ull * 1024 * 1024;  // the reader's limit for one part
+constexpr ZPOS64_T kZip64Limit = 0xFFFFFFFFull;
+
+QString shown(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+AppError save_error(const QString &path, const QString &reason)
+{
+    return AppError(QStringLiteral("保存Excel文件失败：%1（%2）").arg(shown(path), reason));
+}
+
+// ---- the worksheet part
+
+// One change of the part's bytes: `remove` bytes at `at` give way to `insert`.
+struct Splice
+{
+    size_t at;
+    size_t remove;
+    std::string insert;
+};
+
+std::string_view prefix_of(const QByteArray &xml, size_t tagBegin)
+{
+    // "<x:row ..." -> "x:"; "<row ..." -> "".
+    const char *p = xml.constData() + tagBegin + 1;
+    const char *end = xml.constData() + xml.size();
+    const char *q = p;
+    while (q < end && *q != ':' && *q != ' ' && *q != '>' && *q != '/' && *q != '\t' && *q != '\r' && *q != '\n')
+        ++q;
+    return q < end && *q == ':' ? std::string_view(p, size_t(q - p + 1)) : std::string_view();
+}
+
+size_t offset_in(const QByteArray &xml, std::string_view raw)
+{
+    return size_t(raw.data() - xml.constData());
+}
+
+std::optional<int> parse_int(std::string_view v)
+{
+    if (v.empty() || v.size() > 9)
+        return std::nullopt;
+    int n = 0;
+    for (char c : v) {
+        if (c < '0' || c > '9')
+            return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n;
+}
+
+// Text as the content of <t>: XML special characters escaped, characters that XML 1.0 cannot
+// carry (and a literal "_xHHHH_") written as the spreadsheet's _xHHHH_ escapes.
+bool is_hex(QChar ch)
+{
+    return (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) || (ch >= QLatin1Char('a') && ch <= QLatin1Char('f'))
+           || (ch >= QLatin1Char('A') && ch <= QLatin1Char('F'));
+}
+
+std::string escaped_text(const QString &text)
+{
+    QString out;
+    out.reserve(text.size() + 8);
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        const ushort u = ch.unicode();
+        const bool control = (u < 0x20 && u != 0x09 && u != 0x0A && u != 0x0D) || u == 0xFFFE || u == 0xFFFF;
+        const bool literalEscape = ch == QLatin1Char('_') && i + 6 < text.size() && text.at(i + 1) == QLatin1Char('x')
+                                   && is_hex(text.at(i + 2)) && is_hex(text.at(i + 3)) && is_hex(text.at(i + 4))
+                                   && is_hex(text.at(i + 5)) && text.at(i + 6) == QLatin1Char('_');
+        if (control || literalEscape)
+            out += QStringLiteral("_x") + QStringLiteral("%1").arg(u, 4, 16, QLatin1Char('0')).toUpper() + QLatin1Char('_');
+        else if (ch == QLatin1Char('&'))
+            out += QLatin1String("&amp;");
+        else if (ch == QLatin1Char('<'))
+            out += QLatin1String("&lt;");
+        else if (ch == QLatin1Char('>'))
+            out += QLatin1String("&gt;");
+        else
+            out += ch;
+    }
+    return out.toUtf8().toStdString();
+}
+
+std::string cell_xml(std::string_view p, int row, int col, std::string_view style, const QString &text)
+{
+    const std::string ref = (column_letters(col) + QString::number(row)).toStdString();
+    std::string s;
+    s += '<';
+    s += p;
+    s += "c r=\"" + ref + "\"";
+    if (!style.empty()) {
+        s += " s=\"";
+        s += style;
+        s += '"';
+    }
+    s += " t=\"inlineStr\"><";
+    s += p;
+    s += "is><";
+    s += p;
+    s += 't';
+    if (!text.isEmpty() && (text.front().isSpace() || text.back().isSpace()))
+        s += " xml:space=\"preserve\"";
+    s += '>' + escaped_text(text) + "</";
+    s += p;
+    s += "t></";
+    s += p;
+    s += "is></";
+    s += p;
+    s += "c>";
+    return s;
+}
+
+using RowTexts = std::map<int, QString>;          // column -> text
+using SheetTexts = std::map<int, RowTexts>;       // row -> its texts
+
+// Finds where the texts go in the worksheet XML and returns the patched bytes. It scans the part
+// held whole in memory (not streamed), so the attribute views it keeps stay valid to the end.
+class SheetPatcher
+{
+public:
+    SheetPatcher(const QByteArray &xml, const SheetTexts &texts, const QString &path, const QString &part)
+        : m_xml(xml), m_texts(texts), m_path(path), m_part(part), m_pending(m_texts.begin()) {}
+
+    std::string run()
+    {
+        try {
+            scan();
+        } catch (const XmlScanError &e) {
+            throw detail::error_corrupt(m_path, QStringLiteral("%1 不是有效的XML（第 %2 行）").arg(m_part).arg(e.line));
+        }
+        if (!m_sawSheetData)
+            throw detail::error_corrupt(m_path, QStringLiteral("%1 中没有单元格数据").arg(m_part));
+        widen_dimension();
+        std::sort(m_splices.begin(), m_splices.end(), [](const Splice &a, const Splice &b) { return a.at < b.at; });
+        std::string out;
+        out.reserve(size_t(m_xml.size()) + 256);
+        size_t from = 0;
+        for (const Splice &s : m_splices) {
+            out.append(m_xml.constData() + from, s.at - from);
+            out += s.insert;
+            from = s.at + s.remove;
+        }
+        out.append(m_xml.constData() + from, size_t(m_xml.size()) - from);
+        return out;
+    }
+
+private:
+    enum Ctx : uint8_t { Other, Sheet, SheetData, Row, Cell, Skip };
+
+    struct CellPos
+    {
+        int col;
+        size_t begin, end = 0;
+        std::string style;
+        bool formula = false;
+    };
+
+    struct RowPos
+    {
+        int number = 0;
+        size_t startBegin = 0, startEnd = 0;
+        bool selfClosing = false;
+        std::string_view prefix;
+        std::optional<std::string_view> spans;  // raw value inside the buffer
+        std::vector<CellPos> cells;
+    };
+
+    void scan()
+    {
+        XmlScanner x(m_xml.constData(), m_xml.constData() + m_xml.size());
+        std::vector<Ctx> stack;
+        int lastRow = 0;
+        for (XmlScanner::Token tok; (tok = x.next()) != XmlScanner::End;) {
+            if (tok == XmlScanner::StartTag) {
+                const Ctx parent = stack.empty() ? Other : stack.back();
+                const std::string_view name = x.name();
+                Ctx ctx = Skip;
+                if (parent == Other) {
+                    ctx = Sheet;
+                } else if (parent == Sheet && name == "dimension") {
+                    std::string_view ref;
+                    if (x.attribute("ref", ref))
+                        m_dimension = ref;
+                } else if (parent == Sheet && name == "sheetData") {
+                    ctx = SheetData;
+                    m_sawSheetData = true;
+                    m_prefix = prefix_of(m_xml, x.tag_begin());
+                    if (x.self_closing())
+                        m_sheetDataSelfClosingEnd = x.tag_end();
+                } else if (parent == SheetData && name == "row") {
+                    ctx = Row;
+                    m_row = RowPos();
+                    std::string_view r;
+                    const auto n = x.attribute("r", r) ? parse_int(r) : std::optional<int>(lastRow + 1);
+                    if (!n || *n < 1)
+                        throw detail::error_corrupt(m_path, QStringLiteral("%1 中的行号无效").arg(m_part));
+                    m_row.number = lastRow = *n;
+                    m_row.startBegin = x.tag_begin();
+                    m_row.startEnd = x.tag_end();
+                    m_row.selfClosing = x.self_closing();
+                    m_row.prefix = prefix_of(m_xml, x.tag_begin());
+                    std::string_view spans;
+                    if (x.attribute("spans", spans))
+                        m_row.spans = spans;
+                    insert_rows_before(m_row.number, m_row.startBegin);
+                    m_lastCol = 0;
+                } else if (parent == Row && name == "c") {
+                    ctx = Cell;
+                    std::string_view ref, style;
+                    int col = m_lastCol + 1;
+                    if (x.attribute("r", ref)) {
+                        size_t letters = 0;
+                        col = 0;
+                        while (letters < ref.size() && std::isalpha(static_cast<unsigned char>(ref[letters])) && col <= 16384)
+                            col = col * 26 + (std::toupper(static_cast<unsigned char>(ref[letters++])) - 'A' + 1);
+                        if (letters == 0 || col > 16384)
+                            throw detail::error_corrupt(m_path, QStringLiteral("%1 中的单元格地址无效").arg(m_part));
+                    }
+                    m_lastCol = col;
+                    CellPos cell{col, x.tag_begin()};
+                    if (x.attribute("s", style))
+                        cell.style = std::string(style);
+                    m_row.cells.push_back(cell);
+                } else if (parent == Cell && name == "f") {
+                    m_row.cells.back().formula = true;
+                }
+                stack.push_back(ctx);
+            } else if (tok == XmlScanner::EndTag) {
+                const Ctx ctx = stack.back();
+                stack.pop_back();
+                if (ctx == Cell) {
+                    m_row.cells.back().end = x.tag_end();
+                } else if (ctx == Row) {
+                    patch_row(x.tag_begin());
+                } else if (ctx == SheetData) {
+                    if (m_sheetDataSelfClosingEnd)
+                        open_self_closing(*m_sheetDataSelfClosingEnd, m_prefix, "sheetData", rows_xml_until(INT_MAX));
+                    else
+                        insert(x.tag_begin(), rows_xml_until(INT_MAX));
+                }
+            }
+        }
+    }
+
+    void insert(size_t at, std::string text)
+    {
+        if (!text.empty())
+            m_splices.push_back({at, 0, std::move(text)});
+    }
+
+    // "<row .../>" ending at `tagEnd` becomes "<row ...>" + inner + "</row>".
+    void open_self_closing(size_t tagEnd, std::string_view prefix, const char *name, std::string inner)
+    {
+        if (inner.empty())
+            return;
+        std::string text = ">" + inner + "</";
+        text += prefix;
+        text += name;
+        text += '>';
+        m_splices.push_back({tagEnd - 2, 2, std::move(text)});
+    }
+
+    // The XML of the new rows for every pending row numbered below `limit`.
+    std::string rows_xml_until(int limit)
+    {
+        std::string out;
+        for (; m_pending != m_texts.end() && m_pending->first < limit; ++m_pending) {
+            out += '<';
+            out += m_prefix;
+            out += "row r=\"" + std::to_string(m_pending->first) + "\">";
+            for (const auto &[col, text] : m_pending->second)
+                out += cell_xml(m_prefix, m_pending->first, col, {}, text);
+            out += "</";
+            out += m_prefix;
+            out += "row>";
+        }
+        return out;
+    }
+
+    void insert_rows_before(int rowNumber, size_t at)
+    {
+        insert(at, rows_xml_until(rowNumber));
+    }
+
+    void patch_row(size_t endTagBegin)
+    {
+        if (m_pending == m_texts.end() || m_pending->first != m_row.number)
+            return;
+        const RowTexts &texts = m_pending->second;
+        ++m_pending;
+        std::string appended;
+        for (const auto &[col, text] : texts) {
+            const auto same = std::find_if(m_row.cells.begin(), m_row.cells.end(), [c = col](const CellPos &p) { return p.col == c; });
+            if (same != m_row.cells.end()) {
+                if (same->formula)
+                    throw AppError(QStringLiteral("保存Excel文件失败：%1（单元格 %2%3 含有公式，不能覆盖）")
+                                       .arg(shown(m_path), column_letters(col)).arg(m_row.number));
+                m_splices.push_back({same->begin, same->end - same->begin,
+                                     cell_xml(m_row.prefix, m_row.number, col, same->style, text)});
+                continue;
+            }
+            const auto after = std::find_if(m_row.cells.begin(), m_row.cells.end(), [c = col](const CellPos &p) { return p.col > c; });
+            if (after != m_row.cells.end())
+                insert(after->begin, cell_xml(m_row.prefix, m_row.number, col, {}, text));
+            else
+                appended += cell_xml(m_row.prefix, m_row.number, col, {}, text);
+        }
+        if (m_row.selfClosing)
+            open_self_closing(m_row.startEnd, m_row.prefix, "row", appended);
+        else
+            insert(endTagBegin, appended);
+        widen_spans(texts);
+    }
+
+    void widen_spans(const RowTexts &texts)
+    {
+        if (!m_row.spans)
+            return;
+        const std::string_view v = *m_row.spans;
+        const size_t colon = v.find(':');
+        const auto first = colon == std::string_view::npos ? std::nullopt : parse_int(v.substr(0, colon));
+        const auto last = colon == std::string_view::npos ? std::nullopt : parse_int(v.substr(colon + 1));
+        // A span that is not one simple range is only a hint; it is widened when it is simple.
+        if (!first || !last)
+            return;
+        const int lo = std::min(*first, texts.begin()->first);
+        const int hi = std::max(*last, texts.rbegin()->first);
+        if (lo != *first || hi != *last)
+            m_splices.push_back({offset_in(m_xml, v), v.size(), std::to_string(lo) + ":" + std::to_string(hi)});
+    }
+
+    void widen_dimension()
+    {
+        if (!m_dimension)
+            return;
+        Range range;
+        try {
+            range = Range::parse(QString::fromUtf8(m_dimension->data(), int(m_dimension->size())));
+        } catch (const AppError &) {
+            return;  // a dimension we cannot read is left to the reader, which never trusts it
+        }
+        Range wide = range;
+        for (const auto &[row, cols] : m_texts) {
+            wide.first_row = std::min(wide.first_row, row);
+            wide.last_row = std::max(wide.last_row, row);
+            wide.first_col = std::min(wide.first_col, cols.begin()->first);
+            wide.last_col = std::max(wide.last_col, cols.rbegin()->first);
+        }
+        QString ref = column_letters(wide.first_col) + QString::number(wide.first_row);
+        if (wide.last_row != wide.first_row || wide.last_col != wide.first_col)
+            ref += QLatin1Char(':') + column_letters(wide.last_col) + QString::number(wide.last_row);
+        m_splices.push_back({offset_in(m_xml, *m_dimension), m_dimension->size(), ref.toStdString()});
+    }
+
+    const QByteArray &m_xml;
+    const SheetTexts &m_texts;
+    const QString &m_path;
+    const QString &m_part;
+    SheetTexts::const_iterator m_pending;  // first row of texts not yet placed
+    std::vector<Splice> m_splices;
+    std::optional<std::string_view> m_dimension;
+    std::optional<size_t> m_sheetDataSelfClosingEnd;
+    std::string_view m_prefix;
+    bool m_sawSheetData = false;
+    RowPos m_row;
+    int m_lastCol = 0;
+};
+
+// ---- the archive
+
+struct Unzip
+{
+    unzFile file = nullptr;
+    ~Unzip()
+    {
+        if (file)
+            unzClose(file);
+    }
+};
+
+struct Zip
+{
+    zipFile file = nullptr;
+    ~Zip()
+    {
+        if (file)
+            zipClose(file, nullptr);
+    }
+    int close(const char *comment)
+    {
+        zipFile f = file;
+        file = nullptr;
+        return zipClose(f, comment);
+    }
+};
+
+// Copies an archive entry by entry into `out`; the entry named `part` gets `replace` (deflated
+// anew), every other entry its raw compressed bytes.
+class ArchiveCopy
+{
+public:
+    ArchiveCopy(const QString &path, const QString &part, const SheetTexts &texts)
+        : m_path(path), m_part(part.toLower()), m_texts(texts) {}
+
+    void write(const QString &target)
+    {
+        Unzip in;
+        in.file = unzOpen64(QFile::encodeName(m_path).constData());
+        if (!in.file)
+            throw detail::error_corrupt(m_path, QStringLiteral("压缩包无法打开"));
+        Zip out;
+        out.file = zipOpen64(QFile::encodeName(target).constData(), APPEND_STATUS_CREATE);
+        if (!out.file)
+            throw save_error(m_path, QStringLiteral("无法创建临时文件"));
+
+        bool patched = false;
+        int rc = unzGoToFirstFile(in.file);
+        while (rc == UNZ_OK) {
+            patched = copy_entry(in.file, out.file) || patched;
+            rc = unzGoToNextFile(in.file);
+        }
+        if (rc != UNZ_END_OF_LIST_OF_FILE)
+            throw detail::error_corrupt(m_path, QStringLiteral("压缩包目录已损坏"));
+        if (!patched)
+            throw detail::error_corrupt(m_path, QStringLiteral("缺少 %1").arg(m_part));
+
+        unz_global_info64 global;
+        QByteArray comment;
+        if (unzGetGlobalInfo64(in.file, &global) == UNZ_OK && global.size_comment > 0) {
+            comment.resize(int(global.size_comment) + 1);
+            if (unzGetGlobalComment(in.file, comment.data(), uLong(comment.size())) < 0)
+                comment.clear();
+        }
+        if (out.close(comment.isEmpty() ? nullptr : comment.constData()) != ZIP_OK)
+            throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
+    }
+
+private:
+    // Copies the current entry of `in`; true when it was the patched part.
+    bool copy_entry(unzFile in, zipFile out)
+    {
+        unz_file_info64 info;
+        if (unzGetCurrentFileInfo64(in, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+            throw detail::error_corrupt(m_path, QStringLiteral("压缩包目录已损坏"));
+        QByteArray name(int(info.size_filename) + 1, '\0');
+        QByteArray extra(int(info.size_file_extra), '\0');
+        QByteArray comment(int(info.size_file_comment) + 1, '\0');
+        if (unzGetCurrentFileInfo64(in, &info, name.data(), uLong(name.size()), extra.data(), uLong(extra.size()),
+                                    comment.data(), uLong(comment.size()))
+            != UNZ_OK)
+            throw detail::error_corrupt(m_path, QStringLiteral("压缩包目录已损坏"));
+        name.resize(int(info.size_filename));
+        if (info.flag & 1)
+            throw save_error(m_path, QStringLiteral("工作簿已加密"));
+
+        zip_fileinfo zi = {};
+        zi.tmz_date.tm_sec = info.tmu_date.tm_sec;
+        zi.tmz_date.tm_min = info.tmu_date.tm_min;
+        zi.tmz_date.tm_hour = info.tmu_date.tm_hour;
+        zi.tmz_date.tm_mday = info.tmu_date.tm_mday;
+        zi.tmz_date.tm_mon = info.tmu_date.tm_mon;
+        zi.tmz_date.tm_year = info.tmu_date.tm_year;
+        zi.dosDate = info.dosDate;
+        zi.internal_fa = info.internal_fa;
+        zi.external_fa = info.external_fa;
+        // minizip writes its own zip64 block where one is needed; a copied one would stand twice.
+        int extraLen = extra.size();
+        if (extraLen > 0)
+            zipRemoveExtraInfoBlock(extra.data(), &extraLen, 0x0001);
+        const char *entryComment = info.size_file_comment > 0 ? comment.constData() : nullptr;
+        const uLong utf8Flag = info.flag & 0x800;
+
+        const bool isPart = QString::fromUtf8(name).toLower() == m_part;
+        if (isPart) {
+            const std::string patched = SheetPatcher(read_part(in, info), m_texts, m_path, m_part).run();
+            if (zipOpenNewFileInZip4_64(out, name.constData(), &zi, nullptr, 0, extraLen ? extra.constData() : nullptr,
+                                        uInt(extraLen), entryComment, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
+                                        DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, info.version, utf8Flag,
+                                        patched.size() >= kZip64Limit ? 1 : 0)
+                    != ZIP_OK
+                || zipWriteInFileInZip(out, patched.data(), unsigned(patched.size())) != ZIP_OK
+                || zipCloseFileInZip(out) != ZIP_OK)
+                throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
+            return true;
+        }
+
+        int method = 0, level = 0;
+        if (unzOpenCurrentFile2(in, &method, &level, 1) != UNZ_OK)
+            throw detail::error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(QString::fromUtf8(name)));
+        QByteArray localExtra(unzGetLocalExtrafield(in, nullptr, 0), '\0');
+        if (!localExtra.isEmpty() && unzGetLocalExtrafield(in, localExtra.data(), unsigned(localExtra.size())) < 0)
+            localExtra.clear();
+        int localLen = localExtra.size();
+        if (localLen > 0)
+            zipRemoveExtraInfoBlock(localExtra.data(), &localLen, 0x0001);
+        const bool zip64 = info.uncompressed_size >= kZip64Limit || info.compressed_size >= kZip64Limit;
+        if (zipOpenNewFileInZip4_64(out, name.constData(), &zi, localLen ? localExtra.constData() : nullptr,
+                                    uInt(localLen), extraLen ? extra.constData() : nullptr, uInt(extraLen),
+                                    entryComment, method, level, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                    nullptr, 0, info.version, utf8Flag, zip64 ? 1 : 0)
+            != ZIP_OK) {
+            unzCloseCurrentFile(in);
+            throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
+        }
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        ZPOS64_T copied = 0;
+        for (;;) {
+            const int n = unzReadCurrentFile(in, buffer.data(), unsigned(buffer.size()));
+            if (n < 0) {
+                unzCloseCurrentFile(in);
+                throw detail::error_corrupt(m_path, QStringLiteral("%1 的压缩数据已损坏").arg(QString::fromUtf8(name)));
+            }
+            if (n == 0)
+                break;
+            copied += ZPOS64_T(n);
+            if (zipWriteInFileInZip(out, buffer.constData(), unsigned(n)) != ZIP_OK) {
+                unzCloseCurrentFile(in);
+                throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
+            }
+        }
+        unzCloseCurrentFile(in);
+        if (copied != info.compressed_size)
+            throw detail::error_corrupt(m_path, QStringLiteral("%1 的压缩数据不完整").arg(QString::fromUtf8(name)));
+        if (zipCloseFileInZipRaw64(out, info.uncompressed_size, info.crc) != ZIP_OK)
+            throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
+        return false;
+    }
+
+    // The current entry inflated, its CRC checked.
+    QByteArray read_part(unzFile in, const unz_file_info64 &info)
+    {
+        if (info.uncompressed_size > kMaxPartBytes)
+            throw detail::error_too_large(m_path, m_part);
+        if (unzOpenCurrentFile(in) != UNZ_OK)
+            throw detail::error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(m_part));
+        QByteArray data(int(info.uncompressed_size), Qt::Uninitialized);
+        int filled = 0;
+        while (filled < data.size()) {
+            const int n = unzReadCurrentFile(in, data.data() + filled, unsigned(std::min(data.size() - filled, 1 << 20)));
+            if (n < 0) {
+                unzCloseCurrentFile(in);
+                throw detail::error_corrupt(m_path, QStringLiteral("%1 的压缩数据已损坏").arg(m_part));
+            }
+            if (n == 0)
+                break;
+            filled += n;
+        }
+        data.resize(filled);
+        if (unzCloseCurrentFile(in) != UNZ_OK)
+            throw detail::error_corrupt(m_path, QStringLiteral("%1 的压缩数据校验失败").arg(m_part));
+        return data;
+    }
+
+    const QString &m_path;
+    const QString m_part;
+    const SheetTexts &m_texts;
+};
+
+// The saved copy must read back with every text in its cell and the rest of the sheet's extent.
+void verify(const QString &copy, const QString &path, int sheetIndex, const SheetTexts &texts, const UsedRange &before)
+{
+    const auto book = open_workbook(copy);
+    const Worksheet &sheet = book->worksheets(sheetIndex);
+    for (const auto &[row, cols] : texts) {
+        for (const auto &[col, text] : cols) {
+            const CellValue v = sheet.cells(row, col);
+            if (!v.isText() || v.text != text)
+                throw save_error(path, QStringLiteral("写入后核对失败"));
+        }
+    }
+    const UsedRange after = sheet.used_range();
+    if (after.last_row() < before.last_row() || after.last_column() < before.last_column())
+        throw save_error(path, QStringLiteral("写入后核对失败"));
+}
+
+} // namespace
+
+void check_savable_in_place(const QString &path)
+{
+    if (detail::workbook_kind(path) == detail::FileKind::Xls)
+        throw AppError(QStringLiteral("文件 %1 是旧版Excel格式（.xls），本程序不能保存这种格式。"
+                                      "请先在Excel中把它另存为.xlsx格式，再用新文件操作。")
+                           .arg(shown(path)));
+}
+
+void save_texts_in_place(const QString &path, int sheetIndex, const std::vector<CellText> &texts)
+{
+    check_savable_in_place(path);
+    if (texts.empty())
+        return;
+    SheetTexts byRow;
+    for (const CellText &t : texts) {
+        if (t.row < 1 || t.row > 1048576 || t.col < 1 || t.col > 16384)
+            throw save_error(path, QStringLiteral("单元格位置超出范围"));
+        byRow[t.row][t.col] = t.text;
+    }
+
+    // A link is followed: the file it names is saved, the link stays.
+    const QFileInfo given(path);
+    const QString target = given.isSymLink() ? given.canonicalFilePath() : given.absoluteFilePath();
+    const QString part = detail::xlsx_worksheet_part(target, sheetIndex - 1);
+    const UsedRange before = open_workbook(target)->worksheets(sheetIndex).used_range();
+
+    QString tmpPath;
+    {
+        QTemporaryFile reserve(QFileInfo(target).absoluteDir().filePath(QStringLiteral(".~xlsx-XXXXXX.tmp")));
+        reserve.setAutoRemove(false);
+        if (!reserve.open())
+            throw save_error(path, QStringLiteral("无法在文件夹中创建文件：%1").arg(reserve.errorString()));
+        tmpPath = reserve.fileName();
+    }
+    try {
+        ArchiveCopy(target, part, byRow).write(tmpPath);
+        verify(tmpPath, path, sheetIndex, byRow, before);
+        QFile::setPermissions(tmpPath, QFile::permissions(target));
+        if (std::rename(QFile::encodeName(tmpPath).constData(), QFile::encodeName(target).constData()) != 0)
+            throw save_error(path, QStringLiteral("无法替换原文件，文件可能正被其他程序使用"));
+    } catch (...) {
+        QFile::remove(tmpPath);
+        throw;
+    }
+}
+
+} // namespace wb

@@ -1,0 +1,334 @@
+// The template button and the list table's export entry on the main window: the proposed
+// names, cancelled dialogs, the worker started under the window's protocol, the messages shown
+// at the end, and closing the window while an export runs.
+
+#include "core/paths.h"
+#include "core/state.h"
+#include "export/excel/savepaths.h"
+#include "mainwindow/messages.h"
+#include "mainwindow/settings.h"
+#include "platform/gui/desktop.h"
+#include "platform/workbook/newworkbook.h"
+#include "salelist/gui/listtable.h"
+#include "salelist/listfixture.h"
+#include "support/scripted.h"
+#include "workbook/readback.h"
+
+#include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using settings::Key;
+
+namespace {
+
+const QDateTime kNow(QDate(2024, 3, 5), QTime(21, 7, 1));
+
+QString stored_save_dir()
+{
+    auto ini = open_config_ini();
+    return ini->contains(settings::path(Key::LASTSAVEDIR)) ? settings::read_raw(*ini, Key::LASTSAVEDIR)
+                                                           : QStringLiteral("<absent>");
+}
+
+void store_save_dir(const QString &value)
+{
+    auto ini = open_config_ini();
+    if (value == QLatin1String("<absent>"))
+        ini->remove(settings::path(Key::LASTSAVEDIR));
+    else
+        settings::write(*ini, Key::LASTSAVEDIR, value);
+    settings::sync_or_throw(*ini);
+}
+
+QStringList files_in(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// n priced rows of distinct items.
+ListRows many_rows(int n)
+{
+    ListRows rows;
+    rows.reserve(n);
+    for (int i = 0; i < n; ++i)
+        rows << list_row(QStringLiteral("商品%1").arg(i), QStringLiteral("%1").arg(i % 50 + 1), QStringLiteral("9.99"));
+    return rows;
+}
+
+} // namespace
+
+class TstExcelWindow : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void proposalAndCancel_data();
+    void proposalAndCancel();
+    void templateCommand_data();
+    void templateCommand();
+    void templateRefusesAFolder();
+    void exportThroughTheMenu();
+    void exportFailureIsShown_data();
+    void exportFailureIsShown();
+    void closingWhileExporting();
+
+private:
+    std::unique_ptr<QTemporaryDir> m_dir;
+    std::unique_ptr<ListFixture> m_f;
+    std::unique_ptr<ScriptedBoxes> m_boxes;
+    std::unique_ptr<ScriptedDialogs> m_dialogs;
+    QStringList m_opened;
+};
+
+void TstExcelWindow::init()
+{
+    m_dir = std::make_unique<QTemporaryDir>();
+    m_boxes = std::make_unique<ScriptedBoxes>();
+    m_dialogs = std::make_unique<ScriptedDialogs>();
+    excel::set_clock([] { return kNow; });
+    m_opened.clear();
+    seams::set_open_path_runner([this](const QString &path) {
+        m_opened << path;
+        return true;
+    });
+    store_save_dir("<absent>");
+    mod::type_qindan.clear();
+    mod::mobanfile.clear();
+    m_f = std::make_unique<ListFixture>();
+    m_f->w->cwd = m_dir->path();
+}
+
+void TstExcelWindow::cleanup()
+{
+    m_f.reset();
+    m_dialogs.reset();
+    m_boxes.reset();
+    excel::set_clock({});
+    seams::set_open_path_runner({});
+    m_dir.reset();
+}
+
+void TstExcelWindow::proposalAndCancel_data()
+{
+    QTest::addColumn<bool>("isTemplate");
+    QTest::addColumn<QString>("stored");  // LASTSAVEDIR: "<absent>", a text, or "<kept>" for an existing folder
+    QTest::addColumn<QString>("answer");  // the dialog's cancelled answer
+    QTest::addColumn<bool>("fromStored"); // the proposal starts in the stored folder, else in cwd
+    for (bool isTemplate : {true, false}) {
+        const char *which = isTemplate ? "template" : "export";
+        QTest::addRow("%s: no key", which) << isTemplate << "<absent>" << "" << false;
+        QTest::addRow("%s: empty", which) << isTemplate << "" << "" << false;
+        QTest::addRow("%s: deleted folder", which) << isTemplate << "/no/such/folder" << "   " << false;
+        QTest::addRow("%s: existing folder", which) << isTemplate << "<kept>" << "" << true;
+    }
+}
+
+void TstExcelWindow::proposalAndCancel()
+{
+    QFETCH(bool, isTemplate);
+    QFETCH(QString, stored);
+    QFETCH(QString, answer);
+    QFETCH(bool, fromStored);
+    const QString kept = m_dir->filePath("kept");
+    QVERIFY(QDir().mkpath(kept));
+    store_save_dir(stored == "<kept>" ? kept : stored);
+    const QString before = stored_save_dir();
+    MainWin &w = *m_f->w;
+    if (!isTemplate)
+        w.fill_qindantable(three_rows());
+    const int tab = w.tabWidget->currentIndex();
+
+    m_dialogs->answer(answer);
+    isTemplate ? w.downLoadMoBan() : w.table_toexcel();
+
+    QCOMPARE(m_dialogs->asked().size(), 1);
+    const seams::FileDialogRequest &asked = m_dialogs->asked().first();
+    const QString start = fromStored ? kept : m_dir->path();
+    QCOMPARE(asked.kind, seams::FileDialogKind::Save);
+    QCOMPARE(asked.parent, &w);
+    QCOMPARE(asked.caption, isTemplate ? QStringLiteral("保存Excel清单模板文件") : QStringLiteral("保存Excel文件"));
+    QCOMPARE(asked.dir, isTemplate ? start + "/标准清单模板" : start + "/清单导出数据_24_03_05_21_07_01");
+    QCOMPARE(asked.filter, QStringLiteral("Excel Files(*.xlsx)"));
+
+    // Cancelled: nothing changed, nothing started, nothing written.
+    QCOMPARE(stored_save_dir(), before);
+    QCOMPARE(w.tabWidget->currentIndex(), tab);
+    QVERIFY(w.frm_pbar->isHidden());
+    QVERIFY(!w._thread);
+    QVERIFY(mod::mobanfile.isEmpty());
+    QCOMPARE(m_boxes->count(), 0);
+    QCOMPARE(files_in(m_dir->path()), QStringList{"kept"});
+}
+
+void TstExcelWindow::templateCommand_data()
+{
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("opened with its program") << true;
+    QTest::newRow("no program to open it") << false;
+}
+
+void TstExcelWindow::templateCommand()
+{
+    QFETCH(bool, opens);
+    if (!opens)
+        seams::set_open_path_runner([this](const QString &path) {
+            m_opened << path;
+            return false;
+        });
+    MainWin &w = *m_f->w;
+    const QString folder = m_dir->filePath("模板 目录");
+    QVERIFY(QDir().mkpath(folder));
+    const QString chosen = folder + "/标准清单模板.xlsx";
+    QFile old(chosen);
+    QVERIFY(old.open(QIODevice::WriteOnly));
+    old.write("an older file of that name");
+    old.close();
+
+    m_dialogs->answer(chosen);
+    w.downLoadMoBan();
+    // Started: folder remembered, the list tab shown with the progress frame over it.
+    QCOMPARE(stored_save_dir(), folder);
+    QCOMPARE(mod::mobanfile, chosen);
+    QCOMPARE(w.tabWidget->currentIndex(), 0);
+    QVERIFY(!w.frm_pbar->isHidden());
+    QVERIFY(!w.pBar->isHidden());
+    QCOMPARE(w.pBar->minimum(), 1);
+    QCOMPARE(w.pBar->maximum(), 100);
+
+    QTRY_VERIFY_WITH_TIMEOUT(!w._thread, 30000);
+    QTRY_COMPARE(m_opened, QStringList{chosen});
+    QVERIFY(w.frm_pbar->isHidden());
+    QVERIFY(w.pBar->isHidden());
+    QCOMPARE(read_back(chosen).value("active").toString(), QStringLiteral("清单模板"));
+    QCOMPARE(files_in(folder), QStringList{"标准清单模板.xlsx"});
+    if (opens) {
+        QCOMPARE(m_boxes->count(), 0);
+    } else {
+        QTRY_COMPARE(m_boxes->count(), 1);
+        QVERIFY2(m_boxes->last().text.contains(QDir::toNativeSeparators(chosen)), qPrintable(m_boxes->texts()));
+    }
+}
+
+void TstExcelWindow::templateRefusesAFolder()
+{
+    MainWin &w = *m_f->w;
+    store_save_dir("/earlier");
+    const QString chosen = m_dir->filePath("标准清单模板.xlsx");
+    QVERIFY(QDir().mkpath(chosen + "/inside"));
+    const int tab = w.tabWidget->currentIndex();
+
+    m_dialogs->answer(chosen);
+    w.downLoadMoBan();
+
+    QCOMPARE(m_boxes->count(), 1);
+    const AskedBox box = m_boxes->last();
+    QCOMPARE(box.text, QStringLiteral("<p>保存文件失败！</p><p>请确认文件是否已开启！把模板文件关闭后再试。</p>"));
+    QVERIFY(box.styleSheet.contains("min-width: 300px"));
+    QCOMPARE(box.buttons, QStringList{"确定"});
+    QCOMPARE(box.parent, &w);
+    QCOMPARE(stored_save_dir(), QStringLiteral("/earlier"));
+    QVERIFY(mod::mobanfile.isEmpty());
+    QCOMPARE(w.tabWidget->currentIndex(), tab);
+    QVERIFY(w.frm_pbar->isHidden());
+    QVERIFY(!w._thread);
+    QVERIFY(QFileInfo(chosen + "/inside").isDir());
+}
+
+void TstExcelWindow::exportThroughTheMenu()
+{
+    MainWin &w = *m_f->w;
+    w.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    // A standard-template list is shown; a later load that failed left another layout behind.
+    mod::type_qindan = QStringLiteral("bz");
+    w.fill_qindantable(three_rows());
+    mod::type_qindan = QStringLiteral("xs");
+
+    const QString chosen = m_dir->filePath("清单导出数据.xlsx");
+    m_dialogs->answer(chosen);
+    with_menu(*m_f, [](QMenu *menu) { choose_entry(menu, QStringLiteral("表格内容导出为Excel文件")); });
+    QCOMPARE(m_dialogs->asked().size(), 1);
+    QVERIFY(!w.frm_pbar->isHidden());
+    QCOMPARE(w.pBar->maximum(), 4);
+
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->count(), 1, 30000);
+    const AskedBox box = m_boxes->last();
+    QCOMPARE(box.text, QStringLiteral("<p>清单表格导出完毕！</p>"));
+    QVERIFY(box.styleSheet.contains("min-width: 350px"));
+    QCOMPARE(box.parent, &w);
+    QTRY_VERIFY(!w._thread);
+    QVERIFY(w.frm_pbar->isHidden());
+    QCOMPARE(stored_save_dir(), m_dir->path());
+
+    // The rows as the table shows them, without the full-name column.
+    const QJsonObject sht = sheet_of(read_back(chosen), 0);
+    QCOMPARE(sht.value("max_column").toInt(), 11);
+    QCOMPARE(sht.value("max_row").toInt(), 4);
+    for (int r = 0; r < 3; ++r)
+        for (int c : {pricing::C_MC, pricing::C_BM, pricing::C_GGXH, pricing::C_DW}) {
+            const QString ref = wb::column_letters(c) + QString::number(r + 2);
+            QCOMPARE(cell_of(sht, ref).value("value").toString(), w.table_qindan->item(r, c)->text());
+        }
+    QCOMPARE(cell_of(sht, "J3").value("value").toDouble(), w.table_qindan->item(1, pricing::C_BHSJE)->text().toDouble());
+}
+
+void TstExcelWindow::exportFailureIsShown_data()
+{
+    QTest::addColumn<QString>("target");   // relative to the test folder
+    QTest::addColumn<QString>("text");     // start of the box's text
+    QTest::addColumn<bool>("remembered");  // LASTSAVEDIR names the chosen folder afterwards
+    QTest::newRow("a folder in place of the file")
+        << "folder.xlsx" << "<p>保存文件失败！</p><p>请确认文件是否已开启！把模板文件关闭后再试。</p>" << false;
+    QTest::newRow("a missing folder") << "gone/x.xlsx" << "<p>保存文件失败！</p><p>保存Excel文件失败：" << true;
+}
+
+void TstExcelWindow::exportFailureIsShown()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, text);
+    QFETCH(bool, remembered);
+    MainWin &w = *m_f->w;
+    QVERIFY(QDir().mkpath(m_dir->filePath("folder.xlsx")));
+    store_save_dir("/earlier");
+    w.fill_qindantable(three_rows());
+
+    const QString chosen = m_dir->filePath(target);
+    m_dialogs->answer(chosen);
+    w.table_toexcel();
+    QTRY_COMPARE_WITH_TIMEOUT(m_boxes->count(), 1, 30000);
+    QVERIFY2(m_boxes->last().text.startsWith(text), qPrintable(m_boxes->texts()));
+    QVERIFY(m_boxes->last().styleSheet.contains("min-width: 350px"));
+    QTRY_VERIFY(!w._thread);
+    QVERIFY(w.frm_pbar->isHidden());
+    QCOMPARE(stored_save_dir(), remembered ? QFileInfo(chosen).path() : QStringLiteral("/earlier"));
+    QCOMPARE(files_in(m_dir->path()), QStringList{"folder.xlsx"});
+}
+
+void TstExcelWindow::closingWhileExporting()
+{
+    MainWin &w = *m_f->w;
+    w.fill_qindantable(many_rows(20000));
+    const QString chosen = m_dir->filePath("big.xlsx");
+    m_dialogs->answer(chosen);
+    w.table_toexcel();
+    QVERIFY(w._thread);
+    QPointer<Worker> worker = w._thread;
+
+    // The window stops and awaits the writer; the process goes on.
+    w.close();
+    QVERIFY(!worker || worker->isFinished());
+    QCoreApplication::processEvents();
+    QCOMPARE(m_boxes->count(), 0);
+    m_f.reset();
+    // No temporary file is left behind; a file under the name is a whole workbook.
+    const QStringList files = files_in(m_dir->path());
+    QVERIFY2(files.isEmpty() || files == QStringList{"big.xlsx"}, qPrintable(files.join(',')));
+    if (!files.isEmpty())
+        QCOMPARE(sheet_of(read_back(chosen), 0).value("max_row").toInt(), 20001);
+}
+
+QTEST_MAIN(TstExcelWindow)
+#include "tst_excel_window.moc"
