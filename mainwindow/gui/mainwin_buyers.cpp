@@ -72,7 +72,6 @@ void MainWin::khxx_add()
     open_khxx_dialog(false, {});
 }
 
-
 std::optional<QString> MainWin::current_khxx_name(const QString &action)
 {
     selectrow = table_khxx->currentRow();
