@@ -21,6 +21,17 @@ inline double best_of(int runs, const std::function<void()> &work)
     return best;
 }
 
+// The same, with `prepare` run before each run and left out of its time.
+inline double best_of(int runs, const std::function<void()> &prepare, const std::function<void()> &work)
+{
+    double best = 1e300;
+    for (int i = 0; i < runs; ++i) {
+        prepare();
+        best = std::min(best, best_of(1, work));
+    }
+    return best;
+}
+
 // Peak resident memory of this process so far, in MiB (VmHWM of /proc/self/status); -1 when
 // it cannot be read.
 inline double peak_mib()

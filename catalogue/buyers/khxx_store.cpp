@@ -4,8 +4,10 @@
 #include "core/errors.h"
 #include "core/helpers.h"
 #include "core/paths.h"
+#include "core/sql_query.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QVariant>
 
@@ -15,25 +17,9 @@ namespace {
 
 const char *const INSERT_SQL = "INSERT INTO KHXX (BM,MC,JM,SH,DZDH,YHZH,YX,BZ) VALUES (?,?,?,?,?,?,?,?)";
 
-[[noreturn]] void fail(const QSqlQuery &q)
-{
-    throw AppError(QStringLiteral("数据库操作失败：%1").arg(q.lastError().text()));
-}
-
-QSqlQuery prepared(SystemDb &db, const char *sql)
-{
-    QSqlQuery q(db.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(QString::fromUtf8(sql)))
-        fail(q);
-    return q;
-}
-
-void run(QSqlQuery &q)
-{
-    if (!q.exec())
-        fail(q);
-}
+using sqlq::fail;
+using sqlq::prepared;
+using sqlq::run;
 
 int run_write(QSqlQuery &q)
 {
@@ -46,14 +32,8 @@ int run_write(QSqlQuery &q)
 Buyers fetch(QSqlQuery &q)
 {
     run(q);
-    const QSqlRecord rec = q.record();
-    static const char *const names[] = {"BM", "MC", "JM", "SH", "DZDH", "YHZH", "YX", "BZ"};
-    int pos[8];
-    for (int i = 0; i < 8; ++i) {
-        pos[i] = rec.indexOf(QLatin1String(names[i]));
-        if (pos[i] < 0)
-            throw AppError(QStringLiteral("购买方表 KHXX 缺少列 %1").arg(QLatin1String(names[i])));
-    }
+    const QVector<int> pos =
+        sqlq::columns(q.record(), {"BM", "MC", "JM", "SH", "DZDH", "YHZH", "YX", "BZ"}, QStringLiteral("购买方表 KHXX"));
     Buyers out;
     while (q.next()) {
         Buyer b;
@@ -73,12 +53,10 @@ void bind_text(QSqlQuery &q, const QString &value)
     q.addBindValue(value.isNull() ? QString(QLatin1String("")) : value);
 }
 
-// Binds the eight values by position, so a prepared statement can be bound again and again.
 void bind_all(QSqlQuery &q, const Buyer &b)
 {
-    int i = 0;
     for (const QString *v : {&b.BM, &b.MC, &b.JM, &b.SH, &b.DZDH, &b.YHZH, &b.YX, &b.BZ})
-        q.bindValue(i++, v->isNull() ? QString(QLatin1String("")) : *v);
+        bind_text(q, *v);
 }
 
 } // namespace
@@ -103,11 +81,7 @@ Buyers select_all(SystemDb &db)
 bool has_rows(SystemDb &db)
 {
     QSqlQuery q = prepared(db, "SELECT * FROM KHXX");
-    run(q);
-    const bool found = q.next();
-    if (!found && q.lastError().isValid())
-        fail(q);
-    return found;
+    return sqlq::any_row(q);
 }
 
 Buyers search_like(SystemDb &db, const QString &word)
@@ -182,14 +156,13 @@ bool save_gmf(SystemDb &db, const QString &kh_mc, const QString &kh_sh, const QS
 }
 
 Inserter::Inserter(SystemDb &db)
-    : m_query(prepared(db, INSERT_SQL))
+    : m_insert(db, INSERT_SQL)
 {
 }
 
-void Inserter::insert(const Buyer &buyer)
+void Inserter::insert(const Buyer &b)
 {
-    bind_all(m_query, buyer);
-    run(m_query);
+    m_insert.run({b.BM, b.MC, b.JM, b.SH, b.DZDH, b.YHZH, b.YX, b.BZ});
 }
 
 } // namespace khxx

@@ -9,8 +9,8 @@
 // name acts on every row of that name, and names compare exactly (case and blanks count).
 
 #include "core/brannic_export.h"
+#include "core/bulk_insert.h"
 
-#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -88,7 +88,7 @@ public:
     void insert(const Buyer &buyer);
 
 private:
-    QSqlQuery m_query;
+    BulkInsert m_insert;
 };
 
 } // namespace khxx

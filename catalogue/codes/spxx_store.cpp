@@ -2,6 +2,7 @@
 
 #include "core/errors.h"
 #include "core/paths.h"
+#include "core/sql_query.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -18,40 +19,18 @@ const char *const INSERT_SQL =
 const char *const UPDATE_SQL =
     "UPDATE SPXX set MC=?,SL=?,GGXH=?,JLDW=?,DJ=?,SSFLBM=?,BMJC=?,JM=?,YHZCLX=?,LSLBS=?,YHZC=? where MC=?";
 
-[[noreturn]] void fail(const QSqlQuery &q)
-{
-    throw AppError(QStringLiteral("数据库操作失败：%1").arg(q.lastError().text()));
-}
-
-QSqlQuery prepared(SystemDb &db, const char *sql)
-{
-    QSqlQuery q(db.db());
-    q.setForwardOnly(true);
-    if (!q.prepare(QString::fromUtf8(sql)))
-        fail(q);
-    return q;
-}
-
-void run(QSqlQuery &q)
-{
-    if (!q.exec())
-        fail(q);
-}
+using sqlq::fail;
+using sqlq::prepared;
+using sqlq::run;
 
 // Column positions are looked up once per result by name; a result without one of them fails
 // before any entry is handed out.
 Entries fetch(QSqlQuery &q)
 {
     run(q);
-    const QSqlRecord rec = q.record();
-    static const char *const names[] = {"MC", "SL", "GGXH", "JLDW", "DJ", "SSFLBM",
-                                        "BMJC", "JM", "YHZCLX", "LSLBS", "YHZC"};
-    int pos[11];
-    for (int i = 0; i < 11; ++i) {
-        pos[i] = rec.indexOf(QLatin1String(names[i]));
-        if (pos[i] < 0)
-            throw AppError(QStringLiteral("商品编码表 SPXX 缺少列 %1").arg(QLatin1String(names[i])));
-    }
+    const QVector<int> pos = sqlq::columns(q.record(), {"MC", "SL", "GGXH", "JLDW", "DJ", "SSFLBM", "BMJC", "JM",
+                                                        "YHZCLX", "LSLBS", "YHZC"},
+                                           QStringLiteral("商品编码表 SPXX"));
     Entries out;
     while (q.next()) {
         Entry e;
@@ -135,9 +114,9 @@ void delete_all(SystemDb &db)
     run(q);
 }
 
-std::optional<qint64> code_as_number(const QString &code)
+std::optional<qint64> code_as_number(QStringView code)
 {
-    const QString digits = code.trimmed();
+    const QStringView digits = code.trimmed();
     if (digits.isEmpty())
         return std::nullopt;
     qint64 value = 0;
@@ -168,6 +147,93 @@ std::optional<QSqlRecord> lookup_allbm(SystemDb &db, const QString &code)
         return std::nullopt;
     }
     return q.record();
+}
+
+bool has_entries(SystemDb &db)
+{
+    QSqlQuery q = prepared(db, "SELECT * FROM SPXX");
+    return sqlq::any_row(q);
+}
+
+EntryInserter::EntryInserter(SystemDb &db)
+    : m_insert(db, INSERT_SQL)
+{
+}
+
+void EntryInserter::insert(const Entry &e)
+{
+    insert(EntryView{e.MC, e.SL, e.GGXH, e.JLDW, e.DJ, e.SSFLBM, e.BMJC, e.JM, e.YHZCLX, e.LSLBS, e.YHZC});
+}
+
+void EntryInserter::insert(const EntryView &e)
+{
+    m_insert.run({e.MC, e.SL, e.GGXH, e.JLDW, e.DJ, e.SSFLBM, e.BMJC, e.JM, e.YHZCLX, e.LSLBS, e.YHZC});
+}
+
+AllbmLookup::AllbmLookup(SystemDb &db)
+    : m_db(db)
+{
+}
+
+namespace {
+
+// The integer that a stored SPBM19 equals under the comparison of the look-up statement, if any.
+std::optional<qint64> stored_code(const QVariant &value)
+{
+    switch (value.userType()) {
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        return value.toLongLong();
+    case QMetaType::Double: {
+        const double d = value.toDouble();
+        // Exactly an integer within the signed 64-bit range (2^63 itself is out).
+        if (d >= 0 && d < 9223372036854775808.0 && d == double(qint64(d)))
+            return qint64(d);
+        return std::nullopt;
+    }
+    case QMetaType::QString: {
+        // Text matches only the integer's own decimal text: no blanks, sign or leading zeros.
+        const QString text = value.toString();
+        const std::optional<qint64> n = code_as_number(text);
+        if (n && QString::number(*n) == text)
+            return n;
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+} // namespace
+
+void AllbmLookup::load()
+{
+    QSqlQuery q = prepared(m_db, "SELECT * FROM ALLBM");
+    run(q);
+    const int code = q.record().indexOf(QStringLiteral("SPBM19"));
+    if (code < 0)
+        throw AppError(QStringLiteral("国家编码表 ALLBM 缺少列 SPBM19"));
+    while (q.next()) {
+        const std::optional<qint64> key = stored_code(q.value(code));
+        if (key && !m_names.contains(*key))
+            m_names.insert(*key, q.value(ALLBM_SHORT_NAME).toString());
+    }
+    if (q.lastError().isValid())
+        fail(q);
+    m_loaded = true;
+}
+
+std::optional<QString> AllbmLookup::short_name(QStringView code)
+{
+    if (!m_loaded)
+        load();
+    const std::optional<qint64> number = code_as_number(code);
+    if (!number)
+        return std::nullopt;
+    const auto found = m_names.constFind(*number);
+    if (found == m_names.constEnd())
+        return std::nullopt;
+    return *found;
 }
 
 } // namespace spxx

@@ -5,10 +5,13 @@
 // transaction: the caller begins, commits, and rolls back on an error.
 
 #include "core/brannic_export.h"
+#include "core/bulk_insert.h"
 
+#include <QHash>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <QVector>
 #include <optional>
 
@@ -56,10 +59,55 @@ inline constexpr int ALLBM_SHORT_NAME = 3;
 
 // A code as ALLBM compares it: blanks around it ignored, then ASCII digits only and within a
 // signed 64-bit integer; anything else is no national code.
-BRANNIC_EXPORT std::optional<qint64> code_as_number(const QString &code);
+BRANNIC_EXPORT std::optional<qint64> code_as_number(QStringView code);
 
 // The first ALLBM row whose SPBM19 equals the code (stored as text or as an integer), or none
 // when the code is no national tax classification code.
 BRANNIC_EXPORT std::optional<QSqlRecord> lookup_allbm(SystemDb &db, const QString &code);
+
+// Whether SPXX holds an entry: the first row of "SELECT * FROM SPXX" (the imports).
+BRANNIC_EXPORT bool has_entries(SystemDb &db);
+
+// Many inserts in one transaction through one prepared statement (the imports); the statement
+// is the one insert() runs. Lives no longer than the connection it was made on.
+// One entry's values as views, for the imports, which form them without copying.
+struct EntryView
+{
+    QStringView MC, SL, GGXH, JLDW, DJ, SSFLBM, BMJC, JM, YHZCLX, LSLBS, YHZC;
+};
+
+class BRANNIC_EXPORT EntryInserter
+{
+public:
+    explicit EntryInserter(SystemDb &db);
+    void insert(const Entry &entry);
+    void insert(const EntryView &entry);
+
+private:
+    BulkInsert m_insert;
+};
+
+// The short names of many codes in one run (the imports). The national code table is read once,
+// on the first look-up ("SELECT * FROM ALLBM"), and each code then costs a hash look-up: one
+// statement per code would scan the whole table for every record. The answer is the one that
+// lookup_allbm gives: the fourth column of the first row (in table order) whose SPBM19 is the
+// code as an integer, or as the integer's decimal text, or a real of exactly that value; a code
+// that is no number finds nothing. ALLBM is never written, so the table read stays right for
+// the life of the object.
+class BRANNIC_EXPORT AllbmLookup
+{
+public:
+    explicit AllbmLookup(SystemDb &db);
+    // The short name for the code, or none. Throws AppError when ALLBM cannot be read (also for
+    // a code that is no number, so a missing table is reported alike).
+    std::optional<QString> short_name(QStringView code);
+
+private:
+    void load();
+
+    SystemDb &m_db;
+    bool m_loaded = false;
+    QHash<qint64, QString> m_names;
+};
 
 } // namespace spxx

@@ -2,11 +2,13 @@
 // connections of every handler, and the set-up of the three tables.
 #include "mainwindow/gui/mainwin.h"
 
+#include "catalogue/buyers/gui/khxx_table.h"
 #include "catalogue/codes/gui/bianma_table.h"
 #include "coding/gui/fuma.h"
 #include "core/state.h"
 #include "core/taxrate.h"
 #include "export/xml/gui/writexml.h"
+#include "mainwindow/gui/catalogue_imports.h"
 #include "mainwindow/gui/filters.h"
 #include "mainwindow/shell.h"
 #include "salelist/gui/listtable.h"
@@ -74,6 +76,7 @@ MainWin::MainWin()
     m_qindan = new QindanTable(table_qindan, {txt_jine_hs, txt_jine_bhs, txt_suie},
                                [this]() -> QObject * { return monitorObj.data(); }, this);
     m_bianma = new BianmaTable(table_bianma, cmd_spbm_del, this);
+    m_khxx = new KhxxTable(table_khxx, cmd_khxx_del, this);
 
     initable();
     initable_bianma();
@@ -145,15 +148,22 @@ void MainWin::connect_handlers()
     click(cmd_Empty_Bm, &MainWin::empty_Bm);
 
     build_import_menus();
-    // Product-code imports: bm_simple -> readXML, bm_hard -> readHxBm (free functions)
-    // Buyer imports: kh_simple -> inputkhxx, kh_hard -> inputkhxx_Hx (free functions)
+    // The catalogue imports are free functions handed the window; the action's flag is dropped.
+    connect(bm_simple, &QAction::triggered, this, [this] { readXML(this); });
+    connect(bm_hard, &QAction::triggered, this, [this] { readHxBm(this); });
+    connect(kh_simple, &QAction::triggered, this, [this] { inputkhxx(this); });
+    connect(kh_hard, &QAction::triggered, this, [this] { inputkhxx_Hx(this); });
 
-    // Buyer catalogue: cmd_khxx_cha -> cha_khxx, cmd_khxx_select -> select_khxx,
-    // table_khxx doubleClicked -> select_khxx, txt_cha returnPressed -> cha_khxx
+    click(cmd_khxx_cha, &MainWin::cha_khxx);
+    click(cmd_khxx_select, &MainWin::select_khxx);
+    connect(table_khxx, &QTableWidget::doubleClicked, this, [this] { select_khxx(); });
+    connect(txt_cha, &QLineEdit::returnPressed, this, &MainWin::cha_khxx);
     click(cmd_bm_cha, &MainWin::cha_bm);
     connect(txt_bm_cha, &QLineEdit::returnPressed, this, &MainWin::cha_bm);
-    // Buyer catalogue: cmd_khxx_add -> khxx_add, cmd_khxx_refresh -> khxx_refresh,
-    // cmd_khxx_xg -> khxx_modofy, cmd_khxx_del -> khxx_del
+    click(cmd_khxx_add, &MainWin::khxx_add);
+    click(cmd_khxx_refresh, &MainWin::khxx_refresh);
+    click(cmd_khxx_xg, &MainWin::khxx_modofy);
+    click(cmd_khxx_del, &MainWin::khxx_del);
     click(cmd_spbm_refresh, &MainWin::bm_refresh);
     click(cmd_spbm_add, &MainWin::bm_copyadd);
     click(cmd_spbm_del, &MainWin::bm_del);

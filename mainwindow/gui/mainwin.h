@@ -21,8 +21,10 @@
 #include <optional>
 
 class BianmaTable;
+class KhxxTable;
 class bmWin;
 class QLabel;
+class khxxWin;
 class QindanTable;
 class zdyWin;
 
@@ -39,6 +41,7 @@ public:
     QPointer<Worker> _thread;       // the worker that runs, if any
     int selectrow = -1;             // row of the product-code or buyer table a handler works on
     QPointer<QLabel> lab;           // corner label of the table set up last
+    QPointer<khxxWin> khxx;         // buyer dialog made by the latest 增加 or 修改
     QPointer<bmWin> frmbm;          // product-code dialog of the latest opening (closed once it returns)
 
     // --- main window shell ---
@@ -129,6 +132,10 @@ public:
 
     // --- buyer catalogue ---
     void initable_khxx();
+    // Set-up and full load of table_khxx (the stored widths unless mod::is_refreshtable); false,
+    // with the reason in `error`, when the buyers could not be read (the table is then empty).
+    bool load_table_khxx(QString *error);
+    KhxxTable *khxx_table() const { return m_khxx; }
     void cha_khxx();
     void select_khxx();
     void khxx_add();
@@ -159,6 +166,11 @@ private:
     void connect_handlers();
     void save_setup_keys();
     void end_worker(quint64 serial, bool reader);
+    // Opens the buyer dialog for a new buyer, or filled from the given row texts for a change.
+    void open_khxx_dialog(bool modify, const QStringList &texts);
+    // The name in the current row of table_khxx (selectrow set to that row); with no buyer
+    // there, a box asks to pick one first ("请先选择要<action>的购买方。") and gives none.
+    std::optional<QString> current_khxx_name(const QString &action);
     void open_gate(Worker *worker);
     // Prices the list again from the cells; a row that cannot be priced is named in a box.
     void reprice();
@@ -179,6 +191,7 @@ private:
 
     QindanTable *m_qindan = nullptr;
     BianmaTable *m_bianma = nullptr;
+    KhxxTable *m_khxx = nullptr;
     QString m_catalogueError;
     bool m_closing = false;
     // List fills held back while an export runs: the last rows delivered and their layout.

@@ -92,9 +92,8 @@ QString decode(const QByteArray &bytes)
     return out;
 }
 
-QStringList lines(const QString &text)
+void for_each_line(const QString &text, const std::function<bool(QStringView line)> &line)
 {
-    QStringList out;
     const QChar *p = text.constData();
     const int size = text.size();
     int start = 0;
@@ -102,13 +101,23 @@ QStringList lines(const QString &text)
         const char16_t c = p[i].unicode();
         if (c != u'\n' && c != u'\r')
             continue;
-        out << text.mid(start, i - start);
+        if (!line(QStringView(p + start, i - start)))
+            return;
         if (c == u'\r' && i + 1 < size && p[i + 1] == QLatin1Char('\n'))
             ++i;
         start = i + 1;
     }
     if (start < size)
-        out << text.mid(start);
+        line(QStringView(p + start, size - start));
+}
+
+QStringList lines(const QString &text)
+{
+    QStringList out;
+    for_each_line(text, [&out](QStringView line) {
+        out << line.toString();
+        return true;
+    });
     return out;
 }
 

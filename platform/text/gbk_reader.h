@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <functional>
 
 namespace gbk {
 
@@ -20,6 +22,10 @@ BRANNIC_EXPORT QString decode(const QByteArray &bytes);
 // The lines of a text: each LF, CRLF or lone CR ends one. Line ends are not part of the lines;
 // a text that ends with a line end has no empty line after it, and an empty text has no line.
 BRANNIC_EXPORT QStringList lines(const QString &text);
+
+// The same lines, handed one by one to `line` as views into the text, in order, without copying
+// them; the callback returns false to stop early.
+BRANNIC_EXPORT void for_each_line(const QString &text, const std::function<bool(QStringView line)> &line);
 
 // The whole file decoded as above. Throws AppError naming the file when it cannot be opened
 // or read.

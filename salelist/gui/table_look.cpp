@@ -52,6 +52,14 @@ QLabel *apply(QTableWidget *table, const QStringList &labels, const QVector<int>
     return corner;
 }
 
+void read_only_rows(QTableWidget *table)
+{
+    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    table->setSelectionBehavior(QAbstractItemView::SelectRows);
+    table->setFocusPolicy(Qt::NoFocus);
+    table->setSelectionMode(QAbstractItemView::SingleSelection);
+}
+
 QVector<int> widths_of(const QTableWidget *table)
 {
     QVector<int> widths;

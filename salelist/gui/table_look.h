@@ -22,6 +22,10 @@ namespace tablelook {
 BRANNIC_EXPORT QLabel *apply(QTableWidget *table, const QStringList &labels, const QVector<int> &widths,
                              const std::function<void()> &ownSettings = {});
 
+// The catalogue tables' own behaviour: cells that cannot be edited, whole rows selected one at a
+// time, and no keyboard focus on the table.
+BRANNIC_EXPORT void read_only_rows(QTableWidget *table);
+
 // The table's current column widths, in column order.
 BRANNIC_EXPORT QVector<int> widths_of(const QTableWidget *table);
 // The column-width string of a table's current widths ("250-150-...").

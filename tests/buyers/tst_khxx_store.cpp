@@ -313,10 +313,14 @@ void TstKhxxStore::inserterAndRollback()
         khxx::Inserter ins(db);
         ins.insert(buyer("甲", "1"));
         ins.insert(buyer("乙", "2", "y"));
+        ins.insert(khxx::Buyer{QString(), "丙", "", "0012", QString(), "", "", ""});
         return 0;
     });
-    QCOMPARE(fixture::rows("SELECT MC, SH, DZDH FROM KHXX"),
-             (QList<QStringList>{{"老客户", "00910", "地址0"}, {"甲", "1", "地址x"}, {"乙", "2", "地址y"}}));
+    QCOMPARE(fixture::rows("SELECT MC, SH, DZDH, typeof(BM), typeof(DZDH) FROM KHXX"),
+             (QList<QStringList>{{"老客户", "00910", "地址0", "text", "text"},
+                                 {"甲", "1", "地址x", "text", "text"},
+                                 {"乙", "2", "地址y", "text", "text"},
+                                 {"丙", "0012", "", "text", "text"}}));
 }
 
 QTEST_GUILESS_MAIN(TstKhxxStore)

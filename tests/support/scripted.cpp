@@ -20,6 +20,7 @@ ScriptedBoxes::ScriptedBoxes()
             a.escapeButton = box.escapeButton()->text();
         a.icon = box.icon();
         a.pixmapSize = box.iconPixmap().size();
+        a.pixmap = box.iconPixmap().toImage();
         a.flags = box.windowFlags();
         a.parent = box.parentWidget();
         a.textFormat = box.textFormat();

@@ -5,6 +5,7 @@
 #include "core/gui/msgbox.h"
 #include "platform/gui/dialogs.h"
 
+#include <QImage>
 #include <QMessageBox>
 #include <QQueue>
 #include <QStringList>
@@ -21,6 +22,7 @@ struct AskedBox
     QString escapeButton;                 // text, empty when none
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     QSize pixmapSize;                     // of the icon pixmap
+    QImage pixmap;                        // the icon pixmap itself
     Qt::WindowFlags flags;
     QWidget *parent = nullptr;
     Qt::TextFormat textFormat = Qt::AutoText;

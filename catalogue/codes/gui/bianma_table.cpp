@@ -107,12 +107,7 @@ const QStringList &BianmaTable::headers()
 QLabel *BianmaTable::setup(const QVector<int> &widths)
 {
     QTableWidget *table = m_table;
-    return tablelook::apply(table, headers(), widths, [table] {
-        table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-        table->setSelectionBehavior(QAbstractItemView::SelectRows);
-        table->setFocusPolicy(Qt::NoFocus);
-        table->setSelectionMode(QAbstractItemView::SingleSelection);
-    });
+    return tablelook::apply(table, headers(), widths, [table] { tablelook::read_only_rows(table); });
 }
 
 void BianmaTable::load()

@@ -1,0 +1,50 @@
+// Saving the buyer of the buyer dialog (see buyer_save.h).
+#include "catalogue/buyers/buyer_save.h"
+
+#include "core/errors.h"
+#include "core/helpers.h"
+#include "core/paths.h"
+
+namespace buyersave {
+
+QString check(const Fields &fields)
+{
+    if (fields.name.trimmed().isEmpty())
+        return QStringLiteral("购买方名称不能为空！");
+    if (fields.sh.trimmed().isEmpty())
+        return QStringLiteral("购买方税号不能为空！");
+    return QString();
+}
+
+khxx::Buyer record(const Fields &fields)
+{
+    const QString name = fields.name.trimmed();
+    return {QString(QLatin1String("")), name, get_acronym(name), fields.sh.trimmed(), fields.dzdh, fields.yhzh,
+            fields.yx, fields.bz};
+}
+
+Result save(const khxx::Buyer &buyer, const std::optional<QString> &modifyKey,
+            const std::function<bool(int count)> &confirmUpdate)
+{
+    auto db = open_system_db();
+    if (modifyKey) {
+        db->begin();
+        if (khxx::modify_by_name(*db, *modifyKey, buyer) == 0)
+            throw AppError(QStringLiteral("要修改的购买方已不在数据库中（可能已被删除或改名），没有保存任何内容。"
+                                          "请刷新表格后重新选择。"));
+    } else {
+        // The question runs before the transaction begins: no lock is held while it waits.
+        const int count = khxx::count_by_name(*db, buyer.MC);
+        if (count > 0 && !confirmUpdate(count))
+            return Result::Cancelled;
+        db->begin();
+        if (count == 0)
+            khxx::insert(*db, buyer);
+        else
+            khxx::update_by_name(*db, buyer.MC, buyer);
+    }
+    db->commit();
+    return Result::Saved;
+}
+
+} // namespace buyersave

@@ -1,0 +1,41 @@
+#pragma once
+// Saving the buyer of the buyer dialog: the checks of the typed fields, the record they give,
+// and the write (insert, update of a stored name, or modify), without widgets.
+
+#include "catalogue/buyers/khxx_store.h"
+#include "core/brannic_export.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+namespace buyersave {
+
+// The six fields as typed.
+struct Fields
+{
+    QString name, sh, dzdh, yhzh, yx, bz;
+};
+
+// The message for fields that cannot be saved, or the empty text: "购买方名称不能为空！" when
+// the name is blank (tested first), "购买方税号不能为空！" when the taxpayer number is.
+BRANNIC_EXPORT QString check(const Fields &fields);
+
+// The record a save writes: name and taxpayer number trimmed (Unicode white space, the
+// ideographic blank included), the other four as typed, JM get_acronym of the name as it
+// returns it (no change of case), BM the empty text.
+BRANNIC_EXPORT khxx::Buyer record(const Fields &fields);
+
+enum class Result { Saved, Cancelled };
+
+// Writes the record in one transaction on a connection of its own and commits.
+// Add (`modifyKey` empty optional): with no row of that name, inserts it; with rows of that
+// name, `confirmUpdate(count)` decides: true updates every one of them (JM to BZ, MC and BM
+// stay), false writes nothing and gives Cancelled.
+// Modify: updates every row named `*modifyKey` (MC to BZ, BM stays). No row of that name is an
+// error: nothing was saved.
+// Throws AppError on any failure, with everything rolled back.
+BRANNIC_EXPORT Result save(const khxx::Buyer &buyer, const std::optional<QString> &modifyKey,
+                           const std::function<bool(int count)> &confirmUpdate);
+
+} // namespace buyersave

@@ -1,0 +1,125 @@
+// The buyer table's controller (see khxx_table.h).
+#include "catalogue/buyers/gui/khxx_table.h"
+
+#include "catalogue/buyers/khxx_store.h"
+#include "core/paths.h"
+#include "salelist/gui/table_look.h"
+
+#include <QAbstractButton>
+#include <QScrollBar>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int COLUMNS = 6;
+constexpr int EMPTY_ROWS = 13;
+
+// Puts one buyer per row from row 0 on, each cell a new item with the stored text unchanged,
+// aligned left and centred vertically.
+void fill_rows(QTableWidget *table, const khxx::Buyers &buyers)
+{
+    table->setUpdatesEnabled(false);
+    for (int row = 0; row < buyers.size(); ++row) {
+        const QStringList fields = buyers.at(row).shown();
+        for (int col = 0; col < fields.size(); ++col) {
+            auto *item = new QTableWidgetItem(fields.at(col));
+            item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+            table->setItem(row, col, item);
+        }
+    }
+    table->setUpdatesEnabled(true);
+}
+
+khxx::Buyers read_buyers(const std::function<khxx::Buyers(SystemDb &)> &query)
+{
+    auto db = open_system_db();
+    return query(*db);
+}
+
+} // namespace
+
+KhxxTable::KhxxTable(QTableWidget *table, QAbstractButton *deleteButton, QObject *parent)
+    : QObject(parent)
+    , m_table(table)
+    , m_deleteButton(deleteButton)
+{
+}
+
+const QStringList &KhxxTable::headers()
+{
+    static const QStringList h{QStringLiteral("购买方名称"), QStringLiteral("税号"),     QStringLiteral("地址电话"),
+                               QStringLiteral("开户行及账号"), QStringLiteral("邮箱地址"), QStringLiteral("备注")};
+    return h;
+}
+
+QLabel *KhxxTable::setup(const QVector<int> &widths)
+{
+    QTableWidget *table = m_table;
+    return tablelook::apply(table, headers(), widths, [table] { tablelook::read_only_rows(table); });
+}
+
+void KhxxTable::load()
+{
+    khxx::Buyers buyers;
+    try {
+        buyers = read_buyers([](SystemDb &db) { return khxx::select_all(db); });
+    } catch (...) {
+        m_table->clearContents();
+        m_table->setRowCount(EMPTY_ROWS);
+        m_table->setCurrentCell(-1, -1);
+        m_deleteButton->setEnabled(false);
+        throw;
+    }
+    m_table->clearContents();
+    m_table->setRowCount(buyers.size());
+    fill_rows(m_table, buyers);
+    if (buyers.isEmpty()) {
+        m_table->setRowCount(EMPTY_ROWS);
+        m_table->setCurrentCell(-1, -1);
+        m_deleteButton->setEnabled(false);
+    } else {
+        m_table->selectRow(buyers.size() - 1);
+        m_deleteButton->setEnabled(true);
+    }
+}
+
+void KhxxTable::search(const QString &word)
+{
+    const khxx::Buyers found = read_buyers([&word](SystemDb &db) { return khxx::search_like(db, word); });
+    m_table->setRowCount(found.size());
+    m_table->clearContents();
+    fill_rows(m_table, found);
+    if (!found.isEmpty())
+        m_table->selectRow(0);
+}
+
+QStringList KhxxTable::row_texts(int row) const
+{
+    QStringList out;
+    for (int col = 0; col < COLUMNS; ++col) {
+        const QTableWidgetItem *item = row >= 0 ? m_table->item(row, col) : nullptr;
+        out << (item ? item->text() : QString());
+    }
+    return out;
+}
+
+bool KhxxTable::has_name_cell(int row) const
+{
+    return row >= 0 && m_table->item(row, 0) != nullptr;
+}
+
+int KhxxTable::find_name(const QString &name) const
+{
+    for (int row = 0; row < m_table->rowCount(); ++row) {
+        const QTableWidgetItem *item = m_table->item(row, 0);
+        if (item && item->text() == name)
+            return row;
+    }
+    return -1;
+}
+
+void KhxxTable::select_and_scroll(int row)
+{
+    m_table->selectRow(row);
+    m_table->verticalScrollBar()->setSliderPosition(row);
+}

@@ -1,0 +1,129 @@
+// The buyer dialog (see khxx_win.h).
+#include "catalogue/buyers/gui/khxx_win.h"
+
+#include "catalogue/buyers/buyer_save.h"
+#include "catalogue/buyers/gui/khxx_table.h"
+#include "core/errors.h"
+#include "core/gui/msgbox.h"
+#include "core/gui/styles.h"
+#include "core/helpers.h"
+#include "core/state.h"
+
+#include <QMessageBox>
+#include <QPixmap>
+
+namespace {
+void focus_and_select(QLineEdit *field)
+{
+    field->setFocus();
+    field->selectAll();
+}
+} // namespace
+
+khxxWin::khxxWin()
+    : QDialog(nullptr)
+{
+    setupUi(this);
+    connect(cmd_cancel, &QPushButton::clicked, this, [this] { quit(); });
+    connect(cmd_ok, &QPushButton::clicked, this, [this] { savedata(); });
+    connect(txt_khmc, &QLineEdit::returnPressed, this, &khxxWin::txt_khmc_enter);
+    connect(txt_khsh, &QLineEdit::returnPressed, this, &khxxWin::txt_khsh_enter);
+    connect(txt_khdzdh, &QLineEdit::returnPressed, this, &khxxWin::txt_khdzdh_enter);
+    connect(txt_khyhzh, &QLineEdit::returnPressed, this, &khxxWin::txt_khyhzh_enter);
+    connect(txt_khyx, &QLineEdit::returnPressed, this, &khxxWin::txt_khyx_enter);
+    cmd_ok->setAutoDefault(false);
+    cmd_cancel->setAutoDefault(false);
+    cmd_cancel->setStyleSheet(qss::BUTTON_QSS);
+    cmd_ok->setStyleSheet(qss::BUTTON_QSS);
+}
+
+void khxxWin::txt_khmc_enter()
+{
+    focus_and_select(txt_khsh);
+}
+
+void khxxWin::txt_khsh_enter()
+{
+    focus_and_select(txt_khdzdh);
+}
+
+void khxxWin::txt_khdzdh_enter()
+{
+    focus_and_select(txt_khyhzh);
+}
+
+void khxxWin::txt_khyhzh_enter()
+{
+    focus_and_select(txt_khyx);
+}
+
+void khxxWin::txt_khyx_enter()
+{
+    focus_and_select(txt_khbz);
+}
+
+void khxxWin::quit()
+{
+    close();
+}
+
+void khxxWin::savedata()
+{
+    const buyersave::Fields fields{txt_khmc->text(), txt_khsh->text(), txt_khdzdh->text(),
+                                   txt_khyhzh->text(), txt_khyx->text(), txt_khbz->text()};
+    const QString problem = buyersave::check(fields);
+    if (!problem.isEmpty()) {
+        commonMsg(problem, QStringLiteral("1"));
+        return;
+    }
+    const khxx::Buyer buyer = buyersave::record(fields);
+    const bool modify = mod::is_khxxAdd == QLatin1String("modify");
+    const std::optional<QString> key = modify ? std::optional<QString>(mod::mc_modify) : std::nullopt;
+    buyersave::Result result = buyersave::Result::Cancelled;
+    try {
+        result = buyersave::save(buyer, key, [this, &buyer](int count) {
+            const QString text = QStringLiteral("<p>%1 已存在！，共有 %2行。</p><p>保存将直接更新原有信息，更新吗？</p>")
+                                     .arg(html(buyer.MC), QString::number(count));
+            return show_msgbox(m_owner.window, text, pic::information, 350,
+                               {QStringLiteral("更新"), QStringLiteral("取消")}, 1)
+                   == 0;
+        });
+    } catch (const AppError &e) {
+        show_error_box(this, QStringLiteral("保存购买方信息时出错！") + e.message());
+        return;
+    }
+    if (result == buyersave::Result::Cancelled)
+        return;
+    if (modify)
+        mod::mc_modify = buyer.MC; // a second save addresses the rows as they are named now
+    if (m_owner.reload)
+        m_owner.reload();
+    if (!m_owner.table)
+        return;
+    const int row = m_owner.table->find_name(buyer.MC);
+    if (row < 0)
+        return;
+    m_owner.table->select_and_scroll(row);
+    commonMsg(QStringLiteral("保存完毕！       "), QStringLiteral("1"));
+}
+
+void khxxWin::commonMsg(const QString &message, const QString &type_msg)
+{
+    if (type_msg == QLatin1String("1")) {
+        show_msgbox(this, message, pic::warning, 350, {QStringLiteral("确定")});
+        return;
+    }
+    static const QMap<QString, QMessageBox::Icon> icons{
+        {QStringLiteral("2"), QMessageBox::Warning},
+        {QStringLiteral("3"), QMessageBox::Critical},
+        {QStringLiteral("4"), QMessageBox::Question},
+    };
+    QMessageBox box(this);
+    box.setIcon(icons.value(type_msg, QMessageBox::NoIcon));
+    box.setStyleSheet(qss::MSGBOX_QSS(350));
+    box.setWindowTitle(QStringLiteral("提示"));
+    box.setWindowFlags(Qt::Drawer);
+    box.addButton(QStringLiteral("确定"), QMessageBox::ActionRole);
+    box.setText(message);
+    run_box(box);
+}

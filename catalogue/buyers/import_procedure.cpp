@@ -1,0 +1,24 @@
+// The shared database part of the catalogue imports (see import_procedure.h).
+#include "catalogue/buyers/import_procedure.h"
+
+#include "core/paths.h"
+
+namespace importproc {
+
+bool write_records(const Target &target, const std::function<Choice()> &ask)
+{
+    auto db = open_system_db();
+    Choice choice = Choice::Append;
+    if (target.has_rows(*db))
+        choice = ask();
+    if (choice == Choice::Cancel)
+        return false;
+    db->begin();
+    if (choice == Choice::Clear)
+        target.clear(*db);
+    target.write(*db);
+    db->commit();
+    return true;
+}
+
+} // namespace importproc

@@ -1,0 +1,65 @@
+// The two product-code imports (see code_imports.h).
+#include "catalogue/codes/gui/code_imports.h"
+
+#include "catalogue/buyers/gui/import_run.h"
+#include "catalogue/codes/import_text.h"
+#include "catalogue/codes/import_xml.h"
+#include "catalogue/codes/spxx_store.h"
+#include "core/gui/msgbox.h"
+#include "platform/text/gbk_reader.h"
+
+namespace codeimports {
+
+namespace {
+
+importrun::Texts texts(const QString &filter)
+{
+    return {QStringLiteral("请选择从开票软件导出的编码文件"),
+            filter,
+            QStringLiteral("<p>选择的文件中未发现商品编码信息！</p><p>请确认选择的编码文件是否正确。</p>"),
+            pic::warning,
+            QStringLiteral("<p> 发现表中有编码存在！</p><p>请问是清空原有编码还是直接增加在后面？</p>"),
+            QStringLiteral("<p>编码导入完成！</p>"),
+            QStringLiteral("<p> 导入编码时访问数据库出错！</p><p>"),
+            pic::information};
+}
+
+// SPXX as the import target; `write` inserts what the file gave.
+importproc::Target target(std::function<void(SystemDb &)> write)
+{
+    return {[](SystemDb &db) { return spxx::has_entries(db); }, [](SystemDb &db) { spxx::delete_all(db); },
+            std::move(write)};
+}
+
+} // namespace
+
+bool from_hx_text(QWidget *window, const QString &startDir, const std::function<void()> &refresh)
+{
+    return importrun::run(
+        window, startDir, texts(QStringLiteral("txt Files(*.txt)")),
+        [](const QString &path) -> std::optional<importproc::Target> {
+            auto records = codeimport::read_hx_text(gbk::read_file(path));
+            if (!records)
+                return std::nullopt;
+            return target([records = std::move(*records)](SystemDb &db) { codeimport::insert_hx_records(db, records); });
+        },
+        refresh);
+}
+
+bool from_bw_xml(QWidget *window, const QString &startDir, const std::function<void()> &refresh)
+{
+    return importrun::run(
+        window, startDir, texts(QStringLiteral("XML Files(*.xml)")),
+        [](const QString &path) -> std::optional<importproc::Target> {
+            QString error;
+            auto rows = codeimport::read_bw_xml(gbk::read_file(path), &error);
+            if (!error.isEmpty())
+                qWarning("product-code XML export not read: %s", qPrintable(error));
+            if (!rows)
+                return std::nullopt;
+            return target([rows = std::move(*rows)](SystemDb &db) { codeimport::insert_bw_rows(db, rows); });
+        },
+        refresh);
+}
+
+} // namespace codeimports

@@ -1,0 +1,70 @@
+// Product codes from the 百望 XML export (see import_xml.h).
+#include "catalogue/codes/import_xml.h"
+
+#include "catalogue/codes/spxx_store.h"
+#include "core/errors.h"
+
+namespace codeimport {
+
+namespace {
+// The attributes a record is read from, in this order.
+enum { MC, SL, GGXH, JLDW, DJ, SPFLBM, JM, SYYHBZ, SLLX, YHZC };
+const QStringList &attribute_names()
+{
+    static const QStringList names{QStringLiteral("MC"),     QStringLiteral("SL"),   QStringLiteral("GGXH"),
+                                   QStringLiteral("JLDW"),   QStringLiteral("DJ"),   QStringLiteral("SPFLBM"),
+                                   QStringLiteral("JM"),     QStringLiteral("SYYHBZ"), QStringLiteral("SLLX"),
+                                   QStringLiteral("YHZC")};
+    return names;
+}
+} // namespace
+
+std::optional<QVector<bwxml::Row>> read_bw_xml(const QString &text, QString *error)
+{
+    auto doc = bwxml::read(text, QStringLiteral("SPXX"), bwxml::Nesting::NearestList, attribute_names(), error);
+    if (!doc || doc->lists == 0)
+        return std::nullopt;
+    return std::move(doc->rows);
+}
+
+void insert_bw_rows(SystemDb &db, const QVector<bwxml::Row> &rows)
+{
+    spxx::EntryInserter inserter(db);
+    spxx::AllbmLookup allbm(db);
+    int number = 0;
+    for (const bwxml::Row &row : rows) {
+        ++number;
+        const QStringList &v = row.values;
+        const QString &code = v.at(SPFLBM);
+        if (code.isEmpty())
+            continue;
+        const auto where = [&] { return QStringLiteral("第 %1 条记录（第 %2 行）：").arg(number).arg(row.line); };
+        std::optional<QString> shortName;
+        try {
+            shortName = allbm.short_name(code);
+        } catch (const AppError &e) {
+            throw AppError(where() + e.message());
+        }
+        if (!shortName)
+            throw AppError(where() + QStringLiteral("税收分类编码“%1”不在国家税收分类编码表中。").arg(code));
+        spxx::Entry e;
+        e.MC = v.at(MC);
+        e.SL = v.at(SL);
+        e.GGXH = v.at(GGXH);
+        e.JLDW = v.at(JLDW);
+        e.DJ = v.at(DJ);
+        e.SSFLBM = code;
+        e.BMJC = *shortName;
+        e.JM = v.at(JM);
+        e.YHZCLX = v.at(SYYHBZ);
+        e.LSLBS = v.at(SLLX);
+        e.YHZC = v.at(YHZC);
+        try {
+            inserter.insert(e);
+        } catch (const AppError &error) {
+            throw AppError(where() + error.message());
+        }
+    }
+}
+
+} // namespace codeimport

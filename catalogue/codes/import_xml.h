@@ -1,0 +1,32 @@
+#pragma once
+// Product codes from the 百望 XML export: the Row elements under the SPXX groups and their
+// insertion into SPXX, with each code's short name from the national code table.
+
+#include "catalogue/buyers/bw_xml.h"
+#include "core/brannic_export.h"
+
+#include <QString>
+#include <QVector>
+#include <optional>
+
+class SystemDb;
+
+namespace codeimport {
+
+// The Row elements of a decoded 百望 XML export, read for the attributes MC, SL, GGXH, JLDW, DJ,
+// SPFLBM, JM, SYYHBZ, SLLX and YHZC: every Row below an SPXX group (an element SPXX
+// at any depth below the document element, never the document element itself), each once,
+// under its nearest group, group by group. Nothing (no product codes) when the document has no
+// group or is no well-formed XML (`error` then receives the reason). A document with groups
+// but no usable Row gives an empty list.
+BRANNIC_EXPORT std::optional<QVector<bwxml::Row>> read_bw_xml(const QString &text, QString *error = nullptr);
+
+// Inserts the rows in order inside the caller's transaction: MC, SL, GGXH, JLDW, DJ and JM from
+// the attributes of those names, SSFLBM the attribute SPFLBM unpadded, BMJC the short name that
+// ALLBM gives for it, YHZCLX SYYHBZ, LSLBS SLLX, YHZC YHZC; a missing attribute is the empty
+// text, values untrimmed. A Row without SPFLBM, or with an empty one, is passed over. Throws
+// AppError naming the Row and its line when ALLBM has no row for its code or its write fails;
+// the caller then rolls back.
+BRANNIC_EXPORT void insert_bw_rows(SystemDb &db, const QVector<bwxml::Row> &rows);
+
+} // namespace codeimport
