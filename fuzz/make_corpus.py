@@ -57,3 +57,24 @@ for i, text in enumerate(['0', '-0.0', '3.0', '0.1', '1e-05', '1e+16', '1.234567
                           '1,000', 'inf', 'nan', '0x10', '1e400', '4.9e-324', '0.125', '99999999999999.99',
                           '1E+2', '1e+-2', '２０']):
     put('numbers', 'text%02d' % i, text)
+
+# The 航信 text export: buyers (nine fields) and product codes (sixteen), "~~" and "," separated,
+# with comment lines and each line end, encoded as GBK.
+buyer = ['1', '北京某某有限公司', 'BJMM', '91110000123456789X', '北京市海淀区 010-12345678', '工商银行 6222', 'a@b.cn', '备注', '']
+code = ['1', '钢笔', 'GB', '', '0.13', 'A4', '支', '10', '', '', '', '1060105010000000000', '', '文具', '', '0']
+for i, (sep, rows, end) in enumerate([('~~', [buyer, buyer], '\r\n'), (',', [buyer], '\n'), ('~~', [code, code], '\r'),
+                                      (',', [code], '\r\n')]):
+    text = '//注释行' + end + end.join(sep.join(r) for r in rows) + end
+    put('text_exports', 'export%d' % i, text.encode('gbk'))
+put('text_exports', 'stray-byte', '钢笔~~'.encode('gbk') + b'\x81' + '~~支\n'.encode('gbk'))
+
+# The 百望 XML export: buyer and product-code groups, nested groups, a file in UTF-8.
+buyers_xml = ('<?xml version="1.0" encoding="GBK"?><Data><KHXX><Row BM="1" MC="北京某某有限公司" JM="BJMM" '
+              'NSRSBH="91110000123456789X" DZ="北京 010" YHZH="工行 6222"/></KHXX></Data>')
+codes_xml = ('<?xml version="1.0" encoding="GBK"?><Data><SPXX><Row MC="钢笔" SL="0.13" GGXH="A4" JLDW="支" DJ="10" '
+             'SPFLBM="1060105010000000000" JM="GB" SYYHBZ="0" SLLX="" YHZC=""/><SPXX><Row MC="墨水" SPFLBM="107"/>'
+             '</SPXX></SPXX></Data>')
+put('xml_exports', 'buyers', buyers_xml.encode('gbk'))
+put('xml_exports', 'codes', codes_xml.encode('gbk'))
+put('xml_exports', 'utf8', codes_xml.replace('GBK', 'UTF-8').encode('utf-8'))
+put('xml_exports', 'doctype', b'<!DOCTYPE a [<!ENTITY e "x">]><Data><KHXX><Row MC="&e;"/></KHXX></Data>')
