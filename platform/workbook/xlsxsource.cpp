@@ -418,10 +418,12 @@ struct RichText
     std::string chunk;
     void begin() { text.clear(); }
     void begin_t() { chunk.clear(); }
-    void end_t()
+    void end_t() { end_t(chunk); }
+    // The same for a <t> whose text, with its references resolved, is `bytes`.
+    void end_t(std::string_view bytes)
     {
-        QString piece = QString::fromUtf8(chunk.data(), int(chunk.size()));
-        if (chunk.find("_x") != std::string::npos)
+        QString piece = QString::fromUtf8(bytes.data(), int(bytes.size()));
+        if (bytes.find("_x") != std::string_view::npos)
             piece = decode_escapes(piece);
         if (text.isEmpty())
             text = std::move(piece);
@@ -534,7 +536,13 @@ public:
     {
         m_data.reserve(size_t(declaredSize / 30));
         XmlScanner x(std::move(source));
-        for (XmlScanner::Token tok; (tok = x.next()) != XmlScanner::End;) {
+        for (XmlScanner::Token tok;;) {
+            // Nearly every byte of a worksheet is in cells of a few shapes: those are taken
+            // whole, the rest token by token.
+            if (!m_stack.empty() && m_stack.back() == Row && whole_cell(x))
+                continue;
+            if ((tok = x.next()) == XmlScanner::End)
+                break;
             if (tok == XmlScanner::StartTag)
                 m_stack.push_back(start(x));
             else if (tok == XmlScanner::EndTag)
@@ -547,6 +555,12 @@ public:
 private:
     enum Ctx : uint8_t { Other, Sheet, Row, Cell, V, Is, Run, T, Skip };
     enum Type { TNumber, TShared, TStr, TBool, TError, TInline, TDate };
+
+    // The attributes of a <c> that the reader uses, raw; a null view for a missing one.
+    struct CellAttributes
+    {
+        std::string_view r, s, t;
+    };
 
     AppError bad_cell() const
     {
@@ -565,11 +579,16 @@ private:
                 return Skip;
             begin_row(x);
             return Row;
-        case Row:
+        case Row: {
             if (name != "c")
                 return Skip;
-            begin_cell(x);
+            CellAttributes a;  // attribute() leaves a missing one null
+            x.attribute("r", a.r);
+            x.attribute("s", a.s);
+            x.attribute("t", a.t);
+            begin_cell(a);
             return Cell;
+        }
         case Cell:
             if (name == "v") {
                 m_value.clear();
@@ -601,25 +620,132 @@ private:
             m_rich.end_t();
             break;
         case Is:
-            if (!m_stored && m_type == TInline) {
-                m_data.add_text(m_row, m_col, std::move(m_rich.text));
-                m_stored = true;
-            }
+            end_is();
             break;
         case V:
-            if (!m_stored)
-                store_value();
-            m_stored = true;
+            end_v();
             break;
         case Cell:
-            if (!m_stored)
-                m_data.add_blank(m_row, m_col);  // a cell that carries only a style still counts
-            if (m_data.size() > kMaxCells)
-                throw error_too_large(m_path, m_part);
+            end_cell();
             break;
         default:
             break;
         }
+    }
+
+    void end_is()
+    {
+        if (!m_stored && m_type == TInline) {
+            m_data.add_text(m_row, m_col, std::move(m_rich.text));
+            m_stored = true;
+        }
+    }
+
+    void end_v()
+    {
+        if (!m_stored)
+            store_value();
+        m_stored = true;
+    }
+
+    void end_cell()
+    {
+        if (!m_stored)
+            m_data.add_blank(m_row, m_col);  // a cell that carries only a style still counts
+        if (m_data.size() > kMaxCells)
+            throw error_too_large(m_path, m_part);
+    }
+
+    // A whole <c> at the scanner's place in one of the shapes that nearly every cell has
+    // (written without prefixes, blanks or references in its texts):
+    //     <c ATTRS/>   <c ATTRS></c>   <c ATTRS><v>TEXT</v></c>
+    //     <c ATTRS><is><t>TEXT</t></is></c>   (also <t xml:space="preserve">)
+    // where ATTRS are r, s and t, each at most once, in any order. Such a cell is read with the
+    // same steps as token by token, and passed over; false, with nothing read, for any other
+    // shape, which next() then takes.
+    bool whole_cell(XmlScanner &x)
+    {
+        if (x.depth() > 16)
+            return false;  // far from the nesting limit, which next() checks
+        const std::string_view in = x.unread();
+        const char *p = in.data();
+        const char *const e = p + in.size();
+        if (e - p < 4 || p[0] != '<' || p[1] != 'c' || !(p[2] == ' ' || p[2] == '>' || p[2] == '/'))
+            return false;
+        p += 2;
+        CellAttributes a;
+        bool selfClosing = false;
+        for (;;) {
+            while (p < e && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+                ++p;
+            if (p == e)
+                return false;
+            if (*p == '>') {
+                ++p;
+                break;
+            }
+            if (*p == '/') {
+                if (e - p < 2 || p[1] != '>')
+                    return false;
+                p += 2;
+                selfClosing = true;
+                break;
+            }
+            std::string_view *value = *p == 'r' ? &a.r : *p == 's' ? &a.s : *p == 't' ? &a.t : nullptr;
+            if (!value || value->data() || e - p < 3 || p[1] != '=' || (p[2] != '"' && p[2] != '\''))
+                return false;
+            const char quote = p[2];
+            p += 3;
+            const char *close = static_cast<const char *>(std::memchr(p, quote, size_t(e - p)));
+            if (!close || std::memchr(p, '<', size_t(close - p)))
+                return false;
+            *value = std::string_view(p, size_t(close - p));
+            p = close + 1;
+        }
+
+        enum { Empty, Value, Inline } content = Empty;
+        std::string_view text;
+        const auto take = [&p, e](std::string_view literal) {
+            if (size_t(e - p) < literal.size() || std::memcmp(p, literal.data(), literal.size()) != 0)
+                return false;
+            p += literal.size();
+            return true;
+        };
+        // TEXT up to the next '<', without references.
+        const auto take_text = [&p, e, &text]() {
+            const char *lt = static_cast<const char *>(std::memchr(p, '<', size_t(e - p)));
+            if (!lt || std::memchr(p, '&', size_t(lt - p)))
+                return false;
+            text = std::string_view(p, size_t(lt - p));
+            p = lt;
+            return true;
+        };
+        if (!selfClosing) {
+            if (take("<v>")) {
+                if (!take_text() || !take("</v>"))
+                    return false;
+                content = Value;
+            } else if (take("<is><t>") || take("<is><t xml:space=\"preserve\">")) {
+                if (!take_text() || !take("</t></is>"))
+                    return false;
+                content = Inline;
+            }
+            if (!take("</c>"))
+                return false;
+        }
+
+        begin_cell(a);
+        if (content == Value) {
+            m_value.assign(text);
+            end_v();
+        } else if (content == Inline) {
+            m_rich.begin();
+            m_rich.end_t(text);
+            end_is();
+        }
+        end_cell();
+        x.skip(size_t(p - in.data()));
+        return true;
     }
 
     void begin_row(const XmlScanner &x)
@@ -634,10 +760,10 @@ private:
         m_col = 0;
     }
 
-    void begin_cell(const XmlScanner &x)
+    void begin_cell(const CellAttributes &a)
     {
-        std::string_view ref, t, st;
-        if (!x.attribute("r", ref)) {  // a cell without r follows the one before
+        const std::string_view ref = a.r, t = a.t, st = a.s;
+        if (!ref.data()) {  // a cell without r follows the one before
             if (m_row == 0)
                 m_row = 1;
             if (++m_col > kMaxCol)
@@ -646,8 +772,8 @@ private:
             throw error_corrupt(m_path, QStringLiteral("%1 中的单元格地址 %2 无效").arg(m_part, QString::fromUtf8(ref.data(), int(ref.size()))));
         }
         uint32_t style = 0;
-        m_isDate = x.attribute("s", st) && parse_uint(st, style) && style < m_dateStyle.size() && m_dateStyle[style];
-        if (!x.attribute("t", t) || t.empty() || t == "n")
+        m_isDate = st.data() && parse_uint(st, style) && style < m_dateStyle.size() && m_dateStyle[style];
+        if (!t.data() || t.empty() || t == "n")
             m_type = TNumber;
         else if (t == "s")
             m_type = TShared;
