@@ -251,8 +251,21 @@ ListRows to_list_rows(const ItemRows &rows, const QString &rate)
 {
     ListRows out;
     out.reserve(int(rows.size()));
-    for (const ItemRow &r : rows)
-        out.append(ListRow{r.spqm, r.mc, r.bm, r.ggxh, r.dw, r.sl, r.dj, 0, 0, rate, 0, 0, 0});
+    // The fields that every row shares are made once; each row copies them.
+    const QVariant zero(0), rateValue(rate);
+    for (const ItemRow &r : rows) {
+        ListRow row;
+        row.reserve(LIST_ROW_FIELDS);
+        for (const QString *text : {&r.spqm, &r.mc, &r.bm, &r.ggxh, &r.dw, &r.sl, &r.dj})
+            row.append(QVariant(*text));
+        row.append(zero);
+        row.append(zero);
+        row.append(rateValue);
+        row.append(zero);
+        row.append(zero);
+        row.append(zero);
+        out.append(std::move(row));
+    }
     return out;
 }
 
