@@ -5,6 +5,7 @@
 // size limits, document type declarations are refused, and nothing that a part points to
 // outside the archive is followed.
 
+#include "core/numbers.h"
 #include "platform/workbook/dates.h"
 #include "platform/workbook/source.h"
 #include "platform/workbook/xmlscanner.h"
@@ -103,6 +104,8 @@ bool parse_double(std::string_view text, double &out)
         text.remove_prefix(1);
     if (text.empty())
         return false;
+    if (num::read_short_decimal(text, out))
+        return true;
     auto res = std::from_chars(text.data(), text.data() + text.size(), out);
     return res.ec == std::errc() && res.ptr == text.data() + text.size();
 }
