@@ -54,8 +54,13 @@ public:
     uint32_t max_col() const { return m_maxCol; }
 
     CellValue value(uint32_t row, uint32_t col) const;
+    // cell_text(value(row, col)), made without an intermediate value.
+    QString text(uint32_t row, uint32_t col) const;
 
 private:
+    // The record of the cell, or null when it has none (or a blank one).
+    const CellRecord *find(uint32_t row, uint32_t col) const;
+    CellValue value_of(const CellRecord *record) const;
     void grow(uint32_t row, uint32_t col);
     void push(const CellRecord &rec);
 

@@ -413,21 +413,72 @@ void XlsxSource::read_workbook(const QString &part)
     }
 }
 
+// The text of one <t>, whose text with its references resolved is `bytes`: the _xHHHH_
+// escapes resolved.
+QString t_text(std::string_view bytes)
+{
+    QString piece = QString::fromUtf8(bytes.data(), int(bytes.size()));
+    if (bytes.find("_x") != std::string_view::npos)
+        piece = decode_escapes(piece);
+    return piece;
+}
+
+// The texts of the short <t> met last, by their bytes. A list repeats its units,
+// specifications and names; a text met again shares the string made the first time instead of
+// being decoded and stored once more.
+class TextCache
+{
+public:
+    TextCache() : m_entries(size_t(1) << kBits) {}
+
+    // t_text(bytes).
+    QString text_of(std::string_view bytes)
+    {
+        if (bytes.size() > kLongest)
+            return t_text(bytes);
+        uint64_t h = bytes.size();
+        for (size_t i = 0; i < bytes.size(); i += 8) {
+            uint64_t chunk = 0;
+            std::memcpy(&chunk, bytes.data() + i, std::min<size_t>(8, bytes.size() - i));
+            h = (h ^ chunk) * 0x9E3779B97F4A7C15ull;
+        }
+        Entry &e = m_entries[size_t((h ^ (h >> 29)) & ((1u << kBits) - 1))];
+        if (e.filled && e.size == bytes.size() && std::memcmp(e.bytes, bytes.data(), bytes.size()) == 0)
+            return e.text;
+        e.filled = true;
+        e.size = uint8_t(bytes.size());
+        std::memcpy(e.bytes, bytes.data(), bytes.size());
+        e.text = t_text(bytes);
+        return e.text;
+    }
+
+private:
+    static constexpr size_t kLongest = 40;
+    static constexpr unsigned kBits = 10;
+    struct Entry
+    {
+        bool filled = false;
+        uint8_t size = 0;
+        char bytes[kLongest];
+        QString text;
+    };
+    std::vector<Entry> m_entries;
+};
+
 // Text of a shared or inline string: the <t> of its runs joined, phonetic runs left out, and
-// the _xHHHH_ escapes resolved in each <t>.
+// the _xHHHH_ escapes resolved in each <t>. With a cache, repeated texts share their string.
 struct RichText
 {
     QString text;
     std::string chunk;
+    TextCache *cache = nullptr;
     void begin() { text.clear(); }
     void begin_t() { chunk.clear(); }
     void end_t() { end_t(chunk); }
     // The same for a <t> whose text, with its references resolved, is `bytes`.
     void end_t(std::string_view bytes)
     {
-        QString piece = QString::fromUtf8(bytes.data(), int(bytes.size()));
-        if (bytes.find("_x") != std::string_view::npos)
-            piece = decode_escapes(piece);
+        QString piece = cache ? cache->text_of(bytes) : t_text(bytes);
         if (text.isEmpty())
             text = std::move(piece);
         else
@@ -532,7 +583,10 @@ class SheetParser
 public:
     SheetParser(const QString &path, const QString &part, SheetData &data, const std::vector<bool> &dateStyle,
                 uint32_t sharedCount)
-        : m_path(path), m_part(part), m_data(data), m_dateStyle(dateStyle), m_sharedCount(sharedCount) {}
+        : m_path(path), m_part(part), m_data(data), m_dateStyle(dateStyle), m_sharedCount(sharedCount)
+    {
+        m_rich.cache = &m_texts;
+    }
 
     // Throws XmlScanError or AppError.
     void run(XmlScanner::Source source, quint64 declaredSize)
@@ -626,7 +680,7 @@ private:
             end_is();
             break;
         case V:
-            end_v();
+            end_v(m_value);
             break;
         case Cell:
             end_cell();
@@ -644,10 +698,10 @@ private:
         }
     }
 
-    void end_v()
+    void end_v(std::string_view value)
     {
         if (!m_stored)
-            store_value();
+            store_value(value);
         m_stored = true;
     }
 
@@ -739,8 +793,7 @@ private:
 
         begin_cell(a);
         if (content == Value) {
-            m_value.assign(text);
-            end_v();
+            end_v(text);
         } else if (content == Inline) {
             m_rich.begin();
             m_rich.end_t(text);
@@ -795,28 +848,29 @@ private:
         m_stored = false;
     }
 
-    void store_value()
+    // `value`: the text of the cell's <v>, references resolved.
+    void store_value(std::string_view value)
     {
         const QString text = m_type == TNumber || m_type == TShared || m_type == TBool
                                  ? QString()
-                                 : QString::fromUtf8(m_value.data(), int(m_value.size()));
+                                 : QString::fromUtf8(value.data(), int(value.size()));
         switch (m_type) {
         case TNumber: {
             double d = 0;
-            if (!parse_double(m_value, d))
+            if (!parse_double(value, d))
                 throw bad_cell();
             m_data.add_number(m_row, m_col, d, m_isDate ? CellRecord::Date : CellRecord::Number);
             break;
         }
         case TShared: {
             uint32_t index = 0;
-            if (!parse_uint(m_value, index) || index >= m_sharedCount)
+            if (!parse_uint(value, index) || index >= m_sharedCount)
                 throw bad_cell();
             m_data.add_shared(m_row, m_col, index);
             break;
         }
         case TBool:
-            m_data.add_number(m_row, m_col, trimmed(m_value) == "0" ? 0.0 : 1.0, CellRecord::Boolean);
+            m_data.add_number(m_row, m_col, trimmed(value) == "0" ? 0.0 : 1.0, CellRecord::Boolean);
             break;
         case TError:
             m_data.add_text(m_row, m_col, text, CellRecord::Error);
@@ -837,6 +891,7 @@ private:
     const std::vector<bool> &m_dateStyle;
     const uint32_t m_sharedCount;
     std::vector<Ctx> m_stack;
+    TextCache m_texts;  // inline texts: a sheet holds many
     RichText m_rich;
     std::string m_value;  // the text of <v>, reused for every cell
     uint32_t m_row = 0, m_col = 0;
