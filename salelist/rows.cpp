@@ -239,9 +239,9 @@ void merge_equal_items(ItemRows &rows, Layout layout)
     while (capacity < n * 2)
         capacity *= 2;
     std::vector<int> table(capacity, -1);
-    std::vector<int> firstOf(n);
     std::vector<double> sums(n, 0.0);
-    std::vector<bool> merged(n, false);
+    std::vector<bool> merged(n, false); // a first row that others were added to
+    std::vector<bool> added(n, false);  // a row added to an earlier one
     bool any = false;
     for (size_t i = 0; i < n; ++i) {
         const ItemRow &row = rows[i];
@@ -251,13 +251,12 @@ void merge_equal_items(ItemRows &rows, Layout layout)
         const double quantity = (row.quantity ? row.quantity : num::read_number(row.sl)).value_or(0.0);
         if (table[s] < 0) {
             table[s] = int(i);
-            firstOf[i] = int(i);
             sums[i] = quantity;
         } else {
             const auto first = size_t(table[s]);
-            firstOf[i] = int(first);
             sums[first] += quantity;
             merged[first] = true;
+            added[i] = true;
             any = true;
         }
     }
@@ -265,7 +264,7 @@ void merge_equal_items(ItemRows &rows, Layout layout)
         return;
     size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (firstOf[i] != int(i))
+        if (added[i])
             continue;
         if (merged[i]) {
             rows[i].sl = num::shortest_text(sums[i]);

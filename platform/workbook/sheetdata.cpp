@@ -87,8 +87,17 @@ void SheetData::finish()
         m_cells.swap(unique);
         m_sorted = true;
     }
-    m_cells.shrink_to_fit();
+    // The room reserved beyond the records was never written to, so it costs no memory; only
+    // a reservation far beyond them is given back.
+    if (m_cells.capacity() > 2 * m_cells.size())
+        m_cells.shrink_to_fit();
+    if (m_own.capacity() > 2 * m_own.size())
+        m_own.shrink_to_fit();
+    size_t rows = 0;
+    for (uint32_t i = 0; i < m_cells.size(); ++i)
+        rows += i == 0 || m_cells[i].row != m_cells[i - 1].row ? 1 : 0;
     m_rows.clear();
+    m_rows.reserve(rows);
     for (uint32_t i = 0; i < m_cells.size(); ++i) {
         if (m_rows.empty() || m_rows.back().row != m_cells[i].row)
             m_rows.push_back({m_cells[i].row, i, i + 1});

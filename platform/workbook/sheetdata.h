@@ -44,7 +44,12 @@ public:
     // A record that only widens the used range (a cell whose value cannot be kept as a record).
     void touch(uint32_t row, uint32_t col);
     void finish();
-    void reserve(size_t cells) { m_cells.reserve(std::min<size_t>(cells, 20'000'000)); }
+    // Room for this many records and texts of their own; what is not used is never touched.
+    void reserve(size_t cells)
+    {
+        m_cells.reserve(std::min<size_t>(cells, 20'000'000));
+        m_own.reserve(std::min<size_t>(cells, 20'000'000));
+    }
 
     size_t size() const { return m_cells.size(); }
     bool has_records() const { return m_maxRow != 0; }
