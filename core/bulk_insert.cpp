@@ -33,12 +33,62 @@ BulkInsert::~BulkInsert()
     sqlite3_finalize(m_statement);
 }
 
+namespace {
+
+// Appends the UTF-8 form of a text without surrogates, as SQLite's own conversion writes it.
+void append_utf8(std::string &out, QStringView text)
+{
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+}
+
+bool has_surrogate(QStringView text)
+{
+    for (const QChar ch : text)
+        if (ch.isSurrogate())
+            return true;
+    return false;
+}
+
+} // namespace
+
 void BulkInsert::run(std::initializer_list<QStringView> values)
 {
+    // The database keeps its texts in UTF-8: a value bound as UTF-16 is converted by SQLite
+    // into memory of its own at every step. The values are encoded here instead, into one
+    // buffer kept from row to row, and bound in place. A value with a surrogate is left to
+    // SQLite, whose reading of a broken pair this must not change.
     static const char16_t empty = 0;
+    m_utf8.clear();
+    m_spans.clear();
+    for (QStringView v : values) {
+        if (has_surrogate(v)) {
+            m_spans.push_back({-1, 0});
+            continue;
+        }
+        const size_t start = m_utf8.size();
+        append_utf8(m_utf8, v);
+        m_spans.push_back({int(start), int(m_utf8.size() - start)});
+    }
     int i = 0;
     for (QStringView v : values) {
         // SQLITE_STATIC: the text outlives the step below, after which the binding is reset.
+        const Span span = m_spans[size_t(i)];
+        if (span.start >= 0) {
+            sqlite3_bind_text(m_statement, ++i, m_utf8.data() + span.start, span.size, SQLITE_STATIC);
+            continue;
+        }
         const void *text = v.data() ? static_cast<const void *>(v.data()) : static_cast<const void *>(&empty);
         sqlite3_bind_text16(m_statement, ++i, text, int(v.size() * sizeof(QChar)), SQLITE_STATIC);
     }
