@@ -8,7 +8,6 @@
 #include <QString>
 #include <QStringView>
 #include <initializer_list>
-#include <string>
 #include <vector>
 
 class SystemDb;
@@ -33,7 +32,7 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
-    std::string m_utf8; // the values of the row being written, in UTF-8
+    std::vector<char> m_utf8; // the values of the row being written, in UTF-8
     struct Span
     {
         int start; // in m_utf8; -1: bound as UTF-16

@@ -72,10 +72,13 @@ int decode_span(const unsigned char *p, int size, bool more, QChar *dst, int &us
     int n = 0;
     int i = 0;
     for (; i < size; ++i) {
+        // Runs of ASCII, the bulk of an export, in a loop of their own.
+        while (i < size && p[i] < 0x80)
+            dst[n++] = QChar(p[i++]);
+        if (i == size)
+            break;
         const unsigned char b = p[i];
-        if (b < 0x80) {
-            dst[n++] = QChar(b);
-        } else if (b >= LEAD_FIRST && b <= LEAD_LAST && i + 1 == size && more) {
+        if (b >= LEAD_FIRST && b <= LEAD_LAST && i + 1 == size && more) {
             break;
         } else if (b >= LEAD_FIRST && b <= LEAD_LAST && i + 1 < size && p[i + 1] >= TRAIL_FIRST
                    && p[i + 1] <= TRAIL_LAST) {
