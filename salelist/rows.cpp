@@ -277,17 +277,27 @@ void merge_equal_items(ItemRows &rows, Layout layout)
     rows.resize(kept);
 }
 
-ListRows to_list_rows(const ItemRows &rows, const QString &rate)
+namespace {
+// A variant holding the text, which is moved in: no count of the shared text changes.
+QVariant text_variant(QString &text)
+{
+    QVariant v{QString()};
+    static_cast<QString *>(v.data())->swap(text);
+    return v;
+}
+} // namespace
+
+ListRows to_list_rows(ItemRows &&rows, const QString &rate)
 {
     ListRows out;
     out.reserve(int(rows.size()));
     // The fields that every row shares are made once; each row copies them.
     const QVariant zero(0), rateValue(rate);
-    for (const ItemRow &r : rows) {
+    for (ItemRow &r : rows) {
         ListRow row;
         row.reserve(LIST_ROW_FIELDS);
-        for (const QString *text : {&r.spqm, &r.mc, &r.bm, &r.ggxh, &r.dw, &r.sl, &r.dj})
-            row.append(QVariant(*text));
+        for (QString *text : {&r.spqm, &r.mc, &r.bm, &r.ggxh, &r.dw, &r.sl, &r.dj})
+            row.append(text_variant(*text));
         row.append(zero);
         row.append(zero);
         row.append(rateValue);
@@ -296,6 +306,7 @@ ListRows to_list_rows(const ItemRows &rows, const QString &rate)
         row.append(zero);
         out.append(std::move(row));
     }
+    rows.clear();
     return out;
 }
 

@@ -116,7 +116,7 @@ BRANNIC_EXPORT bool reports_progress(int m, int first, int last);
 BRANNIC_EXPORT void merge_equal_items(ItemRows &rows, Layout layout);
 
 // The list rows of the rows: fields 0 to 6 the texts, 9 the rate text, and the number 0 in the
-// fields that pricing computes (7, 8, 10, 11, 12).
-BRANNIC_EXPORT ListRows to_list_rows(const ItemRows &rows, const QString &rate);
+// fields that pricing computes (7, 8, 10, 11, 12). The texts are moved over; `rows` ends empty.
+BRANNIC_EXPORT ListRows to_list_rows(ItemRows &&rows, const QString &rate);
 
 } // namespace salelist
