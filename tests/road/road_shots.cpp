@@ -5,15 +5,13 @@
 // Each box is answered by the program once its picture is taken.
 
 #include "road/wholeroad.h"
+#include "support/shots.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTextStream>
-#include <QTimer>
 
 int main(int argc, char **argv)
 {
@@ -48,19 +46,8 @@ int main(int argc, char **argv)
         return 1;
 
     // The real boxes from here on, each answered once its picture is taken.
-    set_box_runner([&](QMessageBox &box) -> QAbstractButton * {
-        QTimer::singleShot(800, &box, [&] {
-            take(QStringLiteral("box"));
-            for (QAbstractButton *b : box.buttons())
-                if (b->text() == QStringLiteral("继续导出") || b->text() == QStringLiteral("退出")) {
-                    b->click();
-                    return;
-                }
-            box.buttons().value(0)->click();
-        });
-        box.exec();
-        return box.clickedButton();
-    });
+    answer_boxes_after_picture([&] { take(QStringLiteral("box")); },
+                               {QStringLiteral("继续导出"), QStringLiteral("退出")});
     road.code_list();
     road.reprice(QStringLiteral("0.09"));
     QApplication::processEvents();
