@@ -112,8 +112,9 @@ int main(int argc, char **argv)
                 files);
     std::printf("  generate (workbook and catalogue)       %8.1f ms\n", t.generate);
     std::printf("  main window made and shown              %8.1f ms\n", t.window);
-    std::printf("  open + read + fill                      %8.1f ms (GUI thread held at most %.1f ms at once)\n",
-                t.openRead, t.longestStall);
+    std::printf("  open + read + fill                      %8.1f ms: read %.1f ms (reader thread), fill %.1f ms "
+                "(GUI thread held at most %.1f ms at once)\n",
+                t.openRead, t.read, t.fill, t.longestStall);
     std::printf("  赋码                                    %8.1f ms\n", t.code);
     std::printf("  re-price at another rate                %8.1f ms\n", t.reprice);
     std::printf("  export: checks, buyer save, plan        %8.1f ms\n", t.exportPlan);
@@ -122,7 +123,7 @@ int main(int argc, char **argv)
                 t.exportFiles, planning, serialising, writing);
     std::printf("  export: settings and closing question   %8.1f ms\n", t.exportEnd);
     std::printf("  whole road from the click of 打开清单文件 %8.1f ms; peak memory %.0f MiB\n", gui, peak_mib());
-    std::printf("  ratios: re-price/read %.2f, 赋码/re-price %.2f, serialise/write %.2f\n", t.reprice / t.openRead,
-                t.code / t.reprice, serialising / writing);
+    std::printf("  ratios: fill/read %.2f, re-price/fill %.2f, 赋码/fill %.2f, serialise/write %.2f\n", t.fill / t.read,
+                t.reprice / t.fill, t.code / t.fill, serialising / writing);
     return 0;
 }

@@ -19,6 +19,8 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <atomic>
+#include <memory>
 #include <vector>
 
 namespace road {
@@ -206,9 +208,20 @@ bool WholeRoad::open_list(int timeoutMs)
     QElapsedTimer t;
     t.start();
     QTest::mouseClick(w.cmd_open_qindan, Qt::LeftButton);
+    // The moment the reader hands its rows over, taken in the reader's thread. A reader reads
+    // far longer than the click takes to return, so the connection is made in time.
+    // It is shared with the connection, which may outlive this call when the wait times out.
+    const auto handedOver = std::make_shared<std::atomic<qint64>>(-1);
+    if (auto *reader = qobject_cast<ReaderWorker *>(w._thread.data()))
+        QObject::connect(
+            reader, &ReaderWorker::update_date, reader, [handedOver, t] { *handedOver = t.nsecsElapsed(); },
+            Qt::DirectConnection);
     // The reader hands its rows over before it ends: once no worker is left, they are filled.
     const bool done = wait_until([&w] { return w._thread.isNull(); }, timeoutMs, &m_times.longestStall);
     m_times.openRead = ms_since(t);
+    const qint64 at = *handedOver;
+    m_times.read = at < 0 ? -1 : at / 1e6;
+    m_times.fill = at < 0 ? -1 : m_times.openRead - m_times.read;
     return done;
 }
 

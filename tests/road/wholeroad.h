@@ -32,6 +32,8 @@ struct Times
     double generate = 0;     // list workbook and System.db
     double window = 0;       // main window made, catalogue read, shown
     double openRead = 0;     // click of 打开清单文件 to the filled table
+    double read = 0;         // of which: click to the reader handing its rows over (-1: not seen)
+    double fill = 0;         // and: rows handed over to the filled table (-1: not seen)
     double longestStall = 0; // longest time the event loop did not run during openRead
     double code = 0;         // click of 赋码 (the closing box included)
     double reprice = 0;      // Return in the tax-rate field to the re-priced table
