@@ -747,6 +747,25 @@ void TstFaults::faultHalfWay()
     const Snapshot after = snapshot();
 
     const QString asked = m_asked.join(QStringLiteral(" | "));
+    // Everything as it was.
+    QCOMPARE(after.entries.keys(), before.entries.keys());
+    for (auto it = before.entries.cbegin(); it != before.entries.cend(); ++it)
+        QVERIFY2(after.entries.value(it.key()) == it.value(),
+                 qPrintable(QStringLiteral("%1 changed (%2 bytes, now %3); boxes: %4")
+                                .arg(it.key())
+                                .arg(it.value().size())
+                                .arg(after.entries.value(it.key()).size())
+                                .arg(asked)));
+    QCOMPARE(after.database, before.database);
+    // No success told, a failure told.
+    for (const QString &word : SUCCESS)
+        QVERIFY2(!asked.contains(word), qPrintable(asked));
+    QVERIFY2(m_opened.isEmpty(), qPrintable(m_opened.join(' ')));
+    bool failureTold = false;
+    for (const QString &text : m_asked)
+        for (const QString &word : FAILURE)
+            failureTold = failureTold || text.contains(word);
+    QVERIFY2(failureTold, qPrintable(asked));
     // The fault struck.
     switch (fault.kind) {
     case Fault::Trigger:
@@ -762,24 +781,6 @@ void TstFaults::faultHalfWay()
     default:
         break;
     }
-    // Everything as it was.
-    QCOMPARE(after.entries.keys(), before.entries.keys());
-    for (auto it = before.entries.cbegin(); it != before.entries.cend(); ++it)
-        QVERIFY2(after.entries.value(it.key()) == it.value(),
-                 qPrintable(it.key() + " changed: " + QString::number(it.value().size()) + " -> "
-                            + QString::number(after.entries.value(it.key()).size()) + " bytes; " + m_asked.join(" | ")
-                            + "\n" + QString::fromUtf8(it.value().left(400)) + "\n--\n"
-                            + QString::fromUtf8(after.entries.value(it.key()).left(400))));
-    QCOMPARE(after.database, before.database);
-    // A failure told, no success.
-    bool failureTold = false;
-    for (const QString &text : m_asked)
-        for (const QString &word : FAILURE)
-            failureTold = failureTold || text.contains(word);
-    QVERIFY2(failureTold, qPrintable(asked));
-    for (const QString &word : SUCCESS)
-        QVERIFY2(!asked.contains(word), qPrintable(asked));
-    QVERIFY2(m_opened.isEmpty(), qPrintable(m_opened.join(' ')));
 }
 
 QTEST_MAIN(TstFaults)
