@@ -371,7 +371,7 @@ Handler buyer_dialog(const QString &name, const QString &row, void (MainWin::*op
                           [&c, buyer] {
                               c.w->khxx->txt_khmc->setText(buyer);
                               c.w->khxx->txt_khsh->setText(QStringLiteral("91000000000000000Z"));
-                              c.w->khxx->savedata();
+                              c.w->khxx->cmd_ok->click();
                           });
             },
             buttons, QString()};
