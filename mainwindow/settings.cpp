@@ -5,9 +5,14 @@
 #include "core/paths.h"
 #include "core/taxrate.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSettings>
+
+#include <cstdio>
 
 namespace settings {
 
@@ -118,7 +123,14 @@ QString read(Key key)
     return read(*ini, key);
 }
 
-std::unique_ptr<QSettings> open_for_writing()
+void PendingDelete::operator()(QSettings *ini) const
+{
+    const QString name = ini->fileName();
+    delete ini;
+    QFile::remove(name);
+}
+
+PendingSettings open_for_writing()
 {
     // Whether the reader met a fault is not told reliably (the settings of a file are cached per
     // process), so the keys of the table are always taken over and everything else dropped.
@@ -127,10 +139,15 @@ std::unique_ptr<QSettings> open_for_writing()
     for (int k = 0; k <= int(Key::TABLEKH); ++k)
         if (ini->contains(path(Key(k))))
             kept.append({Key(k), ini->value(path(Key(k)))});
-    ini->clear();
+    // The keys go to a new file beside the settings file; sync_or_throw puts it in place.
+    const QString name = QStringLiteral("%1/.Kelvoconfig.%2.tmp")
+                             .arg(QFileInfo(ini->fileName()).absolutePath())
+                             .arg(QRandomGenerator::global()->generate64(), 0, 16);
+    PendingSettings pending(new QSettings(name, QSettings::IniFormat));
+    pending->setIniCodec("UTF-8");
     for (const auto &kv : kept)
-        write(*ini, kv.first, kv.second);
-    return ini;
+        write(*pending, kv.first, kv.second);
+    return pending;
 }
 
 void write(QSettings &ini, Key key, const QVariant &value)
@@ -138,12 +155,83 @@ void write(QSettings &ini, Key key, const QVariant &value)
     ini.setValue(path(key), value);
 }
 
+namespace {
+
+QString text_of(const QVariant &value)
+{
+    return value.type() == QVariant::StringList ? value.toStringList().join(QLatin1Char('\n')) : value.toString();
+}
+
+// Whether the file that `ini` wrote is whole: it ends with a line end and reads back with every
+// key and value the object holds. It is read through a copy of its own: the settings of a file
+// name are cached per process, and the writer's file name would give the values written rather
+// than those that reached the disk.
+bool reads_back(const QSettings &ini)
+{
+    QFile file(ini.fileName());
+    if (!file.open(QIODevice::ReadOnly) || (file.size() > 0 && (!file.seek(file.size() - 1) || file.read(1) != "\n")))
+        return false;
+    file.close();
+    const QString copy = ini.fileName() + QStringLiteral(".check");
+    QFile::remove(copy);
+    if (!QFile::copy(ini.fileName(), copy))
+        return false;
+    bool same = false;
+    {
+        QSettings read(copy, QSettings::IniFormat);
+        read.setIniCodec("UTF-8");
+        QStringList written = ini.allKeys();
+        QStringList found = read.allKeys();
+        written.sort();
+        found.sort();
+        same = read.status() == QSettings::NoError && found == written;
+        for (const QString &key : qAsConst(written))
+            same = same && text_of(read.value(key)) == text_of(ini.value(key));
+    }
+    QFile::remove(copy);
+    return same;
+}
+
+// Puts the written file in the place of the settings file in one rename. The settings of a file
+// are read anew only when its size or time stamp changed; a new file of the old size written
+// within the same tick of the file-system clock is given a later time stamp.
+bool replace_settings_file(const QString &written, const QString &target)
+{
+    const QFileInfo before(target);
+    const bool existed = before.exists();
+    const qint64 size = before.size();
+    const QDateTime stamp = before.lastModified();
+    if (std::rename(QFile::encodeName(written).constData(), QFile::encodeName(target).constData()) != 0)
+        return false;
+    const QFileInfo after(target);
+    if (existed && after.size() == size && after.lastModified() == stamp) {
+        QFile file(target);
+        if (!file.open(QIODevice::ReadWrite) || !file.setFileTime(stamp.addMSecs(1), QFileDevice::FileModificationTime))
+            qWarning("settings file's time stamp not advanced: %s", qPrintable(file.errorString()));
+    }
+    return true;
+}
+
+} // namespace
+
 void sync_or_throw(QSettings &ini)
 {
+    const QString target = datafile(QStringLiteral("Kelvoconfig.ini"));
+    const QString written = ini.fileName();
     ini.sync();
-    if (ini.status() == QSettings::AccessError)
-        throw AppError(QStringLiteral("<p>设置保存失败！</p><p>无法写入设置文件：%1</p>")
-                           .arg(QDir::toNativeSeparators(ini.fileName()).toHtmlEscaped()));
+    if (QFileInfo(written) == QFileInfo(target)) {
+        // A settings object on the file itself: QSettings replaced the file.
+        if (ini.status() != QSettings::AccessError)
+            return;
+    } else if (ini.status() == QSettings::NoError && reads_back(ini) && replace_settings_file(written, target)) {
+        return;
+    } else {
+        // A file written only in part (a full disk shortens a write without saying so) never
+        // takes the place of the settings file.
+        QFile::remove(written);
+    }
+    throw AppError(QStringLiteral("<p>设置保存失败！</p><p>无法写入设置文件：%1</p>")
+                       .arg(QDir::toNativeSeparators(target).toHtmlEscaped()));
 }
 
 void write_keys(const QVector<QPair<Key, QVariant>> &values)

@@ -62,15 +62,25 @@ BRANNIC_EXPORT QString read(Key key);
 // The stored text without the read rule.
 BRANNIC_EXPORT QString read_raw(QSettings &ini, Key key);
 
-// The settings file opened for writing. The next sync rewrites it clean: what could be read of
-// the keys of this table is kept, anything else (lines the INI reader could not parse, random
-// bytes, a broken section line and what followed it, keys of no use) is dropped.
-BRANNIC_EXPORT std::unique_ptr<QSettings> open_for_writing();
+// The settings file opened for writing: a settings object on a new file beside it that holds
+// what could be read of the keys of this table; anything else of the old file (lines the INI
+// reader could not parse, random bytes, a broken section line and what followed it, keys of no
+// use) is dropped. sync_or_throw puts the new file in the settings file's place.
+struct BRANNIC_EXPORT PendingDelete
+{
+    // Deletes the object, then removes its file unless sync_or_throw put it in place.
+    void operator()(QSettings *ini) const;
+};
+using PendingSettings = std::unique_ptr<QSettings, PendingDelete>;
+BRANNIC_EXPORT PendingSettings open_for_writing();
 
 // Writes one key (text, or a whole number for FPXE and TITLEROW).
 BRANNIC_EXPORT void write(QSettings &ini, Key key, const QVariant &value);
 // Writes the keys and makes sure they reached the file; throws AppError when the file could
 // not be written (a file that could not be parsed before is no failure: it has been rewritten).
+// For an object of open_for_writing, the new file is read back and must give every key and
+// value; only then does it replace the settings file, in one rename. On a failure the new file
+// is removed and the settings file stays as it was, byte for byte.
 BRANNIC_EXPORT void sync_or_throw(QSettings &ini);
 // Writes the given keys to the settings file in one operation; throws AppError on failure.
 BRANNIC_EXPORT void write_keys(const QVector<QPair<Key, QVariant>> &values);

@@ -9,9 +9,9 @@
 #include "catalogue/codes/lookup_lists.h"
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
-#include "platform/workbook/newworkbook.h"
 #include "platform/workbook/workbook.h"
 #include "salelist/readers.h"
+#include "tests/support/biglist.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -30,45 +30,19 @@ namespace {
 constexpr int kRows = 100000;
 constexpr int kNames = 10000;
 
-// 10,000 distinct names of two or three Chinese characters.
-QStringList catalogue_names()
-{
-    const QString pool = QStringLiteral("钢管螺丝钉帽水泥砂石混合料纸箱油漆涂电线缆开关插座灯泡木板玻璃瓷砖胶"
-                                        "铝材铜阀门弯头法兰垫片轴承链条皮带滤芯机手套口罩安全");
-    const int p = pool.size();
-    QStringList names;
-    for (int i = 0; names.size() < kNames; ++i) {
-        QString name = QString(pool[i % p]) + pool[(i / p) % p];
-        if (i >= p * p)
-            name += pool[(i / (p * p)) % p];
-        names << name;
-    }
-    return names;
-}
-
 void make_list(const QString &path, const QStringList &names)
 {
     const QStringList units{"个", "米", "千克", "箱", "套"};
-    wb::NewWorkbook book;
-    wb::NewWorksheet &sht = book.add_worksheet(QStringLiteral("清单"));
-    const QStringList titles{"行号", "商品全名", "规格", "单位", "数量", "单价", "金额"};
-    for (int c = 0; c < titles.size(); ++c)
-        sht.set_text(1, c + 1, titles[c]);
-    for (int r = 2; r <= kRows + 1; ++r) {
-        const int i = r - 2;
+    std::vector<biglist::Line> lines;
+    lines.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
         // About one row in four repeats an earlier item, so merging has work to do.
         const int item = (i % 4 == 3) ? (i * 7919) % (i + 1) : i;
-        const double price = (item % 10000) / 100.0 + 0.5;
-        sht.set_number(r, 1, double(i + 1));
-        sht.set_text(r, 2, QStringLiteral("DN%1%2型%3").arg(item % 97).arg(names[item % names.size()]).arg(item));
-        if (item % 3 == 0)
-            sht.set_text(r, 3, QStringLiteral("%1x%2").arg(item % 50).arg(item % 7));
-        sht.set_text(r, 4, units[item % units.size()]);
-        sht.set_number(r, 5, double(i % 1000 + 1));
-        sht.set_number(r, 6, price);
-        sht.set_number(r, 7, (i % 1000 + 1) * price);
+        const QString spec = item % 3 == 0 ? QStringLiteral("%1x%2").arg(item % 50).arg(item % 7) : QString();
+        lines.push_back({QStringLiteral("DN%1%2型%3").arg(item % 97).arg(names[item % names.size()]).arg(item), spec,
+                         units[item % units.size()], double(i % 1000 + 1), (item % 10000) / 100.0 + 0.5});
     }
-    book.save_as(path);
+    biglist::write_list(path, biglist::Layout::xs, lines);
 }
 
 struct Read
@@ -160,10 +134,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("xs_100000.xlsx"));
-    const QStringList names = catalogue_names();
+    const QStringList names = biglist::catalogue_names(kNames);
     QStringList codes;
     for (int i = 0; i < names.size(); ++i)
-        codes << QStringLiteral("10%1").arg(i, 17, 10, QLatin1Char('0'));
+        codes << biglist::catalogue_code(i);
     QElapsedTimer timer;
     timer.start();
     make_list(path, names);

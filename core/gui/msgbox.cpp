@@ -4,8 +4,13 @@
 #include "core/state.h"
 #include "core/gui/styles.h"
 
+#include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMessageBox>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QTextDocument>
 
 #include <algorithm>
@@ -25,6 +30,46 @@ BoxRunner &runner()
 // up to MAX_TEXT_WIDTH (and wraps beyond it), so no box cuts its own text.
 constexpr int MAX_TEXT_WIDTH = 640;
 
+// A text taller than this share of the screen is shown in a scrolling view.
+constexpr double MAX_TEXT_HEIGHT_SHARE = 0.6;
+
+bool is_rich(const QLabel &label)
+{
+    const Qt::TextFormat format = label.textFormat();
+    return format == Qt::RichText || (format == Qt::AutoText && Qt::mightBeRichText(label.text()));
+}
+
+// A text that would make the box taller than the screen (the split of a long list into
+// thousands of invoices) takes the label's place in a read-only view of a fixed height that
+// scrolls, so that the buttons stay on the screen. The label keeps the text: the box's text()
+// is unchanged.
+void scroll_long_text(QMessageBox &box, QLabel *label, QTextDocument &doc)
+{
+    const QScreen *screen = box.parentWidget() ? box.parentWidget()->screen() : QGuiApplication::primaryScreen();
+    if (!screen || !box.layout())
+        return;
+    const int width = label->minimumWidth() > 0 ? label->minimumWidth() : MAX_TEXT_WIDTH;
+    doc.setTextWidth(width);
+    const int limit = int(screen->availableGeometry().height() * MAX_TEXT_HEIGHT_SHARE);
+    if (doc.size().height() <= limit)
+        return;
+    auto *view = new QTextBrowser(&box);
+    view->setObjectName(QStringLiteral("msgbox_scrolled_text"));
+    view->setOpenLinks(false);
+    view->setFrameShape(QFrame::NoFrame);
+    view->setStyleSheet(QStringLiteral("QTextBrowser{background-color: transparent;}"));
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view->setFont(label->font());
+    view->document()->setDocumentMargin(0);
+    if (is_rich(*label))
+        view->setHtml(label->text());
+    else
+        view->setPlainText(label->text());
+    view->setFixedSize(width + view->verticalScrollBar()->sizeHint().width(), limit);
+    delete box.layout()->replaceWidget(label, view);
+    label->hide();
+}
+
 void fit_text(QMessageBox &box)
 {
     auto *label = box.findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
@@ -35,13 +80,14 @@ void fit_text(QMessageBox &box)
     QTextDocument doc;
     doc.setDefaultFont(label->font());
     doc.setDocumentMargin(0);
-    if (Qt::mightBeRichText(label->text()))
+    if (is_rich(*label))
         doc.setHtml(label->text());
     else
         doc.setPlainText(label->text());
     const int needed = int(std::ceil(doc.idealWidth())) + 2 * label->margin() + 4;
     if (needed > label->minimumWidth())
         label->setMinimumWidth(std::min(needed, MAX_TEXT_WIDTH));
+    scroll_long_text(box, label, doc);
 }
 
 void add_ok_button(QMessageBox &box, QMessageBox::ButtonRole role)

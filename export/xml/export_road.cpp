@@ -75,9 +75,9 @@ QString write_error_html(const QString &error, const QStringList &written)
 {
     QString text = WRITE_ERROR_HTML + QStringLiteral("<p>") + html(error) + QStringLiteral("</p>");
     if (written.isEmpty()) {
-        text += QStringLiteral("<p>没有写入任何发票文件。</p>");
+        text += QStringLiteral("<p>导出文件夹中没有留下任何发票文件。</p>");
     } else {
-        text += QStringLiteral("<p>已写入的 %1 个发票文件保留在导出文件夹中：</p><p>").arg(written.size());
+        text += QStringLiteral("<p>已写入的 %1 个发票文件无法删除，仍在导出文件夹中：</p><p>").arg(written.size());
         // A long run names its first files and counts the rest.
         constexpr int shown = 20;
         QStringList names;

@@ -43,8 +43,8 @@ BRANNIC_EXPORT QString closing_question(const QString &dir_xml);
 // The buyer save's failure, with the error's text.
 BRANNIC_EXPORT QString buyer_save_error_html(const QString &error);
 
-// The write failure: the fixed text, what failed, and the files written before it (the first
-// twenty by path, the rest counted).
+// The write failure: the fixed text, what failed, and the files of the run that could not be
+// removed again (the first twenty by path, the rest counted).
 BRANNIC_EXPORT QString write_error_html(const QString &error, const QStringList &written);
 
 // A refusal of the list as a box text; `message` is plain text.

@@ -233,7 +233,9 @@ QString write_new_file(const QString &folder, const QString &name, const QByteAr
             throw failure(tmp.errorString());
     }
     const bool complete = tmp.write(bytes) == bytes.size() && tmp.flush();
-    const QString writeError = tmp.errorString();
+    // A full disk may shorten a write without an error being set.
+    const QString writeError =
+        tmp.error() == QFile::NoError ? QStringLiteral("文件未能完整写入，磁盘可能已满") : tmp.errorString();
     tmp.close();
     if (!complete || tmp.error() != QFile::NoError) {
         const QString why = complete ? tmp.errorString() : writeError;
@@ -268,6 +270,15 @@ WriteOutcome write_files(const QString &folder, const QVector<InvoiceFile> &file
             out.error = e.message();
             break;
         }
+    }
+    if (!out.error.isEmpty()) {
+        QStringList left;
+        for (const QString &path : qAsConst(out.written))
+            if (!QFile::remove(path)) {
+                qWarning("invoice file of a failed export not removed: %s", qPrintable(path));
+                left << path;
+            }
+        out.written = left;
     }
     return out;
 }

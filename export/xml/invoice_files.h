@@ -87,11 +87,13 @@ BRANNIC_EXPORT QString write_new_file(const QString &folder, const QString &name
 
 struct WriteOutcome
 {
-    QStringList written; // paths, in the order written
+    QStringList written; // paths, in the order written; after a failure, those that could not be removed
     QString error;       // empty when every file was written
 };
 
-// Writes the files in order and stops at the first that fails.
+// Writes the files in order and stops at the first that fails. The files written before it are
+// then removed again, so that a failed run leaves no part of a list behind to be imported (and
+// imported twice once the run is repeated); a file that cannot be removed stays in `written`.
 BRANNIC_EXPORT WriteOutcome write_files(const QString &folder, const QVector<InvoiceFile> &files);
 
 } // namespace invoice

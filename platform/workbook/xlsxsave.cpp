@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <unzip.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 
@@ -172,6 +174,123 @@ private:
     std::map<uint16_t, lxw_format *> m_formats;
 };
 
+quint64 little_endian(const QByteArray &bytes, int at, int size)
+{
+    quint64 value = 0;
+    for (int i = size - 1; i >= 0; --i)
+        value = value << 8 | uchar(bytes.at(at + i));
+    return value;
+}
+
+// Whether the file ends as a whole zip archive: an end-of-central-directory record without a
+// comment closes it, right after the central directory that the record (or the zip64 record
+// it points to) names.
+bool ends_as_zip(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const qint64 size = file.size();
+    constexpr int END = 22, LOCATOR = 20, END64 = 56;
+    if (size < END || !file.seek(size - END))
+        return false;
+    const QByteArray end = file.read(END);
+    if (end.size() != END || little_endian(end, 0, 4) != 0x06054b50 || little_endian(end, 20, 2) != 0)
+        return false;
+    quint64 directorySize = little_endian(end, 12, 4);
+    quint64 directoryOffset = little_endian(end, 16, 4);
+    quint64 directoryEnd = quint64(size - END);
+    if (size >= END + LOCATOR && file.seek(size - END - LOCATOR)) {
+        const QByteArray locator = file.read(LOCATOR);
+        if (locator.size() == LOCATOR && little_endian(locator, 0, 4) == 0x07064b50) {
+            const quint64 at = little_endian(locator, 8, 8);
+            if (at > quint64(size - END - LOCATOR) || !file.seek(qint64(at)))
+                return false;
+            const QByteArray end64 = file.read(END64);
+            if (end64.size() != END64 || little_endian(end64, 0, 4) != 0x06064b50)
+                return false;
+            directorySize = little_endian(end64, 40, 8);
+            directoryOffset = little_endian(end64, 48, 8);
+            directoryEnd = at;
+        }
+    }
+    return directoryOffset <= directoryEnd && directorySize == directoryEnd - directoryOffset;
+}
+
+// Whether an XML part, given by its first and last bytes, ends with the end of the element it
+// begins with.
+bool xml_closes(const QByteArray &head, const QByteArray &tail)
+{
+    int at = 0;
+    while (at < head.size()) {
+        at = head.indexOf('<', at);
+        if (at < 0 || at + 1 >= head.size())
+            return false;
+        const char next = head.at(at + 1);
+        if (next != '?' && next != '!')
+            break;
+        at = head.indexOf('>', at);
+        if (at < 0)
+            return false;
+    }
+    int nameEnd = at + 1;
+    while (nameEnd < head.size() && !QByteArray(" \t\r\n/>").contains(head.at(nameEnd)))
+        ++nameEnd;
+    const QByteArray name = head.mid(at + 1, nameEnd - at - 1);
+    const QByteArray last = tail.trimmed();
+    if (name.isEmpty())
+        return false;
+    if (last.endsWith("</" + name + '>'))
+        return true;
+    // A root element that closes itself is the whole part.
+    const int rootEnd = head.indexOf('>', at);
+    return rootEnd > 0 && head.at(rootEnd - 1) == '/' && head.mid(rootEnd + 1).trimmed().isEmpty()
+           && last.endsWith("/>");
+}
+
+// Whether the saved file is a whole workbook: a zip archive that ends as one, every part of it
+// read back with its checksum, every XML part ending with the end of its root element. The
+// library does not check its writes to the temporary files it builds the parts in, so a full
+// disk can cut a part (or the archive) short without an error being told.
+bool whole_workbook(const QString &path)
+{
+    if (!ends_as_zip(path))
+        return false;
+    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
+    if (!zip)
+        return false;
+    bool whole = unzGoToFirstFile(zip) == UNZ_OK;
+    QByteArray buffer(1 << 16, Qt::Uninitialized);
+    while (whole) {
+        char name[512];
+        unz_file_info64 info;
+        whole = unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK
+                && unzOpenCurrentFile(zip) == UNZ_OK;
+        if (!whole)
+            break;
+        QByteArray head, tail;
+        int n = 0;
+        while ((n = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()))) > 0) {
+            if (head.size() < 512)
+                head += buffer.left(std::min(n, 512));
+            tail = (tail + buffer.left(n)).right(512);
+        }
+        // Closing a part read to its end checks its CRC.
+        whole = n == 0 && unzCloseCurrentFile(zip) == UNZ_OK;
+        const QByteArray part(name);
+        if (whole && (part.endsWith(".xml") || part.endsWith(".rels")))
+            whole = xml_closes(head, tail);
+        if (!whole)
+            break;
+        const int next = unzGoToNextFile(zip);
+        if (next == UNZ_END_OF_LIST_OF_FILE)
+            break;
+        whole = next == UNZ_OK;
+    }
+    unzClose(zip);
+    return whole;
+}
+
 SharedSeam<BeforeReplaceHook> &hook_seam()
 {
     static SharedSeam<BeforeReplaceHook> seam;
@@ -228,6 +347,8 @@ void NewWorkbook::save_as(const QString &path) const
         const lxw_error err = book.close();
         if (err != LXW_NO_ERROR)
             throw save_error(path, lxw_reason(err));
+        if (!whole_workbook(tmpPath))
+            throw save_error(path, QStringLiteral("文件未能完整写入，磁盘可能已满"));
         if (const BeforeReplaceHook h = hook_seam().get())
             h(tmpPath);
         if (std::rename(tmpName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)

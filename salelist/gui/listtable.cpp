@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 namespace listtable {
@@ -92,21 +93,30 @@ void QindanTable::fill(const ListRows &rows, pricing::Mode mode, const QString &
     mod::total_suie = 0;
     m_table->blockSignals(true);
     m_table->setRowCount(priced.rows.size());
-
-    QElapsedTimer sinceRepaint;
-    sinceRepaint.start();
-    for (int r = 0; r < priced.rows.size(); ++r) {
-        const pricing::RowCells &cells = priced.rows.at(r);
-        for (int c = 0; c < pricing::COLUMNS; ++c) {
-            auto *item = new QTableWidgetItem(cells[c]);
-            item->setTextAlignment(column_alignment(c));
-            m_table->setItem(r, c, item);
-        }
-        if (sinceRepaint.elapsed() >= REPAINT_INTERVAL_MS) {
-            m_table->repaint();
-            sinceRepaint.restart();
+    // Each item set would tell the view of its own change; for a list of 100,000 rows those
+    // notices took half of the fill. The model is quiet while the items are set, then the view
+    // learns of the whole table at once (its open editor, if any, included); the repaints below
+    // read the items directly.
+    QAbstractItemModel *model = m_table->model();
+    {
+        const QSignalBlocker quiet(model);
+        QElapsedTimer sinceRepaint;
+        sinceRepaint.start();
+        for (int r = 0; r < priced.rows.size(); ++r) {
+            const pricing::RowCells &cells = priced.rows.at(r);
+            for (int c = 0; c < pricing::COLUMNS; ++c) {
+                auto *item = new QTableWidgetItem(cells[c]);
+                item->setTextAlignment(column_alignment(c));
+                m_table->setItem(r, c, item);
+            }
+            if (sinceRepaint.elapsed() >= REPAINT_INTERVAL_MS) {
+                m_table->repaint();
+                sinceRepaint.restart();
+            }
         }
     }
+    if (!priced.rows.isEmpty())
+        emit model->dataChanged(model->index(0, 0), model->index(priced.rows.size() - 1, pricing::COLUMNS - 1));
     mod::total_jine = priced.totals.jine;
     mod::total_buhansui = priced.totals.buhansui;
     mod::total_suie = priced.totals.suie;

@@ -7,6 +7,8 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QtTest>
 
@@ -24,6 +26,8 @@ private slots:
     void enterTriggersDefault();
     void wholeTextShown_data();
     void wholeTextShown();
+    void longTextScrolls_data();
+    void longTextScrolls();
     void titleFollowsMyname();
     void imagesAreRegistered();
 };
@@ -248,6 +252,59 @@ void TstMsgbox::wholeTextShown()
     });
     show(theParent());
     QVERIFY2(shown >= needed, qPrintable(QString("label %1 px for a text of %2 px").arg(shown).arg(needed)));
+}
+
+// A text taller than the screen (the amounts of thousands of invoices) scrolls in a view of
+// its own, so the box and its buttons stay on the screen; a text that fits stays in the label.
+void TstMsgbox::longTextScrolls_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("format");
+    QTest::addColumn<bool>("scrolls");
+    QTest::addColumn<QString>("lastWords"); // the end of the text as the user reads it
+
+    QString amounts;
+    for (int i = 0; i < 3000; ++i)
+        amounts += QString("%1.00 元；    ").arg(900 + i % 99);
+    QTest::newRow("thousands of invoice amounts")
+        << "<p>将分成 3000 张发票开具，对应的金额分别为：</p><p>" + amounts + "末尾</p>" << int(Qt::AutoText) << true
+        << "末尾";
+    QTest::newRow("plain text stays plain")
+        << QString("<b>行</b>\n").repeated(400) + "最后一行" << int(Qt::PlainText) << true << "<b>行</b>\n最后一行";
+    QTest::newRow("a short text") << "<p>将分成 2 张发票开具</p>" << int(Qt::AutoText) << false << "";
+}
+
+void TstMsgbox::longTextScrolls()
+{
+    QFETCH(QString, text);
+    QFETCH(int, format);
+    QFETCH(bool, scrolls);
+    QFETCH(QString, lastWords);
+    QRect frame, buttons;
+    QString viewText, boxText;
+    bool hasView = false;
+    QTimer::singleShot(50, [&] {
+        QMessageBox *box = activeBox();
+        QVERIFY(box);
+        frame = box->frameGeometry();
+        for (QAbstractButton *b : box->buttons())
+            buttons |= QRect(b->mapToGlobal(QPoint(0, 0)), b->size());
+        boxText = box->text();
+        if (auto *view = box->findChild<QTextBrowser *>()) {
+            hasView = view->isVisible();
+            viewText = view->toPlainText();
+        }
+        box->buttons().last()->click();
+    });
+    QCOMPARE(show_msgbox(theParent(), text, pic::information, 450, {"继续导出", "取消"}, 1, Qt::TextFormat(format)),
+             1);
+    QCOMPARE(boxText, text);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY2(frame.height() <= screen.height(), qPrintable(QString("box %1 px high").arg(frame.height())));
+    QVERIFY(frame.contains(buttons));
+    QCOMPARE(hasView, scrolls);
+    if (scrolls)
+        QVERIFY2(viewText.endsWith(lastWords), qPrintable(viewText.right(40)));
 }
 
 void TstMsgbox::titleFollowsMyname()

@@ -9,6 +9,7 @@
 #include "support/scripted.h"
 
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QProgressBar>
 #include <QScrollBar>
@@ -27,6 +28,7 @@ private slots:
     void fill_data();
     void fill();
     void fillEndsTheLoad();
+    void fillReachesAnOpenEditor();
     void fillOfEmptyList();
     void unpriceableListChangesNothing();
     void recompute_data();
@@ -138,6 +140,26 @@ void TstListTable::fillEndsTheLoad()
     f.w->radio_excel_bz->setChecked(true);
     f.w->fill_qindantable(three_rows());
     QCOMPARE(f.table()->columnWidth(0), 0);
+}
+
+// The fill tells the view of the whole table at once: a cell editor that is open meanwhile
+// shows the new list's text, as it does when the items are set one by one.
+void TstListTable::fillReachesAnOpenEditor()
+{
+    ListFixture f;
+    f.w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
+    f.w->fill_qindantable(three_rows());
+    f.table()->setCurrentCell(2, 1);
+    f.table()->editItem(f.table()->item(2, 1));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    QVERIFY(editor);
+    QCOMPARE(editor->text(), QStringLiteral("笔记本"));
+
+    ListRows rows = three_rows();
+    rows[2][F_MC] = QStringLiteral("订书机");
+    f.w->fill_qindantable(rows);
+    QCOMPARE(editor->text(), QStringLiteral("订书机"));
 }
 
 void TstListTable::fillOfEmptyList()

@@ -7,6 +7,7 @@ ScriptedBoxes::ScriptedBoxes()
 {
     set_box_runner([this](QMessageBox &box) -> QAbstractButton * {
         AskedBox a;
+        a.when = std::chrono::steady_clock::now();
         a.title = box.windowTitle();
         a.text = box.text();
         a.styleSheet = box.styleSheet();

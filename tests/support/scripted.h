@@ -11,6 +11,8 @@
 #include <QStringList>
 #include <Qt>
 
+#include <chrono>
+
 struct AskedBox
 {
     QString title;
@@ -26,6 +28,7 @@ struct AskedBox
     Qt::WindowFlags flags;
     QWidget *parent = nullptr;
     Qt::TextFormat textFormat = Qt::AutoText;
+    std::chrono::steady_clock::time_point when; // when the box was asked
 };
 
 // While alive, answers every box by clicking the button whose text is next in the queue;

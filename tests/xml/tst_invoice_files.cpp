@@ -108,7 +108,7 @@ private slots:
     void textsThatCannotBeWritten();
     void gbkEncoding();
     void existingFileIsNeverReplaced();
-    void failedWriteLeavesNothingAndNamesWhatWasWritten();
+    void failedWriteRemovesWhatItWrote();
 };
 
 void TstInvoiceFiles::goldenBytes_data()
@@ -361,21 +361,26 @@ void TstInvoiceFiles::existingFileIsNeverReplaced()
              QStringList({QStringLiteral("甲211225153045(2).xml"), QStringLiteral("甲211225153045(3).xml"), name}));
 }
 
-void TstInvoiceFiles::failedWriteLeavesNothingAndNamesWhatWasWritten()
+void TstInvoiceFiles::failedWriteRemovesWhatItWrote()
 {
     QTemporaryDir dir;
-    // The second file's folder does not exist: the first stays, the third is never written.
+    // The third file's folder does not exist: the two before it are removed again, the fourth
+    // is never written, and a file that was there before stays.
+    QFile earlier(dir.filePath("a-1(2).xml"));
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.close();
     const QVector<InvoiceFile> files{{QStringLiteral("a-1.xml"), "1"},
-                                     {QStringLiteral("missing/a-2.xml"), "2"},
-                                     {QStringLiteral("a-3.xml"), "3"}};
+                                     {QStringLiteral("a-2.xml"), "2"},
+                                     {QStringLiteral("missing/a-3.xml"), "3"},
+                                     {QStringLiteral("a-4.xml"), "4"}};
     const WriteOutcome out = write_files(dir.path(), files);
-    QCOMPARE(out.written, QStringList{dir.filePath("a-1.xml")});
-    QVERIFY(out.error.contains(QStringLiteral("a-2.xml")));
-    QCOMPARE(files_in(dir.path()), QStringList{"a-1.xml"});
+    QCOMPARE(out.written, QStringList());
+    QVERIFY(out.error.contains(QStringLiteral("a-3.xml")));
+    QCOMPARE(files_in(dir.path()), QStringList{"a-1(2).xml"});
 
     // A "folder" that is a plain file passes an existence test but takes no file.
-    QVERIFY_EXCEPTION_THROWN(write_new_file(dir.filePath("a-1.xml"), QStringLiteral("b.xml"), "x"), AppError);
-    QCOMPARE(files_in(dir.path()), QStringList{"a-1.xml"});
+    QVERIFY_EXCEPTION_THROWN(write_new_file(dir.filePath("a-1(2).xml"), QStringLiteral("b.xml"), "x"), AppError);
+    QCOMPARE(files_in(dir.path()), QStringList{"a-1(2).xml"});
 }
 
 QTEST_APPLESS_MAIN(TstInvoiceFiles)

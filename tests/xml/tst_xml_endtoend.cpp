@@ -5,40 +5,19 @@
 #include "../buyers/buyerfixture.h"
 #include "../workbook/fixtures.h"
 #include "catalogue/codes/lookup_lists.h"
-#include "core/numbers.h"
 #include "core/state.h"
 #include "export/xml/invoice_files.h"
+#include "invoicereadback.h"
 #include "mainwindow/gui/mainwin.h"
 #include "support/scripted.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-const bool ELECTRONIC = mod::TYPE_FAPIAO == QLatin1String("DZ");
-
-// "amount without tax|tax|quantity" of one file, summed by xmllint.
-QStringList sums(const QString &file)
-{
-    const QString xpath = ELECTRONIC ? QStringLiteral("concat(sum(//XMJE),'|',sum(//SE),'|',sum(//XMSL))")
-                                     : QStringLiteral("concat(sum(//Je),'|',sum(//Se),'|',sum(//Sl))");
-    QProcess p;
-    p.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), xpath, file});
-    if (!p.waitForFinished(20000) || p.exitCode() != 0)
-        return {};
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed().split(QLatin1Char('|'));
-}
-
-qint64 cents(const QString &text)
-{
-    return qRound64(num::read_number(text).value_or(-1e9) * 100);
-}
-
-} // namespace
+using readback::cents;
+using readback::sums;
 
 class TstXmlEndToEnd : public QObject
 {

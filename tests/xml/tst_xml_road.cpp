@@ -421,7 +421,7 @@ void TstXmlRoad::writeFailure()
     QCOMPARE(boxes->count(), 2);
     const AskedBox box = boxes->last();
     QVERIFY2(box.text.startsWith(WRITE_ERROR_HTML), qPrintable(box.text));
-    QVERIFY2(box.text.contains(QStringLiteral("没有写入任何发票文件")), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QStringLiteral("导出文件夹中没有留下任何发票文件")), qPrintable(box.text));
     if (ELECTRONIC) {
         verifyStyled(box, 300, {"确定"});
     } else {

@@ -9,11 +9,10 @@
 #include "core/state.h"
 #include "export/xml/gui/writexml.h"
 #include "mainwindow/gui/mainwin.h"
+#include "tests/support/shots.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -52,23 +51,15 @@ int main(int argc, char **argv)
     w.tabWidget->setCurrentWidget(w.tab_qindan);
 
     int shot = 0;
-    set_box_runner([&](QMessageBox &box) -> QAbstractButton * {
-        QTimer::singleShot(800, &box, [&] {
+    answer_boxes_after_picture(
+        [&] {
             const QString file = QDir(out).filePath(QStringLiteral("xml_box%1.png").arg(++shot));
             if (!QGuiApplication::primaryScreen()->grabWindow(0).save(file))
                 log << "cannot write " << file << "\n";
             else
                 log << file << "\n";
-            for (QAbstractButton *b : box.buttons())
-                if (b->text() == QStringLiteral("继续导出") || b->text() == QStringLiteral("退出")) {
-                    b->click();
-                    return;
-                }
-            box.buttons().value(0)->click();
-        });
-        box.exec();
-        return box.clickedButton();
-    });
+        },
+        {QStringLiteral("继续导出"), QStringLiteral("退出")});
     QTimer::singleShot(500, &w, [&] {
         writexml(&w);
         app.quit();
