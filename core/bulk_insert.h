@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringView>
 #include <initializer_list>
+#include <vector>
 
 class SystemDb;
 struct sqlite3;
@@ -31,4 +32,11 @@ public:
 private:
     sqlite3 *m_db = nullptr;
     sqlite3_stmt *m_statement = nullptr;
+    std::vector<char> m_utf8; // the values of the row being written, in UTF-8
+    struct Span
+    {
+        int start; // in m_utf8; -1: bound as UTF-16
+        int size;
+    };
+    std::vector<Span> m_spans;
 };

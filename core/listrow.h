@@ -3,12 +3,15 @@
 // quantity, unit price as entered, unit price with tax, amount with tax, tax rate, unit price
 // without tax, amount without tax, tax. Fields 0-4 are texts; 5, 6 and 9 are texts or numbers;
 // 7, 8, 10, 11 and 12 arrive as the number 0 and are computed when the table is filled.
+// A row holds its fields in one block: a list of 100,000 rows is built and dropped without a
+// separate allocation per field.
 
 #include <QList>
 #include <QMetaType>
 #include <QVariant>
+#include <QVector>
 
-using ListRow = QVariantList;
+using ListRow = QVector<QVariant>;
 using ListRows = QList<ListRow>;
 
 enum ListField {

@@ -3,9 +3,114 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <cstdint>
 #include <string>
 
 namespace num {
+
+namespace {
+
+// 10^0 to 10^15, each exactly a double.
+constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// Writes the decimal digits of n (below 10^15) and returns their count.
+int put_digits(uint64_t n, char *out)
+{
+    char tmp[20];
+    int len = 0;
+    do {
+        tmp[len++] = char('0' + n % 10);
+        n /= 10;
+    } while (n != 0);
+    for (int i = 0; i < len; ++i)
+        out[i] = tmp[len - 1 - i];
+    return len;
+}
+
+// shortest_text for the numbers that most lists hold: a magnitude below 1e15 whose shortest
+// digits are at most 15, written in the plain layout. At most one decimal value of 15 or fewer
+// significant digits reads as a given double, so the fewest decimals k at which round(|v| *
+// 10^k) / 10^k gives the double back (one correctly rounded division of exact operands: the
+// reading of that decimal text) are its shortest digits; the rounding of |v| * 10^k is off by
+// far less than a half at 15 digits. Returns the length written to `out`, 0 when the number
+// takes the general way.
+int short_plain_text(double value, char *out)
+{
+    const double a = std::fabs(value);
+    if (!(a < 1e15))
+        return 0;
+    int n = 0;
+    if (std::signbit(value))
+        out[n++] = '-';
+    if (a == std::floor(a)) {
+        n += put_digits(uint64_t(a), out + n);
+        out[n++] = '.';
+        out[n++] = '0';
+        return n;
+    }
+    if (a < 1e-4)
+        return 0; // exponent layout
+    for (int k = 1; k <= 15; ++k) {
+        const double scaled = a * kPow10[k];
+        if (scaled >= 1e15)
+            return 0; // more than 15 digits
+        const double m = std::nearbyint(scaled);
+        if (m / kPow10[k] != a)
+            continue;
+        char digits[20];
+        const int len = put_digits(uint64_t(m), digits);
+        if (digits[len - 1] == '0' || len - 1 - k < -4)
+            return 0; // not the fewest digits, or the exponent layout
+        if (len <= k) {
+            out[n++] = '0';
+            out[n++] = '.';
+            for (int i = len; i < k; ++i)
+                out[n++] = '0';
+            std::memcpy(out + n, digits, size_t(len));
+            n += len;
+        } else {
+            std::memcpy(out + n, digits, size_t(len - k));
+            n += len - k;
+            out[n++] = '.';
+            std::memcpy(out + n, digits + len - k, size_t(k));
+            n += k;
+        }
+        return n;
+    }
+    return 0;
+}
+
+} // namespace
+
+bool read_short_decimal(std::string_view text, double &out)
+{
+    const char *p = text.data();
+    const char *const end = p + text.size();
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    uint64_t m = 0;
+    int digits = 0, decimals = 0;
+    bool point = false;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c >= '0' && c <= '9') {
+            m = m * 10 + uint64_t(c - '0');
+            ++digits;
+            decimals += point ? 1 : 0;
+        } else if (c == '.' && !point && digits > 0) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    if (digits == 0 || digits > 15 || (point && decimals == 0))
+        return false;
+    // m < 10^15 < 2^53 and 10^k are exact: one correctly rounded division.
+    const double v = decimals ? double(m) / kPow10[decimals] : double(m);
+    out = negative ? -v : v;
+    return true;
+}
 
 QString fixed_text(double value, int decimals)
 {
@@ -33,6 +138,9 @@ QString shortest_text(double value)
         return QStringLiteral("nan");
     if (std::isinf(value))
         return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    char plain[40];
+    if (const int len = short_plain_text(value, plain))
+        return QString::fromLatin1(plain, len);
 
     // Shortest round-trip digits in scientific form: [-]d[.ddd]e[+-]xx
     char sci[64];
@@ -117,6 +225,8 @@ std::optional<double> parse_number(const QString &text)
         bytes[n++] = previous;
     }
     double value = 0;
+    if (read_short_decimal(std::string_view(bytes, size_t(n)), value))
+        return value;
     const char *last = bytes + n;
     auto res = std::from_chars(bytes, last, value, std::chars_format::general);
     if (res.ec != std::errc() || res.ptr != last || !std::isfinite(value))

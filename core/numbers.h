@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <optional>
+#include <string_view>
 
 namespace num {
 
@@ -28,5 +29,11 @@ BRANNIC_EXPORT std::optional<double> parse_number(const QString &text);
 // point and fraction, optional exponent) with white space allowed around it. Anything else,
 // the empty text included, gives no number; so do values beyond the range of a double.
 BRANNIC_EXPORT std::optional<double> read_number(const QString &text);
+
+// The quick exact reading of the commonest number texts: an optional '-', digits, and
+// optionally a point followed by digits, at most 15 digits in all ("12", "-0.5", "19.99").
+// Sets `out` to the double nearest to the text, as the full reading would, and returns true;
+// false, with `out` untouched, for every other text, which the full reading then takes.
+BRANNIC_EXPORT bool read_short_decimal(std::string_view text, double &out);
 
 } // namespace num

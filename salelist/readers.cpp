@@ -93,7 +93,7 @@ void Reader::read()
 
     xlBook.close();
     xlApp.quit();
-    emit update_date(to_list_rows(record_hebin, m_job.rate));
+    emit update_date(to_list_rows(std::move(record_hebin), m_job.rate));
 }
 
 namespace {

@@ -8,6 +8,8 @@
 
 #include <QHash>
 
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace salelist {
@@ -27,6 +29,8 @@ bool passes_check(const QString &text)
     return !is_blank_cell(text) && isNum(text);
 }
 
+constexpr int NUMBER_TEXTS_BITS = 12;
+
 } // namespace
 
 RowReader::RowReader(const wb::Worksheet &sheet, Layout layout, const ColumnSet &columns, const CodeIndex &codes,
@@ -37,6 +41,7 @@ RowReader::RowReader(const wb::Worksheet &sheet, Layout layout, const ColumnSet 
     , m_codes(codes)
     , m_rate(rate)
     , m_rateIsNumber(num::read_number(rate).has_value())
+    , m_numberTexts(size_t(1) << NUMBER_TEXTS_BITS)
 {
 }
 
@@ -45,36 +50,64 @@ QString RowReader::text(int m, int column) const
     return m_sheet.cell_text(m, column);
 }
 
+RowReader::NumberField RowReader::number_field(int m, int column) const
+{
+    const wb::CellValue cell = m_sheet.cells(m, column);
+    if (cell.isNumber() && std::isfinite(cell.number)) {
+        quint64 bits;
+        std::memcpy(&bits, &cell.number, sizeof bits);
+        NumberText &t = m_numberTexts[size_t((bits * 0x9E3779B97F4A7C15ull) >> (64 - NUMBER_TEXTS_BITS))];
+        if (!t.filled || t.bits != bits) {
+            t.bits = bits;
+            t.filled = true;
+            t.text = wb::cell_text(cell);
+            t.plain = !t.text.contains(QLatin1Char('e'));
+        }
+        // A finite number written without an exponent ("12.0", "-0.5", "0.0001") passes the
+        // loose check and reads back as itself.
+        if (t.plain)
+            return NumberField{t.text, true, cell.number};
+        return NumberField{t.text, passes_check(t.text), std::nullopt};
+    }
+    QString text = wb::cell_text(cell);
+    const bool passes = passes_check(text);
+    return NumberField{std::move(text), passes, std::nullopt};
+}
+
 RowOutcome RowReader::read(int m) const
 {
     RowOutcome out;
     out.kind = RowOutcome::Ask;
     ItemRow &row = out.row;
-    row.dj = text(m, m_columns.danjia);
-    if (!passes_check(row.dj)) {
+    NumberField price = number_field(m, m_columns.danjia);
+    row.dj = std::move(price.text);
+    if (!price.passes) {
         out.question = MsgCode::no_value_danjia;
         return out;
     }
-    row.sl = text(m, m_columns.shuliang);
-    if (!passes_check(row.sl)) {
+    NumberField quantity = number_field(m, m_columns.shuliang);
+    row.sl = std::move(quantity.text);
+    if (!quantity.passes) {
         out.question = MsgCode::no_value_shuliang;
         return out;
     }
-    if (m_layout != Layout::zdy && is_blank_cell(text(m, m_columns.allname))) {
+    QString allText = m_layout != Layout::zdy || m_columns.allname ? text(m, m_columns.allname) : QString();
+    if (m_layout != Layout::zdy && is_blank_cell(allText)) {
         out.kind = RowOutcome::Skip;
         return out;
     }
 
-    item_fields(m, row);
+    item_fields(m, std::move(allText), row);
     row.dw = text(m, m_columns.danwei);
 
     // Texts that pass the loose test may still be no number (3.abc, 1,234.50): the row is then
     // asked about like a failed check, the quantity first.
-    if (!num::read_number(row.sl)) {
+    row.quantity = quantity.value ? quantity.value : num::read_number(row.sl);
+    if (!row.quantity) {
         out.question = MsgCode::no_value_shuliang;
         return out;
     }
-    if (!num::read_number(row.dj)) {
+    if (!price.value && !num::read_number(row.dj)) {
         out.question = MsgCode::no_value_danjia;
         return out;
     }
@@ -84,43 +117,42 @@ RowOutcome RowReader::read(int m) const
     return out;
 }
 
-void RowReader::item_fields(int m, ItemRow &row) const
+// The texts are moved into the row, not copied: a copy of a shared string costs an atomic
+// count on each side.
+void RowReader::item_fields(int m, QString allText, ItemRow &row) const
 {
     const ColumnSet &c = m_columns;
-    QString fullName; // xs, hz, zdy; empty when zdy has none
-    QString name, code, guige;
-
     // The specification column: "None" for an empty cell, "" for a formula's empty text.
-    const QString guigeCell = c.guige ? text(m, c.guige) : NONE;
+    QString guigeCell = c.guige ? text(m, c.guige) : NONE;
 
     switch (m_layout) {
     case Layout::bz: {
-        name = text(m, c.allname);
-        const int i = m_codes.find_bianma_exact(name);
+        const int i = m_codes.find_bianma_exact(allText);
         if (i >= 0)
-            code = m_codes.code(i);
+            row.bm = m_codes.code(i);
         if (!is_blank_cell(guigeCell))
-            guige = guigeCell;
+            row.ggxh = std::move(guigeCell);
+        row.mc = std::move(allText);
         row.spqm = QStringLiteral("-");
         break;
     }
     case Layout::xs:
     case Layout::hz:
     case Layout::Unknown: {
-        fullName = text(m, c.allname);
-        const CodeIndex::Match match = m_codes.find_bianma_in_name(fullName);
-        name = match.name;
-        code = match.code;
+        CodeIndex::Match match = m_codes.find_bianma_in_name(allText);
+        row.mc = std::move(match.name);
+        row.bm = std::move(match.code);
         if (guigeCell == NONE)
-            guige = derive_guige(fullName);
+            row.ggxh = derive_guige(allText);
         else
-            guige = guigeCell; // the empty text stays empty
-        row.spqm = fullName;
+            row.ggxh = std::move(guigeCell); // the empty text stays empty
+        row.spqm = std::move(allText);
         break;
     }
     case Layout::zdy: {
+        QString fullName; // empty when zdy has none
         if (c.allname) {
-            fullName = text(m, c.allname);
+            fullName = std::move(allText);
             if (fullName == NONE)
                 fullName.clear();
         }
@@ -134,25 +166,22 @@ void RowReader::item_fields(int m, ItemRow &row) const
             // A tax name that the catalogue lacks is not looked for in the full name.
             const int i = m_codes.find_bianma_exact(taxName);
             if (i >= 0) {
-                name = m_codes.name(i);
-                code = m_codes.code(i);
+                row.mc = m_codes.name(i);
+                row.bm = m_codes.code(i);
             }
         } else if (!fullName.isEmpty()) {
-            const CodeIndex::Match match = m_codes.find_bianma_in_name(fullName);
-            name = match.name;
-            code = match.code;
+            CodeIndex::Match match = m_codes.find_bianma_in_name(fullName);
+            row.mc = std::move(match.name);
+            row.bm = std::move(match.code);
         }
         if (!is_blank_cell(guigeCell))
-            guige = guigeCell;
+            row.ggxh = std::move(guigeCell);
         else if (!fullName.isEmpty())
-            guige = derive_guige(fullName);
-        row.spqm = fullName.isEmpty() ? QStringLiteral("-") : fullName;
+            row.ggxh = derive_guige(fullName);
+        row.spqm = fullName.isEmpty() ? QStringLiteral("-") : std::move(fullName);
         break;
     }
     }
-    row.mc = name;
-    row.bm = code;
-    row.ggxh = guige;
 }
 
 bool reports_progress(int m, int first, int last)
@@ -210,25 +239,24 @@ void merge_equal_items(ItemRows &rows, Layout layout)
     while (capacity < n * 2)
         capacity *= 2;
     std::vector<int> table(capacity, -1);
-    std::vector<int> firstOf(n);
     std::vector<double> sums(n, 0.0);
-    std::vector<bool> merged(n, false);
+    std::vector<bool> merged(n, false); // a first row that others were added to
+    std::vector<bool> added(n, false);  // a row added to an earlier one
     bool any = false;
     for (size_t i = 0; i < n; ++i) {
         const ItemRow &row = rows[i];
         size_t s = key.hash(row) & (capacity - 1);
         while (table[s] >= 0 && !key.equal(rows[size_t(table[s])], row))
             s = (s + 1) & (capacity - 1);
-        const double quantity = num::read_number(row.sl).value_or(0.0);
+        const double quantity = (row.quantity ? row.quantity : num::read_number(row.sl)).value_or(0.0);
         if (table[s] < 0) {
             table[s] = int(i);
-            firstOf[i] = int(i);
             sums[i] = quantity;
         } else {
             const auto first = size_t(table[s]);
-            firstOf[i] = int(first);
             sums[first] += quantity;
             merged[first] = true;
+            added[i] = true;
             any = true;
         }
     }
@@ -236,10 +264,12 @@ void merge_equal_items(ItemRows &rows, Layout layout)
         return;
     size_t kept = 0;
     for (size_t i = 0; i < n; ++i) {
-        if (firstOf[i] != int(i))
+        if (added[i])
             continue;
-        if (merged[i])
+        if (merged[i]) {
             rows[i].sl = num::shortest_text(sums[i]);
+            rows[i].quantity = num::read_number(rows[i].sl);
+        }
         if (kept != i)
             rows[kept] = std::move(rows[i]);
         ++kept;
@@ -247,12 +277,36 @@ void merge_equal_items(ItemRows &rows, Layout layout)
     rows.resize(kept);
 }
 
-ListRows to_list_rows(const ItemRows &rows, const QString &rate)
+namespace {
+// A variant holding the text, which is moved in: no count of the shared text changes.
+QVariant text_variant(QString &text)
+{
+    QVariant v{QString()};
+    static_cast<QString *>(v.data())->swap(text);
+    return v;
+}
+} // namespace
+
+ListRows to_list_rows(ItemRows &&rows, const QString &rate)
 {
     ListRows out;
     out.reserve(int(rows.size()));
-    for (const ItemRow &r : rows)
-        out.append(ListRow{r.spqm, r.mc, r.bm, r.ggxh, r.dw, r.sl, r.dj, 0, 0, rate, 0, 0, 0});
+    // The fields that every row shares are made once; each row copies them.
+    const QVariant zero(0), rateValue(rate);
+    for (ItemRow &r : rows) {
+        ListRow row;
+        row.reserve(LIST_ROW_FIELDS);
+        for (QString *text : {&r.spqm, &r.mc, &r.bm, &r.ggxh, &r.dw, &r.sl, &r.dj})
+            row.append(text_variant(*text));
+        row.append(zero);
+        row.append(zero);
+        row.append(rateValue);
+        row.append(zero);
+        row.append(zero);
+        row.append(zero);
+        out.append(std::move(row));
+    }
+    rows.clear();
     return out;
 }
 

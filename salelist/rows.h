@@ -13,6 +13,7 @@
 
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace wb {
@@ -33,6 +34,9 @@ struct ItemRow
     QString dw;   // 4 unit
     QString sl;   // 5 quantity
     QString dj;   // 6 unit price as entered
+    // The quantity as a number, when the reader has it already (merging then does not read
+    // the text again); it always equals the reading of `sl`.
+    std::optional<double> quantity;
 };
 using ItemRows = std::vector<ItemRow>;
 
@@ -64,8 +68,29 @@ public:
     RowOutcome read(int m) const;
 
 private:
+    // A price or quantity cell: its text, whether the text passes the loose check, and the
+    // number it reads as when that is known without reading it.
+    struct NumberField
+    {
+        QString text;
+        bool passes = false;
+        std::optional<double> value;
+    };
+    // The shortest text of a number cell and whether it is written without an exponent, kept
+    // for the values met last: lists repeat their quantities and prices.
+    struct NumberText
+    {
+        quint64 bits = 0;
+        bool filled = false;
+        bool plain = false;
+        QString text;
+    };
+
     QString text(int m, int column) const;
-    void item_fields(int m, ItemRow &row) const;
+    NumberField number_field(int m, int column) const;
+    // `allText` is the text of the name column (bz: item name; xs, hz, zdy: full goods name),
+    // or nothing when zdy has no such column.
+    void item_fields(int m, QString allText, ItemRow &row) const;
 
     const wb::Worksheet &m_sheet;
     Layout m_layout;
@@ -73,6 +98,7 @@ private:
     const CodeIndex &m_codes;
     QString m_rate;
     bool m_rateIsNumber;
+    mutable std::vector<NumberText> m_numberTexts;
 };
 
 // Whether the row loop reports sheet row m of the data rows first..last as progress: every row
@@ -90,7 +116,7 @@ BRANNIC_EXPORT bool reports_progress(int m, int first, int last);
 BRANNIC_EXPORT void merge_equal_items(ItemRows &rows, Layout layout);
 
 // The list rows of the rows: fields 0 to 6 the texts, 9 the rate text, and the number 0 in the
-// fields that pricing computes (7, 8, 10, 11, 12).
-BRANNIC_EXPORT ListRows to_list_rows(const ItemRows &rows, const QString &rate);
+// fields that pricing computes (7, 8, 10, 11, 12). The texts are moved over; `rows` ends empty.
+BRANNIC_EXPORT ListRows to_list_rows(ItemRows &&rows, const QString &rate);
 
 } // namespace salelist

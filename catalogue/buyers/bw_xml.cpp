@@ -8,7 +8,9 @@ namespace bwxml {
 
 namespace {
 
-Row read_row(const QXmlStreamReader &xml, const QStringList &names)
+// `previous`: the value each attribute had in the Row read last. An export repeats most of its
+// values from row to row (rate, unit, flags); a repeated one shares the string made before.
+Row read_row(const QXmlStreamReader &xml, const QStringList &names, QStringList &previous)
 {
     Row row{xml.lineNumber(), QStringList(), 0};
     row.values.reserve(names.size());
@@ -19,7 +21,11 @@ Row read_row(const QXmlStreamReader &xml, const QStringList &names)
         const QStringRef name = a.qualifiedName();
         for (int at = 0; at < names.size(); ++at) {
             if (name == names.at(at)) {
-                row.values[at] = a.value().toString();
+                const QStringRef value = a.value();
+                QString &last = previous[at];
+                if (last.isNull() || value != last)
+                    last = value.toString();
+                row.values[at] = last;
                 row.present |= 1u << at;
                 break;
             }
@@ -41,6 +47,9 @@ std::optional<Document> read(const QString &text, const QString &listName, Nesti
     QVector<int> openLists;       // indexes into `lists` of the lists open at this point
     QVector<bool> openIsList;     // for each open element: whether it is one of the lists
     const QLatin1String rowName("Row");
+    QStringList previous; // see read_row
+    for (int i = 0; i < attributes.size(); ++i)
+        previous << QString();
 
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
@@ -51,7 +60,7 @@ std::optional<Document> read(const QString &text, const QString &listName, Nesti
             const QStringRef name = xml.qualifiedName();
             const bool isList = !openIsList.isEmpty() && name == listName;
             if (!openLists.isEmpty() && name == rowName) {
-                const Row row = read_row(xml, attributes);
+                const Row row = read_row(xml, attributes, previous);
                 if (nesting == Nesting::NearestList)
                     lists[openLists.last()].append(row);
                 else

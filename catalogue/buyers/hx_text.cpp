@@ -14,6 +14,26 @@ QString separator_in(QStringView line)
         return QStringLiteral(",");
     return QString();
 }
+// Position of the first `separator` (one or two characters) in `line` at or after `from`, -1
+// when none: QStringView::indexOf, without its general search.
+qsizetype find_separator(QStringView line, QStringView separator, qsizetype from)
+{
+    const QChar *p = line.data();
+    const qsizetype n = line.size();
+    const QChar first = separator[0];
+    if (separator.size() == 1) {
+        for (qsizetype i = from; i < n; ++i)
+            if (p[i] == first)
+                return i;
+        return -1;
+    }
+    const QChar second = separator[1];
+    for (qsizetype i = from; i + 1 < n; ++i)
+        if (p[i] == first && p[i + 1] == second)
+            return i;
+    return -1;
+}
+
 } // namespace
 
 QString separator_of(const QString &firstLine)
@@ -24,7 +44,11 @@ QString separator_of(const QString &firstLine)
 QVector<Line> cut(const QString &text)
 {
     QVector<Line> out;
-    out.reserve(text.count(QLatin1Char('\n')) + text.count(QLatin1Char('\r')) + 1);
+    int lineEnds = 0;
+    for (const QChar ch : text)
+        lineEnds += ch.unicode() == u'\n' || ch.unicode() == u'\r' ? 1 : 0;
+    out.reserve(lineEnds + 1);
+    static const QString comment = QStringLiteral("//");
     QString separator;
     int number = 0;
     const QChar *base = text.constData();
@@ -35,7 +59,7 @@ QVector<Line> cut(const QString &text)
                 return false;
         }
         const QStringView line = raw.trimmed();
-        if (line.contains(QLatin1String("//")))
+        if (find_separator(line, comment, 0) >= 0)
             return true;
         out.append(Line());
         Line &cutLine = out.last();
@@ -46,7 +70,7 @@ QVector<Line> cut(const QString &text)
         qsizetype from = 0;
         for (;;) {
             cutLine.m_starts.append(start + int(from));
-            const qsizetype at = line.indexOf(separator, from);
+            const qsizetype at = find_separator(line, separator, from);
             if (at < 0)
                 break;
             from = at + separator.size();

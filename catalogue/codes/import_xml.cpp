@@ -47,20 +47,9 @@ void insert_bw_rows(SystemDb &db, const QVector<bwxml::Row> &rows)
         }
         if (!shortName)
             throw AppError(where() + QStringLiteral("税收分类编码“%1”不在国家税收分类编码表中。").arg(code));
-        spxx::Entry e;
-        e.MC = v.at(MC);
-        e.SL = v.at(SL);
-        e.GGXH = v.at(GGXH);
-        e.JLDW = v.at(JLDW);
-        e.DJ = v.at(DJ);
-        e.SSFLBM = code;
-        e.BMJC = *shortName;
-        e.JM = v.at(JM);
-        e.YHZCLX = v.at(SYYHBZ);
-        e.LSLBS = v.at(SLLX);
-        e.YHZC = v.at(YHZC);
         try {
-            inserter.insert(e);
+            inserter.insert(spxx::EntryView{v.at(MC), v.at(SL), v.at(GGXH), v.at(JLDW), v.at(DJ), code, *shortName,
+                                            v.at(JM), v.at(SYYHBZ), v.at(SLLX), v.at(YHZC)});
         } catch (const AppError &error) {
             throw AppError(where() + error.message());
         }

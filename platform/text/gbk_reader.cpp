@@ -8,6 +8,9 @@
 #include <QTextCodec>
 #include <QVector>
 
+#include <algorithm>
+#include <limits>
+
 namespace gbk {
 
 namespace {
@@ -60,21 +63,23 @@ const PairTable &table()
     return t;
 }
 
-} // namespace
-
-QString decode(const QByteArray &bytes)
+// Decodes bytes [p, p + size) into dst, which has room for `size` characters, and returns how
+// many it wrote. With `more` (the input goes on after these bytes), a lead byte that ends them
+// is left unread, as it may pair with the next byte; `used` tells how many bytes were taken.
+int decode_span(const unsigned char *p, int size, bool more, QChar *dst, int &used)
 {
     const PairTable &t = table();
-    QString out;
-    out.resize(bytes.size());
-    QChar *dst = out.data();
     int n = 0;
-    const auto *p = reinterpret_cast<const unsigned char *>(bytes.constData());
-    const int size = bytes.size();
-    for (int i = 0; i < size; ++i) {
+    int i = 0;
+    for (; i < size; ++i) {
+        // Runs of ASCII, the bulk of an export, in a loop of their own.
+        while (i < size && p[i] < 0x80)
+            dst[n++] = QChar(p[i++]);
+        if (i == size)
+            break;
         const unsigned char b = p[i];
-        if (b < 0x80) {
-            dst[n++] = QChar(b);
+        if (b >= LEAD_FIRST && b <= LEAD_LAST && i + 1 == size && more) {
+            break;
         } else if (b >= LEAD_FIRST && b <= LEAD_LAST && i + 1 < size && p[i + 1] >= TRAIL_FIRST
                    && p[i + 1] <= TRAIL_LAST) {
             const char16_t c = t.chars.at(PairTable::index(b, p[i + 1]));
@@ -88,7 +93,19 @@ QString decode(const QByteArray &bytes)
         }
         // else: a byte that starts nothing is dropped.
     }
-    out.truncate(n);
+    used = i;
+    return n;
+}
+
+} // namespace
+
+QString decode(const QByteArray &bytes)
+{
+    QString out;
+    out.resize(bytes.size());
+    int used = 0;
+    out.truncate(decode_span(reinterpret_cast<const unsigned char *>(bytes.constData()), bytes.size(), false,
+                             out.data(), used));
     return out;
 }
 
@@ -99,7 +116,7 @@ void for_each_line(const QString &text, const std::function<bool(QStringView lin
     int start = 0;
     for (int i = 0; i < size; ++i) {
         const char16_t c = p[i].unicode();
-        if (c != u'\n' && c != u'\r')
+        if (c > u'\r' || (c != u'\n' && c != u'\r'))
             continue;
         if (!line(QStringView(p + start, i - start)))
             return;
@@ -123,13 +140,37 @@ QStringList lines(const QString &text)
 
 QString read_file(const QString &path)
 {
+    // Read and decoded piece by piece into the text, which is never longer than the file: the
+    // bytes of the whole file are not held as well.
+    const auto fail = [&path](const QFile &file) {
+        return AppError(QStringLiteral("无法读取文件 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
+    };
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("无法读取文件 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        throw AppError(QStringLiteral("无法读取文件 %1：%2").arg(QDir::toNativeSeparators(path), file.errorString()));
-    return decode(bytes);
+        throw fail(file);
+    constexpr int CHUNK = 1 << 16;
+    QString out;
+    out.resize(int(std::min<qint64>(file.size(), std::numeric_limits<int>::max() - CHUNK)));
+    int n = 0;
+    char buffer[CHUNK + 1];
+    int held = 0; // a lead byte left from the piece before
+    for (;;) {
+        const qint64 got = file.read(buffer + held, CHUNK);
+        if (got < 0)
+            throw fail(file);
+        const int size = held + int(got);
+        if (n + size > out.size())
+            out.resize(n + size); // the file grew while it was read
+        int used = 0;
+        n += decode_span(reinterpret_cast<const unsigned char *>(buffer), size, got > 0, out.data() + n, used);
+        if (got == 0)
+            break;
+        held = size - used;
+        if (held > 0)
+            buffer[0] = buffer[used];
+    }
+    out.truncate(n);
+    return out;
 }
 
 } // namespace gbk

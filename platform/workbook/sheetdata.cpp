@@ -87,8 +87,17 @@ void SheetData::finish()
         m_cells.swap(unique);
         m_sorted = true;
     }
-    m_cells.shrink_to_fit();
+    // The room reserved beyond the records was never written to, so it costs no memory; only
+    // a reservation far beyond them is given back.
+    if (m_cells.capacity() > 2 * m_cells.size())
+        m_cells.shrink_to_fit();
+    if (m_own.capacity() > 2 * m_own.size())
+        m_own.shrink_to_fit();
+    size_t rows = 0;
+    for (uint32_t i = 0; i < m_cells.size(); ++i)
+        rows += i == 0 || m_cells[i].row != m_cells[i - 1].row ? 1 : 0;
     m_rows.clear();
+    m_rows.reserve(rows);
     for (uint32_t i = 0; i < m_cells.size(); ++i) {
         if (m_rows.empty() || m_rows.back().row != m_cells[i].row)
             m_rows.push_back({m_cells[i].row, i, i + 1});
@@ -97,10 +106,10 @@ void SheetData::finish()
     }
 }
 
-CellValue SheetData::value(uint32_t row, uint32_t col) const
+const CellRecord *SheetData::find(uint32_t row, uint32_t col) const
 {
     if (col > 0xFFFF || m_rows.empty())
-        return {};
+        return nullptr;
     std::vector<RowSpan>::const_iterator r;
     if (m_lastRow < m_rows.size() && m_rows[m_lastRow].row == row) {
         r = m_rows.begin() + ptrdiff_t(m_lastRow);
@@ -109,12 +118,24 @@ CellValue SheetData::value(uint32_t row, uint32_t col) const
     } else {
         r = std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const RowSpan &s, uint32_t v) { return s.row < v; });
         if (r == m_rows.end() || r->row != row)
-            return {};
+            return nullptr;
         m_lastRow = size_t(r - m_rows.begin());
     }
     auto first = m_cells.begin() + r->begin, last = m_cells.begin() + r->end;
     auto c = std::lower_bound(first, last, col, [](const CellRecord &rec, uint32_t v) { return rec.col < v; });
-    if (c == last || c->col != col)
+    if (c == last || c->col != col || c->kind == CellRecord::Blank)
+        return nullptr;
+    return &*c;
+}
+
+CellValue SheetData::value(uint32_t row, uint32_t col) const
+{
+    return value_of(find(row, col));
+}
+
+CellValue SheetData::value_of(const CellRecord *c) const
+{
+    if (!c)
         return {};
     switch (c->kind) {
     case CellRecord::Blank:
@@ -137,6 +158,17 @@ CellValue SheetData::value(uint32_t row, uint32_t col) const
         return {CellValue::Error, 0, m_own[c->index]};
     }
     return {};
+}
+
+QString SheetData::text(uint32_t row, uint32_t col) const
+{
+    // Texts of stored strings are handed out as they stand; anything else by the one rule.
+    const CellRecord *c = find(row, col);
+    if (c && c->kind == CellRecord::OwnText)
+        return m_own[c->index];
+    if (c && c->kind == CellRecord::SharedText && m_shared && c->index < m_shared->size())
+        return (*m_shared)[c->index];
+    return cell_text(value_of(c));
 }
 
 } // namespace wb::detail

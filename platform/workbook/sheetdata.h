@@ -44,7 +44,12 @@ public:
     // A record that only widens the used range (a cell whose value cannot be kept as a record).
     void touch(uint32_t row, uint32_t col);
     void finish();
-    void reserve(size_t cells) { m_cells.reserve(std::min<size_t>(cells, 20'000'000)); }
+    // Room for this many records and texts of their own; what is not used is never touched.
+    void reserve(size_t cells)
+    {
+        m_cells.reserve(std::min<size_t>(cells, 20'000'000));
+        m_own.reserve(std::min<size_t>(cells, 20'000'000));
+    }
 
     size_t size() const { return m_cells.size(); }
     bool has_records() const { return m_maxRow != 0; }
@@ -54,8 +59,13 @@ public:
     uint32_t max_col() const { return m_maxCol; }
 
     CellValue value(uint32_t row, uint32_t col) const;
+    // cell_text(value(row, col)), made without an intermediate value.
+    QString text(uint32_t row, uint32_t col) const;
 
 private:
+    // The record of the cell, or null when it has none (or a blank one).
+    const CellRecord *find(uint32_t row, uint32_t col) const;
+    CellValue value_of(const CellRecord *record) const;
     void grow(uint32_t row, uint32_t col);
     void push(const CellRecord &rec);
 

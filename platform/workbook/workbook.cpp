@@ -70,7 +70,9 @@ CellValue Worksheet::cells(int row, int col) const
 
 QString Worksheet::cell_text(int row, int col) const
 {
-    return wb::cell_text(cells(row, col));
+    if (row < 1 || col < 1)
+        return wb::cell_text(CellValue());
+    return m_data->text(uint32_t(row), uint32_t(col));
 }
 
 // ---- Workbook

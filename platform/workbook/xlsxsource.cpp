@@ -5,6 +5,7 @@
 // size limits, document type declarations are refused, and nothing that a part points to
 // outside the archive is followed.
 
+#include "core/numbers.h"
 #include "platform/workbook/dates.h"
 #include "platform/workbook/source.h"
 #include "platform/workbook/xmlscanner.h"
@@ -103,6 +104,8 @@ bool parse_double(std::string_view text, double &out)
         text.remove_prefix(1);
     if (text.empty())
         return false;
+    if (num::read_short_decimal(text, out))
+        return true;
     auto res = std::from_chars(text.data(), text.data() + text.size(), out);
     return res.ec == std::errc() && res.ptr == text.data() + text.size();
 }
@@ -410,19 +413,72 @@ void XlsxSource::read_workbook(const QString &part)
     }
 }
 
+// The text of one <t>, whose text with its references resolved is `bytes`: the _xHHHH_
+// escapes resolved.
+QString t_text(std::string_view bytes)
+{
+    QString piece = QString::fromUtf8(bytes.data(), int(bytes.size()));
+    if (bytes.find("_x") != std::string_view::npos)
+        piece = decode_escapes(piece);
+    return piece;
+}
+
+// The texts of the short <t> met last, by their bytes. A list repeats its units,
+// specifications and names; a text met again shares the string made the first time instead of
+// being decoded and stored once more.
+class TextCache
+{
+public:
+    TextCache() : m_entries(size_t(1) << kBits) {}
+
+    // t_text(bytes).
+    QString text_of(std::string_view bytes)
+    {
+        if (bytes.size() > kLongest)
+            return t_text(bytes);
+        uint64_t h = bytes.size();
+        for (size_t i = 0; i < bytes.size(); i += 8) {
+            uint64_t chunk = 0;
+            std::memcpy(&chunk, bytes.data() + i, std::min<size_t>(8, bytes.size() - i));
+            h = (h ^ chunk) * 0x9E3779B97F4A7C15ull;
+        }
+        Entry &e = m_entries[size_t((h ^ (h >> 29)) & ((1u << kBits) - 1))];
+        if (e.filled && e.size == bytes.size() && std::memcmp(e.bytes, bytes.data(), bytes.size()) == 0)
+            return e.text;
+        e.filled = true;
+        e.size = uint8_t(bytes.size());
+        std::memcpy(e.bytes, bytes.data(), bytes.size());
+        e.text = t_text(bytes);
+        return e.text;
+    }
+
+private:
+    static constexpr size_t kLongest = 40;
+    static constexpr unsigned kBits = 10;
+    struct Entry
+    {
+        bool filled = false;
+        uint8_t size = 0;
+        char bytes[kLongest];
+        QString text;
+    };
+    std::vector<Entry> m_entries;
+};
+
 // Text of a shared or inline string: the <t> of its runs joined, phonetic runs left out, and
-// the _xHHHH_ escapes resolved in each <t>.
+// the _xHHHH_ escapes resolved in each <t>. With a cache, repeated texts share their string.
 struct RichText
 {
     QString text;
     std::string chunk;
+    TextCache *cache = nullptr;
     void begin() { text.clear(); }
     void begin_t() { chunk.clear(); }
-    void end_t()
+    void end_t() { end_t(chunk); }
+    // The same for a <t> whose text, with its references resolved, is `bytes`.
+    void end_t(std::string_view bytes)
     {
-        QString piece = QString::fromUtf8(chunk.data(), int(chunk.size()));
-        if (chunk.find("_x") != std::string::npos)
-            piece = decode_escapes(piece);
+        QString piece = cache ? cache->text_of(bytes) : t_text(bytes);
         if (text.isEmpty())
             text = std::move(piece);
         else
@@ -527,14 +583,23 @@ class SheetParser
 public:
     SheetParser(const QString &path, const QString &part, SheetData &data, const std::vector<bool> &dateStyle,
                 uint32_t sharedCount)
-        : m_path(path), m_part(part), m_data(data), m_dateStyle(dateStyle), m_sharedCount(sharedCount) {}
+        : m_path(path), m_part(part), m_data(data), m_dateStyle(dateStyle), m_sharedCount(sharedCount)
+    {
+        m_rich.cache = &m_texts;
+    }
 
     // Throws XmlScanError or AppError.
     void run(XmlScanner::Source source, quint64 declaredSize)
     {
         m_data.reserve(size_t(declaredSize / 30));
         XmlScanner x(std::move(source));
-        for (XmlScanner::Token tok; (tok = x.next()) != XmlScanner::End;) {
+        for (XmlScanner::Token tok;;) {
+            // Nearly every byte of a worksheet is in cells of a few shapes: those are taken
+            // whole, the rest token by token.
+            if (!m_stack.empty() && m_stack.back() == Row && whole_cell(x))
+                continue;
+            if ((tok = x.next()) == XmlScanner::End)
+                break;
             if (tok == XmlScanner::StartTag)
                 m_stack.push_back(start(x));
             else if (tok == XmlScanner::EndTag)
@@ -547,6 +612,12 @@ public:
 private:
     enum Ctx : uint8_t { Other, Sheet, Row, Cell, V, Is, Run, T, Skip };
     enum Type { TNumber, TShared, TStr, TBool, TError, TInline, TDate };
+
+    // The attributes of a <c> that the reader uses, raw; a null view for a missing one.
+    struct CellAttributes
+    {
+        std::string_view r, s, t;
+    };
 
     AppError bad_cell() const
     {
@@ -565,11 +636,16 @@ private:
                 return Skip;
             begin_row(x);
             return Row;
-        case Row:
+        case Row: {
             if (name != "c")
                 return Skip;
-            begin_cell(x);
+            CellAttributes a;  // attribute() leaves a missing one null
+            x.attribute("r", a.r);
+            x.attribute("s", a.s);
+            x.attribute("t", a.t);
+            begin_cell(a);
             return Cell;
+        }
         case Cell:
             if (name == "v") {
                 m_value.clear();
@@ -601,25 +677,131 @@ private:
             m_rich.end_t();
             break;
         case Is:
-            if (!m_stored && m_type == TInline) {
-                m_data.add_text(m_row, m_col, std::move(m_rich.text));
-                m_stored = true;
-            }
+            end_is();
             break;
         case V:
-            if (!m_stored)
-                store_value();
-            m_stored = true;
+            end_v(m_value);
             break;
         case Cell:
-            if (!m_stored)
-                m_data.add_blank(m_row, m_col);  // a cell that carries only a style still counts
-            if (m_data.size() > kMaxCells)
-                throw error_too_large(m_path, m_part);
+            end_cell();
             break;
         default:
             break;
         }
+    }
+
+    void end_is()
+    {
+        if (!m_stored && m_type == TInline) {
+            m_data.add_text(m_row, m_col, std::move(m_rich.text));
+            m_stored = true;
+        }
+    }
+
+    void end_v(std::string_view value)
+    {
+        if (!m_stored)
+            store_value(value);
+        m_stored = true;
+    }
+
+    void end_cell()
+    {
+        if (!m_stored)
+            m_data.add_blank(m_row, m_col);  // a cell that carries only a style still counts
+        if (m_data.size() > kMaxCells)
+            throw error_too_large(m_path, m_part);
+    }
+
+    // A whole <c> at the scanner's place in one of the shapes that nearly every cell has
+    // (written without prefixes, blanks or references in its texts):
+    //     <c ATTRS/>   <c ATTRS></c>   <c ATTRS><v>TEXT</v></c>
+    //     <c ATTRS><is><t>TEXT</t></is></c>   (also <t xml:space="preserve">)
+    // where ATTRS are r, s and t, each at most once, in any order. Such a cell is read with the
+    // same steps as token by token, and passed over; false, with nothing read, for any other
+    // shape, which next() then takes.
+    bool whole_cell(XmlScanner &x)
+    {
+        if (x.depth() > 16)
+            return false;  // far from the nesting limit, which next() checks
+        const std::string_view in = x.unread();
+        const char *p = in.data();
+        const char *const e = p + in.size();
+        if (e - p < 4 || p[0] != '<' || p[1] != 'c' || !(p[2] == ' ' || p[2] == '>' || p[2] == '/'))
+            return false;
+        p += 2;
+        CellAttributes a;
+        bool selfClosing = false;
+        for (;;) {
+            while (p < e && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
+                ++p;
+            if (p == e)
+                return false;
+            if (*p == '>') {
+                ++p;
+                break;
+            }
+            if (*p == '/') {
+                if (e - p < 2 || p[1] != '>')
+                    return false;
+                p += 2;
+                selfClosing = true;
+                break;
+            }
+            std::string_view *value = *p == 'r' ? &a.r : *p == 's' ? &a.s : *p == 't' ? &a.t : nullptr;
+            if (!value || value->data() || e - p < 3 || p[1] != '=' || (p[2] != '"' && p[2] != '\''))
+                return false;
+            const char quote = p[2];
+            p += 3;
+            const char *close = static_cast<const char *>(std::memchr(p, quote, size_t(e - p)));
+            if (!close || std::memchr(p, '<', size_t(close - p)))
+                return false;
+            *value = std::string_view(p, size_t(close - p));
+            p = close + 1;
+        }
+
+        enum { Empty, Value, Inline } content = Empty;
+        std::string_view text;
+        const auto take = [&p, e](std::string_view literal) {
+            if (size_t(e - p) < literal.size() || std::memcmp(p, literal.data(), literal.size()) != 0)
+                return false;
+            p += literal.size();
+            return true;
+        };
+        // TEXT up to the next '<', without references.
+        const auto take_text = [&p, e, &text]() {
+            const char *lt = static_cast<const char *>(std::memchr(p, '<', size_t(e - p)));
+            if (!lt || std::memchr(p, '&', size_t(lt - p)))
+                return false;
+            text = std::string_view(p, size_t(lt - p));
+            p = lt;
+            return true;
+        };
+        if (!selfClosing) {
+            if (take("<v>")) {
+                if (!take_text() || !take("</v>"))
+                    return false;
+                content = Value;
+            } else if (take("<is><t>") || take("<is><t xml:space=\"preserve\">")) {
+                if (!take_text() || !take("</t></is>"))
+                    return false;
+                content = Inline;
+            }
+            if (!take("</c>"))
+                return false;
+        }
+
+        begin_cell(a);
+        if (content == Value) {
+            end_v(text);
+        } else if (content == Inline) {
+            m_rich.begin();
+            m_rich.end_t(text);
+            end_is();
+        }
+        end_cell();
+        x.skip(size_t(p - in.data()));
+        return true;
     }
 
     void begin_row(const XmlScanner &x)
@@ -634,10 +816,10 @@ private:
         m_col = 0;
     }
 
-    void begin_cell(const XmlScanner &x)
+    void begin_cell(const CellAttributes &a)
     {
-        std::string_view ref, t, st;
-        if (!x.attribute("r", ref)) {  // a cell without r follows the one before
+        const std::string_view ref = a.r, t = a.t, st = a.s;
+        if (!ref.data()) {  // a cell without r follows the one before
             if (m_row == 0)
                 m_row = 1;
             if (++m_col > kMaxCol)
@@ -646,8 +828,8 @@ private:
             throw error_corrupt(m_path, QStringLiteral("%1 中的单元格地址 %2 无效").arg(m_part, QString::fromUtf8(ref.data(), int(ref.size()))));
         }
         uint32_t style = 0;
-        m_isDate = x.attribute("s", st) && parse_uint(st, style) && style < m_dateStyle.size() && m_dateStyle[style];
-        if (!x.attribute("t", t) || t.empty() || t == "n")
+        m_isDate = st.data() && parse_uint(st, style) && style < m_dateStyle.size() && m_dateStyle[style];
+        if (!t.data() || t.empty() || t == "n")
             m_type = TNumber;
         else if (t == "s")
             m_type = TShared;
@@ -666,28 +848,29 @@ private:
         m_stored = false;
     }
 
-    void store_value()
+    // `value`: the text of the cell's <v>, references resolved.
+    void store_value(std::string_view value)
     {
         const QString text = m_type == TNumber || m_type == TShared || m_type == TBool
                                  ? QString()
-                                 : QString::fromUtf8(m_value.data(), int(m_value.size()));
+                                 : QString::fromUtf8(value.data(), int(value.size()));
         switch (m_type) {
         case TNumber: {
             double d = 0;
-            if (!parse_double(m_value, d))
+            if (!parse_double(value, d))
                 throw bad_cell();
             m_data.add_number(m_row, m_col, d, m_isDate ? CellRecord::Date : CellRecord::Number);
             break;
         }
         case TShared: {
             uint32_t index = 0;
-            if (!parse_uint(m_value, index) || index >= m_sharedCount)
+            if (!parse_uint(value, index) || index >= m_sharedCount)
                 throw bad_cell();
             m_data.add_shared(m_row, m_col, index);
             break;
         }
         case TBool:
-            m_data.add_number(m_row, m_col, trimmed(m_value) == "0" ? 0.0 : 1.0, CellRecord::Boolean);
+            m_data.add_number(m_row, m_col, trimmed(value) == "0" ? 0.0 : 1.0, CellRecord::Boolean);
             break;
         case TError:
             m_data.add_text(m_row, m_col, text, CellRecord::Error);
@@ -708,6 +891,7 @@ private:
     const std::vector<bool> &m_dateStyle;
     const uint32_t m_sharedCount;
     std::vector<Ctx> m_stack;
+    TextCache m_texts;  // inline texts: a sheet holds many
     RichText m_rich;
     std::string m_value;  // the text of <v>, reused for every cell
     uint32_t m_row = 0, m_col = 0;

@@ -46,6 +46,18 @@ void put_utf8(std::string &out, uint32_t cp)
     }
 }
 
+// Line ends in [p, end): memchr passes over the long runs between them far faster than a
+// byte-by-byte count, and a worksheet part may have no line end at all.
+int count_lines(const char *p, const char *end)
+{
+    int n = 0;
+    while (p < end && (p = static_cast<const char *>(std::memchr(p, '\n', size_t(end - p))))) {
+        ++n;
+        ++p;
+    }
+    return n;
+}
+
 } // namespace
 
 XmlScanner::XmlScanner(const char *begin, const char *end) : m_begin(begin), m_p(begin), m_end(end)
@@ -71,7 +83,7 @@ void XmlScanner::refill()
 {
     const size_t keep = size_t(m_end - m_p);
     if (m_p && m_p != m_window.data()) {
-        m_linesBefore += int(std::count(static_cast<const char *>(m_window.data()), m_p, '\n'));
+        m_linesBefore += count_lines(m_window.data(), m_p);
         m_bytesBefore += size_t(m_p - m_window.data());
         std::memmove(m_window.data(), m_p, keep);
     }
@@ -95,7 +107,16 @@ void XmlScanner::refill()
 
 int XmlScanner::line() const
 {
-    return 1 + m_linesBefore + int(std::count(m_begin, m_p, '\n'));
+    return 1 + m_linesBefore + count_lines(m_begin, m_p);
+}
+
+std::string_view XmlScanner::unread()
+{
+    if (m_pendingEnd)
+        return {};
+    if (more_to_come() && size_t(m_end - m_p) < kLowWater)
+        refill();
+    return std::string_view(m_p, size_t(m_end - m_p));
 }
 
 void XmlScanner::fail(XmlScanError::Kind kind) const

@@ -50,6 +50,8 @@ public:
     // byte just past its '>'. The EndTag of a self-closing tag has both at the end of that tag.
     size_t tag_begin() const { return m_tagBegin; }
     size_t tag_end() const { return m_tagEnd; }
+    // How many elements are open.
+    size_t depth() const { return m_open.size(); }
     // StartTag: whether the tag closes itself ("<row r=\"1\"/>").
     bool self_closing() const { return m_pendingEnd; }
     // The views that name(), attribute() and text() hand out stay valid until the next call of
@@ -57,6 +59,16 @@ public:
     // Text: appends it to `out` as UTF-8, with entity and character references resolved
     // (CDATA as it stands). Throws XmlScanError (Malformed) on a broken reference.
     void append_text(std::string &out) const;
+
+    // For a reader that takes the common shapes of its part's elements itself: the bytes not
+    // scanned yet, at least 64 KiB of them unless the part ends first (so an element of that
+    // length is whole in them). Empty while a self-closing tag owes its EndTag. The view stays
+    // valid until the next call of next(), unread() or skip().
+    std::string_view unread();
+    // Takes the first n bytes of unread() as scanned. The reader may skip only whole elements
+    // that it has checked to be well-formed, with nothing in them that next() would refuse, so
+    // that the scan goes on as if next() had handed out their tokens.
+    void skip(size_t n) { m_p += n; }
 
 private:
     [[noreturn]] void fail(XmlScanError::Kind kind) const;

@@ -47,6 +47,8 @@ private slots:
     void writesByNameActOnEveryDuplicate();
     void quotesAreData();
     void failedWriteRollsBack();
+    void bulkInsertStoresWhatOneInsertStores_data();
+    void bulkInsertStoresWhatOneInsertStores();
     void lookup_data();
     void lookup();
     void lookupStoredAsIntegerOrUntyped_data();
@@ -237,6 +239,39 @@ void TstSpxxStore::failedWriteRollsBack()
     } catch (const AppError &) {
     }
     QCOMPARE(fixture::rows("SELECT MC FROM SPXX"), QList<QStringList>{{"钢笔"}});
+}
+
+// The imports write through EntryInserter, which encodes the texts itself; the single insert
+// leaves that to the database. Both store the same bytes, also for broken surrogates.
+void TstSpxxStore::bulkInsertStoresWhatOneInsertStores_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("ASCII") << "abc";
+    QTest::newRow("Chinese") << "钢笔";
+    QTest::newRow("each UTF-8 length") << QString::fromUtf16(u"\u007f\u0080\u07ff\u0800\u20ac\uffff");
+    QTest::newRow("surrogate pair") << QString::fromUtf16(u"a\U0001F600b");
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD800)) + "a";
+    QTest::newRow("lone low surrogate") << "a" + QString(QChar(0xDC00)) + "b";
+    QTest::newRow("high surrogate at the end") << "a" + QString(QChar(0xD83D));
+    QTest::newRow("NUL inside") << QString::fromUtf16(u"a\0b", 3);
+    QTest::newRow("empty") << "";
+}
+
+void TstSpxxStore::bulkInsertStoresWhatOneInsertStores()
+{
+    QFETCH(QString, text);
+    fixture::sql({fixture::create_spxx()});
+    {
+        auto db = open_system_db();
+        db->begin();
+        spxx::insert(*db, entry(text, "1"));
+        spxx::EntryInserter(*db).insert(entry(text, "2"));
+        db->commit();
+    }
+    const auto stored = fixture::rows("SELECT SSFLBM, hex(MC), typeof(MC), length(MC) FROM SPXX ORDER BY SSFLBM");
+    QCOMPARE(stored.size(), 2);
+    QCOMPARE(stored[1].mid(1), stored[0].mid(1));
+    QCOMPARE(stored[1][2], QStringLiteral("text"));
 }
 
 void TstSpxxStore::lookup_data()

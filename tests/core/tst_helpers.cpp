@@ -5,9 +5,11 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <regex>
 
 class TstHelpers : public QObject
 {
@@ -30,6 +32,10 @@ private slots:
     void parseNumber_data();
     void parseNumber();
     void numberTextsReadBack();
+    void numberTextsHaveTheShortestDigits();
+    void shortDecimalsReadExactly_data();
+    void shortDecimalsReadExactly();
+    void shortDecimalsMatchTheFullReading();
 };
 
 void TstHelpers::isNum_data()
@@ -317,6 +323,140 @@ void TstHelpers::numberTextsReadBack()
         QVERIFY(check(x));
     QCOMPARE(num::shortest_text(1e16), QString("1e+16"));
     QCOMPARE(num::parse_number("1e+16"), std::optional<double>(1e16));
+}
+
+namespace {
+
+// Sign, significant digits and the decimal exponent of the first digit of a number text,
+// plain ("0.0051", "12.0") or with an exponent ("1.5e+16").
+struct Digits
+{
+    bool negative = false;
+    std::string digits;
+    int exponent = 0;
+    bool operator==(const Digits &o) const
+    {
+        return negative == o.negative && digits == o.digits && exponent == o.exponent;
+    }
+};
+
+Digits digits_of(std::string text)
+{
+    Digits d;
+    if (!text.empty() && text[0] == '-') {
+        d.negative = true;
+        text.erase(0, 1);
+    }
+    int exponent = 0;
+    const size_t e = text.find('e');
+    if (e != std::string::npos) {
+        exponent = std::stoi(text.substr(e + 1));
+        text.resize(e);
+    }
+    const size_t point = text.find('.');
+    const int whole = int(point == std::string::npos ? text.size() : point);
+    if (point != std::string::npos)
+        text.erase(point, 1);
+    const size_t first = text.find_first_not_of('0');
+    if (first == std::string::npos)
+        return Digits{d.negative, "0", 0};
+    const size_t last = text.find_last_not_of('0');
+    d.digits = text.substr(first, last - first + 1);
+    d.exponent = exponent + whole - 1 - int(first);
+    return d;
+}
+
+} // namespace
+
+// The quick layout of short decimals and whole numbers gives the digits of the standard
+// library's shortest form, in the plain layout exactly from 1e-4 up to below 1e16.
+void TstHelpers::numberTextsHaveTheShortestDigits()
+{
+    QRandomGenerator rng(99);
+    auto check = [](double x) {
+        char buf[64];
+        const std::string shortest(buf, std::to_chars(buf, buf + sizeof buf, x).ptr);
+        const std::string text = num::shortest_text(x).toStdString();
+        const Digits want = digits_of(shortest);
+        const bool plain = text.find('e') == std::string::npos;
+        const bool wantPlain = x == 0 || (want.exponent >= -4 && want.exponent < 16);
+        // The plain layout: no zero leading the whole part or ending the fraction, except
+        // "0.x" and "x.0".
+        static const std::regex layout(R"(-?(0|[1-9][0-9]*)\.(0|[0-9]*[1-9]))");
+        if (!(digits_of(text) == want) || plain != wantPlain || (plain && !std::regex_match(text, layout))) {
+            qWarning("%.17g: %s, the shortest form is %s", x, text.c_str(), shortest.c_str());
+            return false;
+        }
+        return true;
+    };
+    for (int i = 0; i < 300000; ++i) {
+        const int digits = 1 + int(rng.bounded(15));
+        const double m = std::floor(rng.generateDouble() * std::pow(10.0, digits));
+        const double x = (rng.bounded(2) ? -1 : 1) * m / std::pow(10.0, int(rng.bounded(19)));
+        QVERIFY(check(x));
+        QVERIFY(check(rng.generateDouble() * std::pow(10.0, int(rng.bounded(22)) - 6)));
+    }
+    for (double x : {0.0001, 0.00009999999999999999, 0.00010000000000000002, 999999999999999.9, 999999999999999.0,
+                     1e15, 1e15 + 0.5, 123456789012345.6, 9007199254740993.0, 0.1 + 0.2, 1.0 / 3, 2.0 / 3, 5e-5,
+                     -0.0, 100.0, 0.5, 1e-4 * 3})
+        QVERIFY(check(x));
+}
+
+void TstHelpers::shortDecimalsReadExactly_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<double>("value");
+    QTest::newRow("whole") << "12" << true << 12.0;
+    QTest::newRow("decimal") << "19.99" << true << 19.99;
+    QTest::newRow("negative") << "-0.5" << true << -0.5;
+    QTest::newRow("fifteen digits") << "123456789.012345" << true << 123456789.012345;
+    QTest::newRow("leading zeros") << "007.50" << true << 7.5;
+    QTest::newRow("sixteen digits: the full reading") << "1234567890123456" << false << 0.0;
+    QTest::newRow("exponent: the full reading") << "1e5" << false << 0.0;
+    QTest::newRow("point without digits after it") << "1." << false << 0.0;
+    QTest::newRow("point without digits before it") << ".5" << false << 0.0;
+    QTest::newRow("plus sign") << "+1" << false << 0.0;
+    QTest::newRow("blank") << " 1" << false << 0.0;
+    QTest::newRow("two points") << "1.2.3" << false << 0.0;
+    QTest::newRow("lone minus") << "-" << false << 0.0;
+    QTest::newRow("empty") << "" << false << 0.0;
+}
+
+void TstHelpers::shortDecimalsReadExactly()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, taken);
+    QFETCH(double, value);
+    const std::string bytes = text.toStdString();
+    double out = -7;
+    QCOMPARE(num::read_short_decimal(bytes, out), taken);
+    QCOMPARE(out, taken ? value : -7.0);
+}
+
+// Every text the quick reading takes reads as the double the full reading gives, bit for bit
+// (negative zero included).
+void TstHelpers::shortDecimalsMatchTheFullReading()
+{
+    QRandomGenerator rng(4711);
+    for (int i = 0; i < 300000; ++i) {
+        std::string text = rng.bounded(2) ? "-" : "";
+        const int whole = 1 + int(rng.bounded(15));
+        for (int k = 0; k < whole; ++k)
+            text += char('0' + rng.bounded(10));
+        const int fraction = int(rng.bounded(16 - whole));
+        if (fraction > 0 || rng.bounded(4) == 0) {
+            text += '.';
+            for (int k = 0; k < std::max(fraction, 1); ++k)
+                text += char('0' + rng.bounded(10));
+        }
+        double quick = 0, full = 0;
+        const bool taken = num::read_short_decimal(text, quick);
+        std::from_chars(text.data(), text.data() + text.size(), full);
+        const bool shortEnough = whole + std::max(fraction, text.find('.') == std::string::npos ? 0 : 1) <= 15;
+        QVERIFY2(taken == shortEnough, text.c_str());
+        QVERIFY2(!taken || std::memcmp(&quick, &full, sizeof quick) == 0, text.c_str());
+    }
 }
 
 QTEST_GUILESS_MAIN(TstHelpers)

@@ -23,6 +23,7 @@ private slots:
     void lines_data();
     void lines();
     void readFile();
+    void readFileInPieces();
 };
 
 void TstGbkReader::decode_data()
@@ -99,6 +100,28 @@ void TstGbkReader::readFile()
         QVERIFY2(e.message().contains("missing.txt"), qPrintable(e.message()));
     }
     QVERIFY_EXCEPTION_THROWN(gbk::read_file(dir.path()), AppError);
+}
+
+// A file is read in pieces: pairs, stray lead bytes and 0x80 cut by the seams between pieces
+// decode as in one piece, also a lead byte that ends the file. Every unit is two bytes long, so
+// with the prefix of one byte or none each seam falls inside a unit in one of the two files.
+void TstGbkReader::readFileInPieces()
+{
+    QRandomGenerator rng(20240611);
+    const QByteArray units[] = {PEN, BEIJING, IDEO_BLANK, "ab", "\r\n", "\x81a", "\x80a", "\xff~", "\xb8\x7f"};
+    QTemporaryDir dir;
+    for (const QByteArray prefix : {QByteArray(), QByteArray("a")}) {
+        QByteArray bytes = prefix;
+        while (bytes.size() < 300000)
+            bytes += units[rng.bounded(int(std::size(units)))];
+        bytes += "\xb8";
+        const QString path = dir.filePath("export.txt");
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+        f.close();
+        QCOMPARE(gbk::read_file(path), gbk::decode(bytes));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstGbkReader)

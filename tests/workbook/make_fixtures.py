@@ -141,6 +141,85 @@ mismatched = b"""<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlfo
 <sheetData><row r="1"><c r="A1"><v>1</v></row></c></sheetData></worksheet>"""
 rewrite(base, path("mismatched.xlsx"), {"xl/worksheets/sheet1.xml": mismatched})
 
+# ---- shapes_compact.xlsx, shapes_spread.xlsx: the same cells written tightly, in the shapes
+# that the reader takes whole, and spread over lines, which it reads token by token.
+wb = openpyxl.Workbook()
+ws = wb.active
+ws["A1"] = datetime.date(2024, 3, 5)  # the style of index 1 shows a date
+shapes_base = path("shapes_base.tmp.xlsx")
+wb.save(shapes_base)
+shapes_shared = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" count="2" uniqueCount="2">
+<si><t>甲</t></si><si><t>乙 </t></si></sst>"""
+# Each cell: its attributes and the elements inside it (None: a tag that closes itself).
+shape_rows = [
+    [('r="A1"', ["<v>12</v>"]), ('r="B1"', ["<v>0.51</v>"]), ('r="C1"', ["<v>-3.25</v>"]),
+     ('r="D1"', ["<v>0.30000000000000004</v>"]), ('r="E1"', ["<v>1E-3</v>"]), ('r="F1"', ["<v> 42 </v>"]),
+     ('r="G1" s="1"', ["<v>45356.5</v>"]), ('r="H1" t="n"', ["<v>7</v>"]), ('r="I1" t="s"', ["<v>1</v>"]),
+     ('r="J1" t="s" s="0"', ["<v>0</v>"]), ('r="K1" s="0"', None), ('r="L1"', []), ('', ["<v>8</v>"])],
+    [('r="A2" t="inlineStr"', ["<is>", "<t>钢管</t>", "</is>"]),
+     ('r="B2" t="inlineStr"', ["<is>", '<t xml:space="preserve"> 两端 </t>', "</is>"]),
+     ('r="C2" t="inlineStr"', ["<is>", "<t>a_x000D_b</t>", "</is>"]),
+     ('r="D2" t="inlineStr"', ["<is>", "<t>&amp;&#38050;</t>", "</is>"]),
+     ('r="E2" t="inlineStr"', ["<is>", "<t></t>", "</is>"]),
+     ('r="F2" t="inlineStr"', ["<v>内联值</v>"]),
+     ('t="inlineStr" r="G2"', ["<is>", "<r>", "<t>甲</t>", "</r>", "<r>", "<t>乙</t>", "</r>", "</is>"]),
+     ("r='H2' t='inlineStr'", ["<is>", "<t>单引号</t>", "</is>"]),
+     ('r="i2"', ["<v>9</v>"]), ('r="J2" r="K2"', ["<v>10</v>"]), ('r="L2" t="n"', ["<is>", "<t>x</t>", "</is>"])],
+    [('r="A3" t="str"', ["<f>A1&amp;B1</f>", "<v>ab</v>"]), ('r="B3" t="str"', ["<v>ab</v>"]),
+     ('r="C3" t="str"', ["<v></v>"]), ('r="D3" t="b"', ["<v>0</v>"]), ('r="E3" t="e"', ["<v>#N/A</v>"]),
+     ('r="F3" t="d"', ["<v>2024-03-05T13:04:05Z</v>"]), ('r="G3"', ["<v><![CDATA[5]]></v>"])],
+]
+
+
+def shapes_sheet(spread):
+    out = []
+    for number, cells in enumerate(shape_rows, start=1):
+        parts = []
+        for attributes, inside in cells:
+            start = "<c\n " + attributes if spread else "<c " + attributes if attributes else "<c"
+            if inside is None:
+                parts.append(start + "/>")
+            elif spread:
+                parts.append(start + ">\n   " + "\n   ".join(inside) + "\n  </c>")
+            else:
+                parts.append(start + ">" + "".join(inside) + "</c>")
+        glue = "\n  " if spread else ""
+        out.append('<row r="%d">%s%s%s</row>' % (number, glue, glue.join(parts), glue))
+    return ('<?xml version="1.0" encoding="UTF-8"?><worksheet xmlns="http://schemas.openxmlformats.org/'
+            'spreadsheetml/2006/main"><sheetData>%s</sheetData></worksheet>' % "\n".join(out)).encode("utf-8")
+
+
+with zipfile.ZipFile(shapes_base) as z:
+    rels = z.read("xl/_rels/workbook.xml.rels").decode()
+    types = z.read("[Content_Types].xml").decode()
+rels = rels.replace("</Relationships>", '<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/'
+                    'officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
+types = types.replace("</Types>", '<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
+                      'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')
+for name, spread in (("shapes_compact.xlsx", False), ("shapes_spread.xlsx", True)):
+    rewrite(shapes_base, path(name), {
+        "xl/worksheets/sheet1.xml": shapes_sheet(spread),
+        "xl/sharedStrings.xml": shapes_shared.encode("utf-8"),
+        "xl/_rels/workbook.xml.rels": rels.encode("utf-8"),
+        "[Content_Types].xml": types.encode("utf-8"),
+    })
+# Cells that the reader refuses, one per file, in both ways of writing.
+shape_rows = [[('r="A1"', ["<v>1</v>"]), ('r="B0"', ["<v>2</v>"])]]
+for spread in (False, True):
+    rewrite(shapes_base, path("bad_ref_%s.xlsx" % ("spread" if spread else "compact")),
+            {"xl/worksheets/sheet1.xml": shapes_sheet(spread)})
+shape_rows = [[('r="A1"', ["<v>1</v>"]), ('r="B1"', ["<v>1,5</v>"])]]
+for spread in (False, True):
+    rewrite(shapes_base, path("bad_number_%s.xlsx" % ("spread" if spread else "compact")),
+            {"xl/worksheets/sheet1.xml": shapes_sheet(spread)})
+shape_rows = [[('r="A1" t="s"', ["<v>2</v>"])]]
+for spread in (False, True):
+    rewrite(shapes_base, path("bad_shared_%s.xlsx" % ("spread" if spread else "compact")),
+            {"xl/worksheets/sheet1.xml": shapes_sheet(spread), "xl/sharedStrings.xml": shapes_shared.encode("utf-8"),
+             "xl/_rels/workbook.xml.rels": rels.encode("utf-8"), "[Content_Types].xml": types.encode("utf-8")})
+os.remove(shapes_base)
+
 # ---- legacy.xls (xlwt)
 book = xlwt.Workbook(encoding="utf-8")
 sh = book.add_sheet("清单")

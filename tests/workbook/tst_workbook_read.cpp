@@ -10,6 +10,7 @@
 #include <QtTest>
 
 #include <atomic>
+#include <cstring>
 #include <thread>
 
 using wb::CellValue;
@@ -50,6 +51,9 @@ private slots:
     void badFiles();
     void closedWorkbookRefuses();
     void largePartsReadInPieces();
+    void cellShapesReadAlike();
+    void refusedCellsReadAlike_data();
+    void refusedCellsReadAlike();
     void readsInWorkerThreads();
     void xlsInThreadWithoutEventLoop();
     void xlsProgramOutput_data();
@@ -342,6 +346,71 @@ void TstWorkbookRead::largePartsReadInPieces()
         QCOMPARE(sht.cell_text(row, 2), QStringLiteral("v&<%1>").arg(row % 97));
         QCOMPARE(sht.cells(row, 3).number, row * 1.25);
     }
+}
+
+// The reader takes cells of the common shapes whole and reads the rest token by token; the
+// same cells written both ways give the same values, kinds and used range.
+void TstWorkbookRead::cellShapesReadAlike()
+{
+    auto compact = wb::open_workbook(fixture("shapes_compact.xlsx"));
+    auto spread = wb::open_workbook(fixture("shapes_spread.xlsx"));
+    const wb::Worksheet &a = compact->worksheets(1);
+    const wb::Worksheet &b = spread->worksheets(1);
+    QCOMPARE(a.used_range().last_row(), 3);
+    QCOMPARE(a.used_range().last_column(), 13);
+    QCOMPARE(b.used_range().last_row(), a.used_range().last_row());
+    QCOMPARE(b.used_range().last_column(), a.used_range().last_column());
+    for (int row = 1; row <= 3; ++row)
+        for (int col = 1; col <= 13; ++col) {
+            const CellValue x = a.cells(row, col), y = b.cells(row, col);
+            const QString where = QStringLiteral("row %1 column %2").arg(row).arg(col);
+            QVERIFY2(x.kind == y.kind && x.text == y.text && x.text.isNull() == y.text.isNull()
+                         && std::memcmp(&x.number, &y.number, sizeof x.number) == 0,
+                     qPrintable(where + ": " + a.cell_text(row, col) + " / " + b.cell_text(row, col)));
+        }
+    // What the cells hold, read once more in the compact file.
+    const QList<QPair<QString, QString>> expected{
+        {"A1", "12.0"}, {"B1", "0.51"}, {"C1", "-3.25"}, {"D1", "0.30000000000000004"}, {"E1", "0.001"},
+        {"F1", "42.0"}, {"G1", "2024-03-05 12:00:00"}, {"H1", "7.0"}, {"I1", "乙 "}, {"J1", "甲"},
+        {"K1", "None"}, {"L1", "None"}, {"M1", "8.0"}, {"A2", "钢管"}, {"B2", " 两端 "}, {"C2", "a\rb"},
+        {"D2", "&钢"}, {"E2", ""}, {"F2", "内联值"}, {"G2", "甲乙"}, {"H2", "单引号"}, {"I2", "9.0"},
+        {"J2", "10.0"}, {"K2", "None"}, {"L2", "None"}, {"A3", "ab"}, {"B3", "ab"}, {"C3", ""},
+        {"D3", "False"}, {"E3", "#N/A"}, {"F3", "2024-03-05 13:04:05"}, {"G3", "5.0"}};
+    for (const auto &[cell, text] : expected) {
+        const auto [row, col] = ref(cell);
+        QCOMPARE(a.cell_text(row, col), text);
+    }
+    QCOMPARE(a.cells(1, 2).number, 0.51);
+    QCOMPARE(a.cells(1, 3).number, -3.25);
+    QCOMPARE(a.cells(1, 4).number, 0.1 + 0.2);
+}
+
+void TstWorkbookRead::refusedCellsReadAlike_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("detail");
+    QTest::newRow("row 0 in a cell address") << "bad_ref" << "单元格地址 B0 无效";
+    QTest::newRow("no number") << "bad_number" << "第 1 行第 2 列的单元格无法识别";
+    QTest::newRow("shared string beyond the table") << "bad_shared" << "第 1 行第 1 列的单元格无法识别";
+}
+
+// A cell refused in either way of writing gives the same message.
+void TstWorkbookRead::refusedCellsReadAlike()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, detail);
+    QStringList messages;
+    for (const QString way : {"compact", "spread"}) {
+        const QString file = fixture(name + "_" + way + ".xlsx");
+        try {
+            wb::open_workbook(file)->worksheets(1);
+            QFAIL(qPrintable(file + " was read"));
+        } catch (const AppError &e) {
+            messages << QString(e.message()).replace(QDir::toNativeSeparators(file), "FILE");
+        }
+    }
+    QCOMPARE(messages.at(0), messages.at(1));
+    QVERIFY2(messages.at(0).contains(detail), qPrintable(messages.at(0)));
 }
 
 void TstWorkbookRead::readsInWorkerThreads()
