@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QXmlStreamReader>
 
 #include <sqlite3.h>
 
@@ -218,6 +219,22 @@ int main(int argc, char **argv)
     });
     check_stored(dbPath, "the XML import");
 
+    // Where the XML import's time goes: decoding the file, the XML parser passing over the
+    // decoded text with nothing done per token, and the parse that keeps the records.
+    QString xmlText;
+    const double decode = best_of(5, [&] { xmlText = gbk::read_file(xmlPath); });
+    const double parse = best_of(5, [&] {
+        QXmlStreamReader reader(xmlText);
+        while (!reader.atEnd())
+            reader.readNext();
+        if (reader.hasError())
+            qFatal("the XML export is not well-formed");
+    });
+    const double readRows = best_of(5, [&] {
+        if (!codeimport::read_bw_xml(xmlText))
+            qFatal("no product codes in the XML export");
+    });
+
     std::printf("product-code import of %d records into an empty catalogue (national code table of %d codes), "
                 "best of 5:\n",
                 RECORDS, NATIONAL_CODES);
@@ -225,6 +242,9 @@ int main(int argc, char **argv)
                 bareText, text / bareText);
     std::printf("  XML export:  import %8.1f ms, bare SQLite insert of the same rows %8.1f ms, ratio %.2f\n", xml,
                 bareXml, xml / bareXml);
+    std::printf("               of which reading and decoding the file %.1f ms, the XML parser's bare pass %.1f ms "
+                "(%.2f times the bare insert), the parse keeping the records %.1f ms\n",
+                decode, parse, parse / bareXml, readRows);
     std::printf("  peak memory of the run: %.0f MiB\n", peak_mib());
     return 0;
 }
