@@ -108,7 +108,7 @@ void TstGbkReader::readFile()
 void TstGbkReader::readFileInPieces()
 {
     QRandomGenerator rng(20240611);
-    const QByteArray units[] = {PEN, BEIJING, IDEO_BLANK, "ab", "\r\n", "\x81a", "\x80a", "\xff~", "\xb8\x7f"};
+    const QByteArray units[] = {PEN, BEIJING, IDEO_BLANK, "ab", "\r\n", "\x81" "a", "\x80" "a", "\xff~", "\xb8\x7f"};
     QTemporaryDir dir;
     for (const QByteArray prefix : {QByteArray(), QByteArray("a")}) {
         QByteArray bytes = prefix;
