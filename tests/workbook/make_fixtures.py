@@ -35,6 +35,24 @@ def rewrite(src, dst, replace):
                 zout.writestr(name, data)
 
 
+def with_shared_strings(src, dst, sheet, shared):
+    """Copies the zip src to dst with the given worksheet and a shared-strings part, wired into
+    the workbook's relationships and content types."""
+    with zipfile.ZipFile(src) as z:
+        rels = z.read("xl/_rels/workbook.xml.rels").decode()
+        types = z.read("[Content_Types].xml").decode()
+    rels = rels.replace("</Relationships>", '<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/'
+                        'officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
+    types = types.replace("</Types>", '<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
+                          'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')
+    rewrite(src, dst, {
+        "xl/worksheets/sheet1.xml": sheet,
+        "xl/sharedStrings.xml": shared,
+        "xl/_rels/workbook.xml.rels": rels.encode("utf-8"),
+        "[Content_Types].xml": types.encode("utf-8"),
+    })
+
+
 # ---- values.xlsx: what openpyxl writes itself
 wb = openpyxl.Workbook()
 ws = wb.active
@@ -110,19 +128,7 @@ sheet = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 <row r="40"><c r="F40" s="0"/></row>
 </sheetData>
 </worksheet>"""
-with zipfile.ZipFile(base) as z:
-    rels = z.read("xl/_rels/workbook.xml.rels").decode()
-    types = z.read("[Content_Types].xml").decode()
-rels = rels.replace("</Relationships>", '<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/'
-                    'officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
-types = types.replace("</Types>", '<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
-                      'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')
-rewrite(base, path("special.xlsx"), {
-    "xl/worksheets/sheet1.xml": sheet.encode("utf-8"),
-    "xl/sharedStrings.xml": shared.encode("utf-8"),
-    "xl/_rels/workbook.xml.rels": rels.encode("utf-8"),
-    "[Content_Types].xml": types.encode("utf-8"),
-})
+with_shared_strings(base, path("special.xlsx"), sheet.encode("utf-8"), shared.encode("utf-8"))
 
 # ---- prefixed.xlsx: the same sheet language written another way: element prefixes, comments,
 # CDATA, character and entity references, single quotes, blanks inside tags
@@ -190,20 +196,8 @@ def shapes_sheet(spread):
             'spreadsheetml/2006/main"><sheetData>%s</sheetData></worksheet>' % "\n".join(out)).encode("utf-8")
 
 
-with zipfile.ZipFile(shapes_base) as z:
-    rels = z.read("xl/_rels/workbook.xml.rels").decode()
-    types = z.read("[Content_Types].xml").decode()
-rels = rels.replace("</Relationships>", '<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/'
-                    'officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
-types = types.replace("</Types>", '<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
-                      'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')
 for name, spread in (("shapes_compact.xlsx", False), ("shapes_spread.xlsx", True)):
-    rewrite(shapes_base, path(name), {
-        "xl/worksheets/sheet1.xml": shapes_sheet(spread),
-        "xl/sharedStrings.xml": shapes_shared.encode("utf-8"),
-        "xl/_rels/workbook.xml.rels": rels.encode("utf-8"),
-        "[Content_Types].xml": types.encode("utf-8"),
-    })
+    with_shared_strings(shapes_base, path(name), shapes_sheet(spread), shapes_shared.encode("utf-8"))
 # Cells that the reader refuses, one per file, in both ways of writing.
 shape_rows = [[('r="A1"', ["<v>1</v>"]), ('r="B0"', ["<v>2</v>"])]]
 for spread in (False, True):
@@ -215,9 +209,8 @@ for spread in (False, True):
             {"xl/worksheets/sheet1.xml": shapes_sheet(spread)})
 shape_rows = [[('r="A1" t="s"', ["<v>2</v>"])]]
 for spread in (False, True):
-    rewrite(shapes_base, path("bad_shared_%s.xlsx" % ("spread" if spread else "compact")),
-            {"xl/worksheets/sheet1.xml": shapes_sheet(spread), "xl/sharedStrings.xml": shapes_shared.encode("utf-8"),
-             "xl/_rels/workbook.xml.rels": rels.encode("utf-8"), "[Content_Types].xml": types.encode("utf-8")})
+    with_shared_strings(shapes_base, path("bad_shared_%s.xlsx" % ("spread" if spread else "compact")),
+                        shapes_sheet(spread), shapes_shared.encode("utf-8"))
 os.remove(shapes_base)
 
 # ---- legacy.xls (xlwt)
