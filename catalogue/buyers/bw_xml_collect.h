@@ -1,0 +1,50 @@
+#pragma once
+// What both ways of reading the 百望 XML export share (the scanner of plain exports and the full
+// XML parser, see bw_xml.h): turning the elements met, in document order, into the lists and
+// rows of a bwxml::Document, so that both give the same document for the same elements.
+
+#include "catalogue/buyers/bw_xml.h"
+
+#include <QStringView>
+
+namespace bwxml {
+
+class Collector
+{
+public:
+    // The lists are the elements named `listName` below the document element; rows the elements
+    // named "Row" below a list, read for `attributes` (at most 32).
+    Collector(const QString &listName, Nesting nesting, const QStringList &attributes);
+
+    // An element starts (its name, qualified). Returns whether it is a Row below a list: the
+    // caller then hands over the Row's attributes with `attribute` and ends it with `end_row`
+    // before any other call.
+    bool start_element(QStringView name);
+    // An attribute of the Row being read, its value as the parser delivers it; one that is not
+    // wanted is passed over. Each name at most once per Row.
+    void attribute(QStringView name, QStringView value);
+    // The Row being read is complete; its start tag ends on `line` (from 1).
+    void end_row(qint64 line);
+    // The innermost open element ends.
+    void end_element();
+
+    // The lists and rows collected, rows list by list.
+    Document finish();
+
+private:
+    void open_list();
+
+    const QString listName_;
+    const Nesting nesting_;
+    const QStringList &attributes_;
+    QVector<QVector<Row>> lists_; // rows of each list, lists in the order their start tags came
+    QVector<int> openLists_;      // indexes into `lists_` of the lists open at this point
+    QVector<bool> openIsList_;    // for each open element: whether it is one of the lists
+    Row row_;                     // the Row being read
+    bool rowIsList_ = false;      // whether it is also a list (opened once it is complete)
+    QStringList previous_;        // the value each attribute had in the Row read last: an export
+                                  // repeats most values from row to row (rate, unit, flags), and
+                                  // a repeated one shares the string made before
+};
+
+} // namespace bwxml

@@ -1,0 +1,389 @@
+// The scanner of plain 百望 XML exports (see bw_xml_paths.h). It walks the decoded text once,
+// without a token object or a string per name, and proves the text well-formed on its own terms:
+// whatever it is not sure of (a comment, a processing instruction, CDATA, a document type
+// declaration, a name that is not plain ASCII, a declaration of another form, a lone surrogate,
+// any fault) makes it give up, and then the full parser reads the whole text.
+#include "catalogue/buyers/bw_xml_collect.h"
+#include "catalogue/buyers/bw_xml_paths.h"
+
+#include <QTextCodec>
+#include <QVarLengthArray>
+
+namespace bwxml {
+
+namespace {
+
+bool is_space(char16_t c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r';
+}
+
+bool is_name_start(char16_t c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || c == u'_';
+}
+
+bool is_name_char(char16_t c)
+{
+    return is_name_start(c) || (c >= u'0' && c <= u'9') || c == u'.' || c == u'-';
+}
+
+// A character that may stand as it is in a value or in text, other than the white space that
+// asks for care: printable ASCII and the characters of the basic plane XML allows, surrogates
+// left out. The markup characters are the caller's to test first.
+bool is_plain_char(char16_t c)
+{
+    return c >= 0x20 && (c < 0xD800 || (c >= 0xE000 && c <= 0xFFFD));
+}
+
+bool is_high_surrogate(char16_t c)
+{
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+
+bool is_low_surrogate(char16_t c)
+{
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
+// A character reference's value that XML allows.
+bool is_allowed_code(quint32 u)
+{
+    return u == 0x9 || u == 0xA || u == 0xD || (u >= 0x20 && u <= 0xD7FF) || (u >= 0xE000 && u <= 0xFFFD)
+        || (u >= 0x10000 && u <= 0x10FFFF);
+}
+
+class Scanner
+{
+public:
+    Scanner(const QString &text, Collector &out)
+        : begin_(reinterpret_cast<const char16_t *>(text.utf16())), p_(begin_), end_(begin_ + text.size()),
+          counted_(begin_), out_(out)
+    {
+    }
+
+    // Whether the whole text is a well-formed document the scanner knows; every element was
+    // handed to the collector on the way.
+    bool run()
+    {
+        if (starts_with(u"<?xml") && !declaration())
+            return false;
+        skip_space();
+        if (!element_start_here() || !content())
+            return false;
+        skip_space();
+        return p_ == end_;
+    }
+
+private:
+    bool at(char16_t c) const { return p_ < end_ && *p_ == c; }
+
+    bool starts_with(QStringView s) const
+    {
+        return end_ - p_ >= s.size() && QStringView(p_, s.size()) == s;
+    }
+
+    bool take(QStringView s)
+    {
+        if (!starts_with(s))
+            return false;
+        p_ += s.size();
+        return true;
+    }
+
+    // Skips white space; returns whether there was any.
+    bool skip_space()
+    {
+        const char16_t *from = p_;
+        while (p_ < end_ && is_space(*p_))
+            ++p_;
+        return p_ != from;
+    }
+
+    bool element_start_here() const { return end_ - p_ >= 2 && p_[0] == u'<' && is_name_start(p_[1]); }
+
+    // A name, which must end at white space or at one of `delimiters`; a name that goes on in
+    // characters the scanner does not take (a colon, a letter outside ASCII) gives up.
+    bool name(QStringView &result, QStringView delimiters)
+    {
+        const char16_t *from = p_;
+        if (p_ == end_ || !is_name_start(*p_))
+            return false;
+        while (++p_ < end_ && is_name_char(*p_)) {
+        }
+        if (p_ == end_ || (!is_space(*p_) && !delimiters.contains(QChar(*p_))))
+            return false;
+        result = QStringView(from, p_ - from);
+        return true;
+    }
+
+    // The line (from 1) that `pos` lies on, as the parser counts: a line break is LF, CR or CR LF.
+    qint64 line_at(const char16_t *pos)
+    {
+        for (; counted_ < pos; ++counted_) {
+            if (*counted_ == u'\n' || (*counted_ == u'\r' && (counted_ + 1 == end_ || counted_[1] != u'\n')))
+                ++line_;
+        }
+        return line_;
+    }
+
+    // <?xml version="1.0" [encoding="name"] [standalone="yes|no"] ?>, at the very start.
+    bool declaration()
+    {
+        p_ += 5;
+        QStringView value;
+        if (!skip_space() || !take(u"version") || !equals_literal(value) || value != u"1.0")
+            return false;
+        bool space = skip_space();
+        if (space && take(u"encoding")) {
+            if (!equals_literal(value) || !is_known_encoding(value))
+                return false;
+            space = skip_space();
+        }
+        if (space && take(u"standalone")) {
+            if (!equals_literal(value) || (value != u"yes" && value != u"no"))
+                return false;
+            skip_space();
+        }
+        return take(u"?>");
+    }
+
+    // = "value" or = 'value' of a declaration: ASCII letters, digits, '.', '_' and '-' only.
+    bool equals_literal(QStringView &value)
+    {
+        skip_space();
+        if (!take(u"="))
+            return false;
+        skip_space();
+        if (p_ == end_ || (*p_ != u'"' && *p_ != u'\''))
+            return false;
+        const char16_t quote = *p_++;
+        const char16_t *from = p_;
+        while (p_ < end_ && is_name_char(*p_))
+            ++p_;
+        if (!at(quote))
+            return false;
+        value = QStringView(from, p_ - from);
+        ++p_;
+        return true;
+    }
+
+    // The parser accepts an encoding name only when Qt has a codec of that name.
+    static bool is_known_encoding(QStringView name)
+    {
+        return !name.isEmpty() && is_name_start(name.front().unicode()) && name.front() != QLatin1Char('_')
+            && QTextCodec::codecForName(name.toLatin1()) != nullptr;
+    }
+
+    // From the document element's start tag to its end tag.
+    bool content()
+    {
+        QVarLengthArray<QStringView, 16> open; // names of the open elements
+        for (;;) {
+            if (!text())
+                return false;
+            ++p_; // '<'
+            if (at(u'/')) {
+                ++p_;
+                QStringView closing;
+                if (!name(closing, u">") || closing != open.back())
+                    return false;
+                skip_space();
+                if (!take(u">"))
+                    return false;
+                open.pop_back();
+                out_.end_element();
+            } else if (p_ < end_ && is_name_start(*p_)) {
+                QStringView element;
+                bool empty = false;
+                if (!start_tag(element, empty))
+                    return false;
+                if (empty)
+                    out_.end_element();
+                else
+                    open.append(element);
+            } else {
+                return false; // a comment, CDATA, a processing instruction, a stray '<'
+            }
+            if (open.isEmpty())
+                return true;
+        }
+    }
+
+    // A start tag after its '<': the name, the attributes, '>' or '/>' (`empty`).
+    bool start_tag(QStringView &element, bool &empty)
+    {
+        if (!name(element, u"/>"))
+            return false;
+        const bool isRow = out_.start_element(element);
+        QVarLengthArray<QStringView, 16> names;
+        for (;;) {
+            const bool space = skip_space();
+            if (at(u'>') || starts_with(u"/>")) {
+                empty = *p_ == u'/';
+                p_ += empty ? 2 : 1;
+                if (isRow)
+                    out_.end_row(line_at(p_));
+                return true;
+            }
+            QStringView attribute;
+            QStringView value;
+            if (!space || !name(attribute, u"=") || names.contains(attribute) || !equals_value(value))
+                return false;
+            names.append(attribute);
+            if (isRow)
+                out_.attribute(attribute, value);
+        }
+    }
+
+    // = followed by a quoted value, delivered as the parser does: references resolved, a tab,
+    // LF, CR or CR LF read as one blank.
+    bool equals_value(QStringView &value)
+    {
+        skip_space();
+        if (!take(u"="))
+            return false;
+        skip_space();
+        if (p_ == end_ || (*p_ != u'"' && *p_ != u'\''))
+            return false;
+        const char16_t quote = *p_++;
+        const char16_t *from = p_;
+        while (p_ < end_ && *p_ != quote && *p_ != u'<' && *p_ != u'&' && is_plain_char(*p_))
+            ++p_;
+        if (at(quote)) {
+            value = QStringView(from, p_ - from);
+            ++p_;
+            return true;
+        }
+        scratch_.clear();
+        scratch_.append(reinterpret_cast<const QChar *>(from), int(p_ - from));
+        while (p_ < end_ && *p_ != quote) {
+            const char16_t c = *p_;
+            if (c == u'&') {
+                if (!reference(&scratch_))
+                    return false;
+            } else if (c == u'\t' || c == u'\n' || c == u'\r') {
+                scratch_ += QLatin1Char(' ');
+                p_ += (c == u'\r' && p_ + 1 < end_ && p_[1] == u'\n') ? 2 : 1;
+            } else if (c == u'<') {
+                return false;
+            } else {
+                const int n = char_length();
+                if (n == 0)
+                    return false;
+                scratch_.append(reinterpret_cast<const QChar *>(p_), n);
+                p_ += n;
+            }
+        }
+        if (p_ == end_)
+            return false;
+        ++p_;
+        value = scratch_;
+        return true;
+    }
+
+    // The length of the allowed character at p_ (a surrogate pair is one), 0 if there is none.
+    int char_length() const
+    {
+        const char16_t c = *p_;
+        if (is_plain_char(c))
+            return 1;
+        if (is_high_surrogate(c) && p_ + 1 < end_ && is_low_surrogate(p_[1]))
+            return 2;
+        return 0;
+    }
+
+    // Text up to the next '<' (which must come): allowed characters, valid references, no "]]>".
+    bool text()
+    {
+        while (p_ < end_) {
+            const char16_t c = *p_;
+            if (c == u'<')
+                return true;
+            if (c == u'&') {
+                if (!reference(nullptr))
+                    return false;
+                continue;
+            }
+            if (c == u'>' && p_ - begin_ >= 2 && p_[-1] == u']' && p_[-2] == u']')
+                return false;
+            if (is_space(c)) {
+                ++p_;
+                continue;
+            }
+            const int n = char_length();
+            if (n == 0)
+                return false;
+            p_ += n;
+        }
+        return false;
+    }
+
+    // A reference at '&': one of the five predefined entities or a character reference that
+    // names an allowed character; its character is appended to `out` when one is given.
+    bool reference(QString *out)
+    {
+        ++p_;
+        static const struct
+        {
+            const char16_t *name;
+            char16_t c;
+        } predefined[] = {{u"lt;", u'<'}, {u"gt;", u'>'}, {u"amp;", u'&'}, {u"quot;", u'"'}, {u"apos;", u'\''}};
+        if (!at(u'#')) {
+            for (const auto &entity : predefined) {
+                if (take(entity.name)) {
+                    if (out)
+                        *out += QChar(entity.c);
+                    return true;
+                }
+            }
+            return false;
+        }
+        ++p_;
+        const bool hex = at(u'x');
+        if (hex)
+            ++p_;
+        quint32 code = 0;
+        int digits = 0;
+        for (; p_ < end_ && digits <= 8; ++p_, ++digits) {
+            const char16_t c = *p_;
+            int d;
+            if (c >= u'0' && c <= u'9')
+                d = c - u'0';
+            else if (hex && c >= u'a' && c <= u'f')
+                d = c - u'a' + 10;
+            else if (hex && c >= u'A' && c <= u'F')
+                d = c - u'A' + 10;
+            else
+                break;
+            code = code * (hex ? 16 : 10) + quint32(d);
+        }
+        if (digits == 0 || digits > 8 || !at(u';') || !is_allowed_code(code))
+            return false;
+        ++p_;
+        if (out)
+            *out += QString::fromUcs4(&code, 1);
+        return true;
+    }
+
+    const char16_t *const begin_;
+    const char16_t *p_;
+    const char16_t *const end_;
+    const char16_t *counted_; // line breaks before it are counted in line_
+    qint64 line_ = 1;
+    Collector &out_;
+    QString scratch_; // a value that is not the text as it stands
+};
+
+} // namespace
+
+std::optional<Document> read_plain(const QString &text, const QString &listName, Nesting nesting,
+                                   const QStringList &attributes)
+{
+    Collector collector(listName, nesting, attributes);
+    if (!Scanner(text, collector).run())
+        return std::nullopt;
+    return collector.finish();
+}
+
+} // namespace bwxml
