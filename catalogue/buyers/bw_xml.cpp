@@ -43,6 +43,22 @@ std::optional<Document> read_parsed(const QString &text, const QString &listName
     return collector.finish();
 }
 
+bool identical(const Document &a, const Document &b)
+{
+    if (a.lists != b.lists || a.rows.size() != b.rows.size())
+        return false;
+    for (int i = 0; i < a.rows.size(); ++i) {
+        const Row &x = a.rows.at(i);
+        const Row &y = b.rows.at(i);
+        if (x.line != y.line || x.present != y.present || x.values.size() != y.values.size())
+            return false;
+        for (int v = 0; v < x.values.size(); ++v)
+            if (x.values.at(v) != y.values.at(v) || x.values.at(v).isNull() != y.values.at(v).isNull())
+                return false;
+    }
+    return true;
+}
+
 std::optional<Document> read(const QString &text, const QString &listName, Nesting nesting,
                              const QStringList &attributes, QString *error)
 {

@@ -21,4 +21,8 @@ BRANNIC_EXPORT std::optional<Document> read_plain(const QString &text, const QSt
 BRANNIC_EXPORT std::optional<Document> read_parsed(const QString &text, const QString &listName, Nesting nesting,
                                                    const QStringList &attributes, QString *error = nullptr);
 
+// Whether two documents are the same: lists, rows, lines, presence bits and values, a null value
+// told from an empty one.
+BRANNIC_EXPORT bool identical(const Document &a, const Document &b);
+
 } // namespace bwxml
