@@ -4,25 +4,26 @@
 namespace bwxml {
 
 Collector::Collector(const QString &listName, Nesting nesting, const QStringList &attributes)
-    : listName_(listName), nesting_(nesting), attributes_(attributes)
+    : listName_(listName), nesting_(nesting)
 {
     Q_ASSERT(attributes.size() <= 32);
-    for (int i = 0; i < attributes.size(); ++i)
-        previous_ << QString();
+    for (const QString &name : attributes) {
+        attributes_ << QStringView(name);
+        blank_ << QString();
+    }
+    previous_ = blank_;
 }
 
 bool Collector::start_element(QStringView name)
 {
-    const bool isList = !openIsList_.isEmpty() && name == listName_;
-    const bool isRow = !openLists_.isEmpty() && name == QLatin1String("Row");
+    const bool isList = !openIsList_.isEmpty() && same_text(name, listName_);
+    const bool isRow = !openLists_.isEmpty() && same_text(name, u"Row");
     openIsList_.append(isList);
     if (isRow) {
         rowIsList_ = isList;
-        row_.values.clear();
-        row_.values.reserve(attributes_.size());
-        for (int i = 0; i < attributes_.size(); ++i)
-            row_.values << QString();
+        row_.values = blank_;
         row_.present = 0;
+        next_ = 0;
         return true;
     }
     if (isList)
@@ -32,16 +33,29 @@ bool Collector::start_element(QStringView name)
 
 void Collector::attribute(QStringView name, QStringView value)
 {
-    for (int at = 0; at < attributes_.size(); ++at) {
-        if (name == attributes_.at(at)) {
-            QString &last = previous_[at];
-            if (last.isNull() || value != last)
-                last = value.isEmpty() ? QString(QLatin1String("")) : value.toString();
-            row_.values[at] = last;
-            row_.present |= 1u << at;
-            return;
+    const int at = attribute_index(name);
+    if (at < 0)
+        return;
+    QString &last = previous_[at];
+    if (last.isNull() || !same_text(value, last))
+        last = value.isEmpty() ? QString(QLatin1String("")) : value.toString();
+    row_.values[at] = last;
+    row_.present |= 1u << at;
+}
+
+int Collector::attribute_index(QStringView name)
+{
+    const int n = attributes_.size();
+    int at = next_;
+    for (int i = 0; i < n; ++i, ++at) {
+        if (at == n)
+            at = 0;
+        if (same_text(name, attributes_.at(at))) {
+            next_ = at + 1;
+            return at;
         }
     }
+    return -1;
 }
 
 void Collector::end_row(qint64 line)

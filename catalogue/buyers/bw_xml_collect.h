@@ -9,6 +9,19 @@
 
 namespace bwxml {
 
+// Whether two texts are equal, code unit by code unit (names and values are compared this often).
+inline bool same_text(QStringView a, QStringView b)
+{
+    if (a.size() != b.size())
+        return false;
+    const QChar *x = a.data();
+    const QChar *y = b.data();
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (x[i] != y[i])
+            return false;
+    return true;
+}
+
 class Collector
 {
 public:
@@ -34,9 +47,14 @@ public:
 private:
     void open_list();
 
+    int attribute_index(QStringView name);
+
     const QString listName_;
     const Nesting nesting_;
-    const QStringList &attributes_;
+    QVector<QStringView> attributes_; // the names wanted (the caller keeps the list alive)
+    int next_ = 0;                    // where the search for the next attribute's name starts: an
+                                      // export writes a Row's attributes in one order
+    QStringList blank_;               // a null value for each attribute
     QVector<QVector<Row>> lists_; // rows of each list, lists in the order their start tags came
     QVector<int> openLists_;      // indexes into `lists_` of the lists open at this point
     QVector<bool> openIsList_;    // for each open element: whether it is one of the lists

@@ -80,7 +80,7 @@ private:
 
     bool starts_with(QStringView s) const
     {
-        return end_ - p_ >= s.size() && QStringView(p_, s.size()) == s;
+        return end_ - p_ >= s.size() && same_text(QStringView(p_, s.size()), s);
     }
 
     bool take(QStringView s)
@@ -102,16 +102,16 @@ private:
 
     bool element_start_here() const { return end_ - p_ >= 2 && p_[0] == u'<' && is_name_start(p_[1]); }
 
-    // A name, which must end at white space or at one of `delimiters`; a name that goes on in
-    // characters the scanner does not take (a colon, a letter outside ASCII) gives up.
-    bool name(QStringView &result, QStringView delimiters)
+    // A name, which must end at white space or at `delimiter` (or `other`); a name that goes on
+    // in characters the scanner does not take (a colon, a letter outside ASCII) gives up.
+    bool name(QStringView &result, char16_t delimiter, char16_t other = u' ')
     {
         const char16_t *from = p_;
         if (p_ == end_ || !is_name_start(*p_))
             return false;
         while (++p_ < end_ && is_name_char(*p_)) {
         }
-        if (p_ == end_ || (!is_space(*p_) && !delimiters.contains(QChar(*p_))))
+        if (p_ == end_ || (*p_ != delimiter && *p_ != other && !is_space(*p_)))
             return false;
         result = QStringView(from, p_ - from);
         return true;
@@ -151,13 +151,9 @@ private:
     // = "value" or = 'value' of a declaration: ASCII letters, digits, '.', '_' and '-' only.
     bool equals_literal(QStringView &value)
     {
-        skip_space();
-        if (!take(u"="))
+        char16_t quote;
+        if (!equals_quote(quote))
             return false;
-        skip_space();
-        if (p_ == end_ || (*p_ != u'"' && *p_ != u'\''))
-            return false;
-        const char16_t quote = *p_++;
         const char16_t *from = p_;
         while (p_ < end_ && is_name_char(*p_))
             ++p_;
@@ -165,6 +161,20 @@ private:
             return false;
         value = QStringView(from, p_ - from);
         ++p_;
+        return true;
+    }
+
+    // '=' with white space around it and the opening quote of a value, which gives `quote`.
+    bool equals_quote(char16_t &quote)
+    {
+        skip_space();
+        if (!at(u'='))
+            return false;
+        ++p_;
+        skip_space();
+        if (p_ == end_ || (*p_ != u'"' && *p_ != u'\''))
+            return false;
+        quote = *p_++;
         return true;
     }
 
@@ -186,11 +196,12 @@ private:
             if (at(u'/')) {
                 ++p_;
                 QStringView closing;
-                if (!name(closing, u">") || closing != open.back())
+                if (!name(closing, u'>') || !same_text(closing, open.back()))
                     return false;
                 skip_space();
-                if (!take(u">"))
+                if (!at(u'>'))
                     return false;
+                ++p_;
                 open.pop_back();
                 out_.end_element();
             } else if (p_ < end_ && is_name_start(*p_)) {
@@ -213,13 +224,13 @@ private:
     // A start tag after its '<': the name, the attributes, '>' or '/>' (`empty`).
     bool start_tag(QStringView &element, bool &empty)
     {
-        if (!name(element, u"/>"))
+        if (!name(element, u'>', u'/'))
             return false;
         const bool isRow = out_.start_element(element);
         QVarLengthArray<QStringView, 16> names;
         for (;;) {
             const bool space = skip_space();
-            if (at(u'>') || starts_with(u"/>")) {
+            if (at(u'>') || (at(u'/') && p_ + 1 < end_ && p_[1] == u'>')) {
                 empty = *p_ == u'/';
                 p_ += empty ? 2 : 1;
                 if (isRow)
@@ -228,7 +239,7 @@ private:
             }
             QStringView attribute;
             QStringView value;
-            if (!space || !name(attribute, u"=") || names.contains(attribute) || !equals_value(value))
+            if (!space || !name(attribute, u'=') || repeats(names, attribute) || !equals_value(value))
                 return false;
             names.append(attribute);
             if (isRow)
@@ -236,17 +247,21 @@ private:
         }
     }
 
+    static bool repeats(const QVarLengthArray<QStringView, 16> &names, QStringView name)
+    {
+        for (QStringView seen : names)
+            if (same_text(seen, name))
+                return true;
+        return false;
+    }
+
     // = followed by a quoted value, delivered as the parser does: references resolved, a tab,
     // LF, CR or CR LF read as one blank.
     bool equals_value(QStringView &value)
     {
-        skip_space();
-        if (!take(u"="))
+        char16_t quote;
+        if (!equals_quote(quote))
             return false;
-        skip_space();
-        if (p_ == end_ || (*p_ != u'"' && *p_ != u'\''))
-            return false;
-        const char16_t quote = *p_++;
         const char16_t *from = p_;
         while (p_ < end_ && *p_ != quote && *p_ != u'<' && *p_ != u'&' && is_plain_char(*p_))
             ++p_;
