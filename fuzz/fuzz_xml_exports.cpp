@@ -55,7 +55,7 @@ QString generated_document(const QByteArray &bytes)
     static const char *const spaces[] = {" ", "\n", "\r", "\r\n", "\t", "\n\r"};
     static const char *const pieces[] = {"1",      "甲",     "\t",     "\n",     "\r",  "\r\n",     "&amp;",  "&lt;&gt;",
                                          "&quot;", "&apos;", "&#10;",  "&#x9;",  "&#13;", "&#x1F600;", "&#20013;", ">",
-                                         "]]",     "😀",     "\x7f",   "\u2028", "",     "  "};
+                                         "]]",     "😀",     "\x7f",   "\u2028", "\ufeff", "",     "  "};
     // Pieces that are wrong, or right but not for the scanner; taken once in sixteen.
     static const char *const odd[] = {"&#0;",          "&#X41;",      "&nb;",  "<",        "]]>",       "\"",
                                       "'",             "&#65",        "\x01",  "\xef\xbf\xbe", "\xed\xa0\x80", "<!-- c -->",

@@ -25,6 +25,7 @@ class TstBwXml : public QObject
 private slots:
     void scannerAgainstParser_data();
     void scannerAgainstParser();
+    void longExportLines();
     void plainExportValues();
 };
 
@@ -69,6 +70,10 @@ void TstBwXml::scannerAgainstParser_data()
         << "<_D xmlns=\"u\"><L><Row a.b-c_1=\"1\" a=\"2\"/></L></_D>" << true << true;
     QTest::newRow("a surrogate pair and characters near the ends of the plane")
         << QString::fromUtf8("<D><L><Row a=\"😀\" b=\"\u007f\u0085\u2028\ue000\ufffd\ufdd0\"/></L></D>") << true << true;
+    QTest::newRow("declaration with blanks around '=', naming UTF-16")
+        << "<?xml version = '1.0' encoding = \"UTF-16\"?><D><L><Row a=\"1\"/></L></D>" << true << true;
+    QTest::newRow("names beginning with xml") << "<xmlD><L><Row xml.a=\"1\" a=\"2\"/></L></xmlD>" << true << true;
+    QTest::newRow("U+FEFF inside a value") << with("<D><L><Row a=\"", QChar(0xFEFF), "x\"/></L></D>") << true << true;
     QTest::newRow("white space after the document element") << "<D><L><Row a=\"1\"/></L></D> \r\n\t\n" << true << true;
 
     // Well-formed, but not a shape the scanner takes: it gives up, the parser reads it.
@@ -139,6 +144,25 @@ void TstBwXml::scannerAgainstParser()
         if (read)
             QVERIFY(bwxml::identical(*read, *parsed));
     }
+}
+
+void TstBwXml::longExportLines()
+{
+    // The parser takes a long text in pieces: its line count must still agree with the scanner's
+    // across them, with CR LF, CR and LF line ends, values broken over lines and text of two- and
+    // three-byte characters between the Rows.
+    QString text = "<D>\r\n<L>";
+    const char *const ends[] = {"\r\n", "\r", "\n", "\r\r\n"};
+    for (int i = 0; i < 3000; ++i)
+        text += QString("<Row a=\"%1%2行\"%3b='é'/>%4%5").arg(i).arg(ends[i % 4]).arg(ends[(i / 4) % 4])
+                    .arg(ends[(i / 16) % 4]).arg(QString(i % 7, QChar(0x4E2D)));
+    text += "</L></D>";
+    const auto scanned = bwxml::read_plain(text, LIST, bwxml::Nesting::NearestList, ATTRIBUTES);
+    const auto parsed = bwxml::read_parsed(text, LIST, bwxml::Nesting::NearestList, ATTRIBUTES);
+    QVERIFY(scanned && parsed);
+    QCOMPARE(scanned->rows.size(), 3000);
+    QVERIFY(scanned->rows.last().line > 6000);
+    QVERIFY(bwxml::identical(*scanned, *parsed));
 }
 
 void TstBwXml::plainExportValues()
