@@ -14,7 +14,7 @@ std::optional<Document> read_parsed(const QString &text, const QString &listName
 {
     QXmlStreamReader xml(text);
     xml.setNamespaceProcessing(false);
-    Collector collector(listName, nesting, attributes);
+    Collector collector(text, listName, nesting, attributes);
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
@@ -45,16 +45,19 @@ std::optional<Document> read_parsed(const QString &text, const QString &listName
 
 bool identical(const Document &a, const Document &b)
 {
-    if (a.lists != b.lists || a.rows.size() != b.rows.size())
+    if (a.lists != b.lists || a.width != b.width || a.rows.size() != b.rows.size())
         return false;
     for (int i = 0; i < a.rows.size(); ++i) {
         const Row &x = a.rows.at(i);
         const Row &y = b.rows.at(i);
-        if (x.line != y.line || x.present != y.present || x.values.size() != y.values.size())
+        if (x.line != y.line || x.present != y.present)
             return false;
-        for (int v = 0; v < x.values.size(); ++v)
-            if (x.values.at(v) != y.values.at(v) || x.values.at(v).isNull() != y.values.at(v).isNull())
+        for (int v = 0; v < a.width; ++v) {
+            const QStringView p = a.value(x, v);
+            const QStringView q = b.value(y, v);
+            if (p != q || p.isNull() != q.isNull())
                 return false;
+        }
     }
     return true;
 }

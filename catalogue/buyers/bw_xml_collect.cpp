@@ -3,15 +3,14 @@
 
 namespace bwxml {
 
-Collector::Collector(const QString &listName, Nesting nesting, const QStringList &attributes)
+Collector::Collector(const QString &text, const QString &listName, Nesting nesting, const QStringList &attributes)
     : listName_(listName), nesting_(nesting)
 {
     Q_ASSERT(attributes.size() <= 32);
-    for (const QString &name : attributes) {
+    for (const QString &name : attributes)
         attributes_ << QStringView(name);
-        blank_ << QString();
-    }
-    previous_ = blank_;
+    doc_.text = text;
+    doc_.width = attributes.size();
 }
 
 bool Collector::start_element(QStringView name)
@@ -21,8 +20,9 @@ bool Collector::start_element(QStringView name)
     openIsList_.append(isList);
     if (isRow) {
         rowIsList_ = isList;
-        row_.values = blank_;
         row_.present = 0;
+        row_.first = doc_.values.size();
+        doc_.values.resize(row_.first + attributes_.size());
         next_ = 0;
         return true;
     }
@@ -36,10 +36,16 @@ void Collector::attribute(QStringView name, QStringView value)
     const int at = attribute_index(name);
     if (at < 0)
         return;
-    QString &last = previous_[at];
-    if (last.isNull() || !same_text(value, last))
-        last = value.isEmpty() ? QString(QLatin1String("")) : value.toString();
-    row_.values[at] = last;
+    Document::Span &span = doc_.values[row_.first + at];
+    const quintptr text = quintptr(doc_.text.constData());
+    const quintptr at_value = quintptr(value.data());
+    span.size = int(value.size());
+    if (at_value >= text && at_value + value.size() * sizeof(QChar) <= text + doc_.text.size() * sizeof(QChar)) {
+        span.from = int((at_value - text) / sizeof(QChar));
+    } else {
+        span.from = -1 - doc_.decoded.size();
+        doc_.decoded.append(value.data(), int(value.size()));
+    }
     row_.present |= 1u << at;
 }
 
@@ -78,14 +84,13 @@ void Collector::end_element()
 
 Document Collector::finish()
 {
-    Document doc;
-    doc.lists = lists_.size();
+    doc_.lists = lists_.size();
     if (lists_.size() == 1)
-        doc.rows = std::move(lists_[0]);
+        doc_.rows = std::move(lists_[0]);
     else
         for (const QVector<Row> &rows : qAsConst(lists_))
-            doc.rows += rows;
-    return doc;
+            doc_.rows += rows;
+    return std::move(doc_);
 }
 
 void Collector::open_list()

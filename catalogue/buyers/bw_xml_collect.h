@@ -26,15 +26,16 @@ class Collector
 {
 public:
     // The lists are the elements named `listName` below the document element; rows the elements
-    // named "Row" below a list, read for `attributes` (at most 32).
-    Collector(const QString &listName, Nesting nesting, const QStringList &attributes);
+    // named "Row" below a list, read for `attributes` (at most 32). `text` is the text read,
+    // which the document keeps: a value that lies in it is kept as a place in it.
+    Collector(const QString &text, const QString &listName, Nesting nesting, const QStringList &attributes);
 
     // An element starts (its name, qualified). Returns whether it is a Row below a list: the
     // caller then hands over the Row's attributes with `attribute` and ends it with `end_row`
     // before any other call.
     bool start_element(QStringView name);
-    // An attribute of the Row being read, its value as the parser delivers it; one that is not
-    // wanted is passed over. Each name at most once per Row.
+    // An attribute of the Row being read, its value as the parser delivers it (in the text or
+    // anywhere else); one that is not wanted is passed over. Each name at most once per Row.
     void attribute(QStringView name, QStringView value);
     // The Row being read is complete; its start tag ends on `line` (from 1).
     void end_row(qint64 line);
@@ -46,7 +47,6 @@ public:
 
 private:
     void open_list();
-
     int attribute_index(QStringView name);
 
     const QString listName_;
@@ -54,15 +54,12 @@ private:
     QVector<QStringView> attributes_; // the names wanted (the caller keeps the list alive)
     int next_ = 0;                    // where the search for the next attribute's name starts: an
                                       // export writes a Row's attributes in one order
-    QStringList blank_;               // a null value for each attribute
-    QVector<QVector<Row>> lists_; // rows of each list, lists in the order their start tags came
-    QVector<int> openLists_;      // indexes into `lists_` of the lists open at this point
-    QVector<bool> openIsList_;    // for each open element: whether it is one of the lists
-    Row row_;                     // the Row being read
-    bool rowIsList_ = false;      // whether it is also a list (opened once it is complete)
-    QStringList previous_;        // the value each attribute had in the Row read last: an export
-                                  // repeats most values from row to row (rate, unit, flags), and
-                                  // a repeated one shares the string made before
+    Document doc_;                    // the text, the values and, once finished, the rows
+    QVector<QVector<Row>> lists_;     // rows of each list, lists in the order their start tags came
+    QVector<int> openLists_;          // indexes into `lists_` of the lists open at this point
+    QVector<bool> openIsList_;        // for each open element: whether it is one of the lists
+    Row row_;                         // the Row being read
+    bool rowIsList_ = false;          // whether it is also a list (opened once it is complete)
 };
 
 } // namespace bwxml

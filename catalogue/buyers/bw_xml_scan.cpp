@@ -395,7 +395,7 @@ private:
 std::optional<Document> read_plain(const QString &text, const QString &listName, Nesting nesting,
                                    const QStringList &attributes)
 {
-    Collector collector(listName, nesting, attributes);
+    Collector collector(text, listName, nesting, attributes);
     if (!Scanner(text, collector).run())
         return std::nullopt;
     return collector.finish();

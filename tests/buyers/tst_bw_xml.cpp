@@ -175,11 +175,17 @@ void TstBwXml::plainExportValues()
     QVERIFY(doc.has_value());
     QCOMPARE(doc->lists, 1);
     QCOMPARE(doc->rows.size(), 2);
-    QCOMPARE(doc->rows[0].values, (QStringList{"&1", QString(), QString(), "钢 笔"}));
+    const auto values = [&](int row) {
+        QStringList out;
+        for (int i = 0; i < ATTRIBUTES.size(); ++i)
+            out << doc->value(doc->rows[row], i).toString();
+        return out;
+    };
+    QCOMPARE(values(0), (QStringList{"&1", QString(), QString(), "钢 笔"}));
     QCOMPARE(doc->rows[0].present, 0b1001u);
     QCOMPARE(doc->rows[0].line, 3);
-    QVERIFY(doc->rows[1].values[1].isEmpty() && !doc->rows[1].values[1].isNull());
-    QVERIFY(doc->rows[1].values[0].isNull());
+    QVERIFY(doc->value(doc->rows[1], 1).isEmpty() && !doc->value(doc->rows[1], 1).isNull());
+    QVERIFY(doc->value(doc->rows[1], 0).isNull());
     QCOMPARE(doc->rows[1].present, 0b0010u);
     QCOMPARE(doc->rows[1].line, 6);
 }
