@@ -233,7 +233,7 @@ private:
             if (at(u'>') || (at(u'/') && p_ + 1 < end_ && p_[1] == u'>')) {
                 empty = *p_ == u'/';
                 p_ += empty ? 2 : 1;
-                if (isRow)
+                if (isRow) // the parser gives a start tag the line its '>' stands on
                     out_.end_row(line_at(p_));
                 return true;
             }
