@@ -1,9 +1,10 @@
 #pragma once
 // The XML export of the 百望 invoicing program, as both catalogue imports read it: lists
 // (elements KHXX for buyers, SPXX for product codes) below the document element, each holding
-// Row elements whose attributes are the fields. The text is parsed with QXmlStreamReader
-// without namespace processing; a document type declaration is refused, so no entity that a
-// file declares is ever expanded.
+// Row elements whose attributes are the fields. The text is read by a scanner of plain exports,
+// or, whenever the scanner meets anything else, parsed whole by QXmlStreamReader without
+// namespace processing (bw_xml_paths.h); both give the same document. A document type
+// declaration is refused, so no entity that a file declares is ever expanded.
 
 #include "core/brannic_export.h"
 
