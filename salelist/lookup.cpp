@@ -8,14 +8,20 @@ namespace salelist {
 
 QString derive_guige(const QString &fullName)
 {
+    const int length = guige_length(fullName);
+    return length < 0 ? QString() : fullName.left(length);
+}
+
+int guige_length(const QString &fullName)
+{
     bool nonChinese = false;
     for (QChar ch : fullName) {
         if (!is_chinese_char(ch))
             nonChinese = true;
         else if (nonChinese)
-            return fullName.left(fullName.indexOf(ch));
+            return fullName.indexOf(ch);
     }
-    return QString();
+    return -1;
 }
 
 CodeIndex::CodeIndex(const CatalogueCopy &catalogue)
