@@ -80,7 +80,7 @@ QString RowReader::derived_guige(const QString &fullName) const
 {
     const int length = guige_length(fullName);
     if (length <= 0)
-        return derive_guige(fullName);
+        return length < 0 ? QString() : fullName.left(0); // what derive_guige gives
     const QStringView cut = QStringView(fullName).left(length);
     QString &kept = m_guigeTexts[size_t(qHash(cut) & ((1u << GUIGE_TEXTS_BITS) - 1))];
     if (QStringView(kept) != cut)
