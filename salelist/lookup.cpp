@@ -3,21 +3,25 @@
 #include "core/helpers.h"
 
 #include <algorithm>
-#include <deque>
-#include <unordered_map>
 
 namespace salelist {
 
 QString derive_guige(const QString &fullName)
+{
+    const int length = guige_length(fullName);
+    return length < 0 ? QString() : fullName.left(length);
+}
+
+int guige_length(const QString &fullName)
 {
     bool nonChinese = false;
     for (QChar ch : fullName) {
         if (!is_chinese_char(ch))
             nonChinese = true;
         else if (nonChinese)
-            return fullName.left(fullName.indexOf(ch));
+            return fullName.indexOf(ch);
     }
-    return QString();
+    return -1;
 }
 
 CodeIndex::CodeIndex(const CatalogueCopy &catalogue)
@@ -25,71 +29,93 @@ CodeIndex::CodeIndex(const CatalogueCopy &catalogue)
     , m_codes(catalogue.codes)
     , m_count(std::min({catalogue.count, int(catalogue.names.size()), int(catalogue.codes.size())}))
 {
+    // The exact look-up also tells a name met before: its first entry holds the pattern.
     m_exact.reserve(m_count);
-    QHash<QString, int> patternOf;
+    std::vector<int> patternOfEntry(size_t(m_count), -1);
     for (int i = 0; i < m_count; ++i) {
         const QString &name = m_names.at(i);
-        if (!m_exact.contains(name))
-            m_exact.insert(name, i);
         if (name.isEmpty()) {
+            if (!m_exact.contains(name))
+                m_exact.insert(name, i);
             if (m_emptyFirst < 0)
                 m_emptyFirst = i;
             else if (m_emptySecond < 0)
                 m_emptySecond = i;
             continue;
         }
-        auto it = patternOf.find(name);
-        if (it == patternOf.end()) {
-            patternOf.insert(name, int(m_patterns.size()));
+        auto it = m_exact.find(name);
+        if (it == m_exact.end()) {
+            m_exact.insert(name, i);
+            patternOfEntry[size_t(i)] = int(m_patterns.size());
             m_patterns.push_back(Pattern{i, -1, int(name.size())});
-        } else if (m_patterns[size_t(*it)].second < 0) {
-            m_patterns[size_t(*it)].second = i;
+        } else if (Pattern &p = m_patterns[size_t(patternOfEntry[size_t(*it)])]; p.second < 0) {
+            p.second = i;
         }
     }
 
-    // The trie of the distinct names, with its edges in a hash while it grows.
-    std::unordered_map<uint64_t, int> edges;
+    // The trie of the distinct names, built from the names in order: a name shares with the
+    // trie only the path of its common head with the name before it, and the children of a
+    // node are made in the order of their characters.
+    std::vector<int> order(m_patterns.size());
+    for (size_t k = 0; k < order.size(); ++k)
+        order[k] = int(k);
+    std::sort(order.begin(), order.end(), [this](int a, int b) {
+        return m_names.at(m_patterns[size_t(a)].first) < m_names.at(m_patterns[size_t(b)].first);
+    });
+    struct Made
+    {
+        int from;
+        Edge edge;
+    };
+    std::vector<Made> made;
     std::vector<int> patternAt{-1};
-    auto key = [](int node, char16_t ch) { return (uint64_t(uint32_t(node)) << 16) | ch; };
-    for (auto it = patternOf.cbegin(); it != patternOf.cend(); ++it) {
-        int node = 0;
-        for (QChar qc : it.key()) {
-            const auto [pos, added] = edges.emplace(key(node, qc.unicode()), int(patternAt.size()));
-            if (added)
-                patternAt.push_back(-1);
-            node = pos->second;
+    std::vector<int> path{0}; // path[k]: node of the first k characters of the name before
+    const QString *previous = nullptr;
+    for (const int k : order) {
+        const QString &name = m_names.at(m_patterns[size_t(k)].first);
+        int common = 0;
+        if (previous) {
+            const int most = std::min(name.size(), previous->size());
+            while (common < most && name.at(common) == previous->at(common))
+                ++common;
         }
-        patternAt[size_t(node)] = it.value();
+        path.resize(size_t(common) + 1);
+        for (int c = common; c < name.size(); ++c) {
+            const int to = int(patternAt.size());
+            patternAt.push_back(-1);
+            made.push_back(Made{path.back(), Edge{name.at(c).unicode(), to}});
+            path.push_back(to);
+        }
+        patternAt[size_t(path.back())] = k;
+        previous = &name;
     }
     const size_t nodes = patternAt.size();
     m_pattern = std::move(patternAt);
 
-    // Compact edge lists, sorted by character within each node.
-    std::vector<std::pair<uint64_t, int>> sorted(edges.begin(), edges.end());
-    std::sort(sorted.begin(), sorted.end());
+    // Compact edge lists: grouped by node, each group in the order the edges were made.
     m_rootNext.assign(0x10000, 0);
     m_edgeBegin.assign(nodes + 1, 0);
-    m_edges.reserve(sorted.size());
-    for (const auto &[k, to] : sorted) {
-        const int from = int(k >> 16);
-        const auto ch = char16_t(k & 0xFFFF);
-        if (from == 0)
-            m_rootNext[ch] = to;
-        ++m_edgeBegin[size_t(from) + 1];
-        m_edges.push_back(Edge{ch, to});
-    }
+    for (const Made &m : made)
+        ++m_edgeBegin[size_t(m.from) + 1];
     for (size_t n = 0; n < nodes; ++n)
         m_edgeBegin[n + 1] += m_edgeBegin[n];
+    m_edges.resize(made.size());
+    std::vector<int> fill(m_edgeBegin.begin(), m_edgeBegin.end() - 1);
+    for (const Made &m : made) {
+        if (m.from == 0)
+            m_rootNext[m.edge.ch] = m.edge.to;
+        m_edges[size_t(fill[size_t(m.from)]++)] = m.edge;
+    }
 
     // Failure and output links, breadth first.
     m_fail.assign(nodes, 0);
     m_dict.assign(nodes, -1);
-    std::deque<int> queue;
+    std::vector<int> queue;
+    queue.reserve(nodes);
     for (int e = m_edgeBegin[0]; e < m_edgeBegin[1]; ++e)
         queue.push_back(m_edges[size_t(e)].to);
-    while (!queue.empty()) {
-        const int u = queue.front();
-        queue.pop_front();
+    for (size_t q = 0; q < queue.size(); ++q) {
+        const int u = queue[q];
         for (int e = m_edgeBegin[size_t(u)]; e < m_edgeBegin[size_t(u) + 1]; ++e) {
             const Edge &edge = m_edges[size_t(e)];
             const int f = step(m_fail[size_t(u)], edge.ch);

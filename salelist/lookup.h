@@ -23,6 +23,9 @@ namespace salelist {
 // no Chinese character follows a non-Chinese one. Not trimmed ("尺寸：M6 螺丝" gives
 // "尺寸：M6 "); a Chinese head stays ("纸A4纸" cuts at the first 纸 and gives "").
 BRANNIC_EXPORT QString derive_guige(const QString &fullName);
+// Where derive_guige cuts: the length of the specification, -1 when no Chinese character
+// follows a non-Chinese one (derive_guige then gives the null text).
+BRANNIC_EXPORT int guige_length(const QString &fullName);
 
 // The catalogue, indexed for the two look-ups of a reader. Built once per read from the
 // reader's catalogue copy; the copy is kept, so a later reload of the catalogue changes nothing.

@@ -91,9 +91,10 @@ void Reader::read()
     if (m_hebin)
         merge_equal_items(record_hebin, m_layout);
 
+    // The rows go out first: the window can show them while the workbook is let go.
+    emit update_date(to_list_rows(std::move(record_hebin), m_job.rate));
     xlBook.close();
     xlApp.quit();
-    emit update_date(to_list_rows(std::move(record_hebin), m_job.rate));
 }
 
 namespace {

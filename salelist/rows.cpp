@@ -30,6 +30,7 @@ bool passes_check(const QString &text)
 }
 
 constexpr int NUMBER_TEXTS_BITS = 12;
+constexpr int GUIGE_TEXTS_BITS = 8;
 
 } // namespace
 
@@ -42,6 +43,7 @@ RowReader::RowReader(const wb::Worksheet &sheet, Layout layout, const ColumnSet 
     , m_rate(rate)
     , m_rateIsNumber(num::read_number(rate).has_value())
     , m_numberTexts(size_t(1) << NUMBER_TEXTS_BITS)
+    , m_guigeTexts(size_t(1) << GUIGE_TEXTS_BITS)
 {
 }
 
@@ -72,6 +74,18 @@ RowReader::NumberField RowReader::number_field(int m, int column) const
     QString text = wb::cell_text(cell);
     const bool passes = passes_check(text);
     return NumberField{std::move(text), passes, std::nullopt};
+}
+
+QString RowReader::derived_guige(const QString &fullName) const
+{
+    const int length = guige_length(fullName);
+    if (length <= 0)
+        return length < 0 ? QString() : fullName.left(0); // what derive_guige gives
+    const QStringView cut = QStringView(fullName).left(length);
+    QString &kept = m_guigeTexts[size_t(qHash(cut) & ((1u << GUIGE_TEXTS_BITS) - 1))];
+    if (QStringView(kept) != cut)
+        kept = cut.toString();
+    return kept;
 }
 
 RowOutcome RowReader::read(int m) const
@@ -143,7 +157,7 @@ void RowReader::item_fields(int m, QString allText, ItemRow &row) const
         row.mc = std::move(match.name);
         row.bm = std::move(match.code);
         if (guigeCell == NONE)
-            row.ggxh = derive_guige(allText);
+            row.ggxh = derived_guige(allText);
         else
             row.ggxh = std::move(guigeCell); // the empty text stays empty
         row.spqm = std::move(allText);
@@ -177,7 +191,7 @@ void RowReader::item_fields(int m, QString allText, ItemRow &row) const
         if (!is_blank_cell(guigeCell))
             row.ggxh = std::move(guigeCell);
         else if (!fullName.isEmpty())
-            row.ggxh = derive_guige(fullName);
+            row.ggxh = derived_guige(fullName);
         row.spqm = fullName.isEmpty() ? QStringLiteral("-") : std::move(fullName);
         break;
     }

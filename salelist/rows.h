@@ -91,6 +91,9 @@ private:
     // `allText` is the text of the name column (bz: item name; xs, hz, zdy: full goods name),
     // or nothing when zdy has no such column.
     void item_fields(int m, QString allText, ItemRow &row) const;
+    // derive_guige(fullName), the text shared with an earlier row that cut the same one: lists
+    // repeat their specifications.
+    QString derived_guige(const QString &fullName) const;
 
     const wb::Worksheet &m_sheet;
     Layout m_layout;
@@ -99,6 +102,7 @@ private:
     QString m_rate;
     bool m_rateIsNumber;
     mutable std::vector<NumberText> m_numberTexts;
+    mutable std::vector<QString> m_guigeTexts; // the specifications cut last, by their hash
 };
 
 // Whether the row loop reports sheet row m of the data rows first..last as progress: every row

@@ -218,10 +218,15 @@ void TstLookup::containment()
 void TstLookup::containmentMatchesThePlainRule()
 {
     QRandomGenerator rng(20240305);
-    const QString alphabet = QStringLiteral("甲乙丙丁a");
-    for (int round = 0; round < 400; ++round) {
+    // Few letters give long shared heads; many letters and short names give nodes with more
+    // children than a short list holds (those are searched by halving).
+    const QString narrow = QStringLiteral("甲乙丙丁a");
+    const QString wide = QStringLiteral("甲乙丙丁戊己庚辛壬癸aA");
+    for (int round = 0; round < 600; ++round) {
+        const bool many = round % 3 == 2;
+        const QString &alphabet = many ? wide : narrow;
         QStringList names;
-        const int size = 1 + int(rng.bounded(25));
+        const int size = many ? 200 + int(rng.bounded(200)) : 1 + int(rng.bounded(25));
         for (int i = 0; i < size; ++i)
             names << random_text(rng, alphabet, rng.bounded(10) == 0 ? 0 : 4);
         const CatalogueCopy c = catalogue(names);
