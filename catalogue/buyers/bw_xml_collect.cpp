@@ -4,26 +4,26 @@
 namespace bwxml {
 
 Collector::Collector(const QString &text, const QString &listName, Nesting nesting, const QStringList &attributes)
-    : listName_(listName), nesting_(nesting)
+    : m_listName(listName), m_nesting(nesting)
 {
     Q_ASSERT(attributes.size() <= 32);
     for (const QString &name : attributes)
-        attributes_ << QStringView(name);
-    doc_.text = text;
-    doc_.width = attributes.size();
+        m_attributes << QStringView(name);
+    m_doc.text = text;
+    m_doc.width = attributes.size();
 }
 
 bool Collector::start_element(QStringView name)
 {
-    const bool isList = !openIsList_.isEmpty() && same_text(name, listName_);
-    const bool isRow = !openLists_.isEmpty() && same_text(name, u"Row");
-    openIsList_.append(isList);
+    const bool isList = !m_openIsList.isEmpty() && same_text(name, m_listName);
+    const bool isRow = !m_openLists.isEmpty() && same_text(name, u"Row");
+    m_openIsList.append(isList);
     if (isRow) {
-        rowIsList_ = isList;
-        row_.present = 0;
-        row_.first = doc_.values.size();
-        doc_.values.resize(row_.first + attributes_.size());
-        next_ = 0;
+        m_rowIsList = isList;
+        m_row.present = 0;
+        m_row.first = m_doc.values.size();
+        m_doc.values.resize(m_row.first + m_attributes.size());
+        m_next = 0;
         return true;
     }
     if (isList)
@@ -36,28 +36,28 @@ void Collector::attribute(QStringView name, QStringView value)
     const int at = attribute_index(name);
     if (at < 0)
         return;
-    Document::Span &span = doc_.values[row_.first + at];
-    const quintptr text = quintptr(doc_.text.constData());
+    Document::Span &span = m_doc.values[m_row.first + at];
+    const quintptr text = quintptr(m_doc.text.constData());
     const quintptr at_value = quintptr(value.data());
     span.size = int(value.size());
-    if (at_value >= text && at_value + value.size() * sizeof(QChar) <= text + doc_.text.size() * sizeof(QChar)) {
+    if (at_value >= text && at_value + value.size() * sizeof(QChar) <= text + m_doc.text.size() * sizeof(QChar)) {
         span.from = int((at_value - text) / sizeof(QChar));
     } else {
-        span.from = -1 - doc_.decoded.size();
-        doc_.decoded.append(value.data(), int(value.size()));
+        span.from = -1 - m_doc.decoded.size();
+        m_doc.decoded.append(value.data(), int(value.size()));
     }
-    row_.present |= 1u << at;
+    m_row.present |= 1u << at;
 }
 
 int Collector::attribute_index(QStringView name)
 {
-    const int n = attributes_.size();
-    int at = next_;
+    const int n = m_attributes.size();
+    int at = m_next;
     for (int i = 0; i < n; ++i, ++at) {
         if (at == n)
             at = 0;
-        if (same_text(name, attributes_.at(at))) {
-            next_ = at + 1;
+        if (same_text(name, m_attributes.at(at))) {
+            m_next = at + 1;
             return at;
         }
     }
@@ -66,37 +66,37 @@ int Collector::attribute_index(QStringView name)
 
 void Collector::end_row(qint64 line)
 {
-    row_.line = line;
-    if (nesting_ == Nesting::NearestList)
-        lists_[openLists_.last()].append(row_);
+    m_row.line = line;
+    if (m_nesting == Nesting::NearestList)
+        m_lists[m_openLists.last()].append(m_row);
     else
-        for (int list : qAsConst(openLists_))
-            lists_[list].append(row_);
-    if (rowIsList_)
+        for (int list : qAsConst(m_openLists))
+            m_lists[list].append(m_row);
+    if (m_rowIsList)
         open_list();
 }
 
 void Collector::end_element()
 {
-    if (!openIsList_.isEmpty() && openIsList_.takeLast())
-        openLists_.removeLast();
+    if (!m_openIsList.isEmpty() && m_openIsList.takeLast())
+        m_openLists.removeLast();
 }
 
 Document Collector::finish()
 {
-    doc_.lists = lists_.size();
-    if (lists_.size() == 1)
-        doc_.rows = std::move(lists_[0]);
+    m_doc.lists = m_lists.size();
+    if (m_lists.size() == 1)
+        m_doc.rows = std::move(m_lists[0]);
     else
-        for (const QVector<Row> &rows : qAsConst(lists_))
-            doc_.rows += rows;
-    return std::move(doc_);
+        for (const QVector<Row> &rows : qAsConst(m_lists))
+            m_doc.rows += rows;
+    return std::move(m_doc);
 }
 
 void Collector::open_list()
 {
-    openLists_.append(lists_.size());
-    lists_.append(QVector<Row>());
+    m_openLists.append(m_lists.size());
+    m_lists.append(QVector<Row>());
 }
 
 } // namespace bwxml

@@ -49,17 +49,17 @@ private:
     void open_list();
     int attribute_index(QStringView name);
 
-    const QString listName_;
-    const Nesting nesting_;
-    QVector<QStringView> attributes_; // the names wanted (the caller keeps the list alive)
-    int next_ = 0;                    // where the search for the next attribute's name starts: an
+    const QString m_listName;
+    const Nesting m_nesting;
+    QVector<QStringView> m_attributes; // the names wanted (the caller keeps the list alive)
+    int m_next = 0;                    // where the search for the next attribute's name starts: an
                                       // export writes a Row's attributes in one order
-    Document doc_;                    // the text, the values and, once finished, the rows
-    QVector<QVector<Row>> lists_;     // rows of each list, lists in the order their start tags came
-    QVector<int> openLists_;          // indexes into `lists_` of the lists open at this point
-    QVector<bool> openIsList_;        // for each open element: whether it is one of the lists
-    Row row_;                         // the Row being read
-    bool rowIsList_ = false;          // whether it is also a list (opened once it is complete)
+    Document m_doc;                    // the text, the values and, once finished, the rows
+    QVector<QVector<Row>> m_lists;     // rows of each list, lists in the order their start tags came
+    QVector<int> m_openLists;          // indexes into `m_lists` of the lists open at this point
+    QVector<bool> m_openIsList;        // for each open element: whether it is one of the lists
+    Row m_row;                         // the Row being read
+    bool m_rowIsList = false;          // whether it is also a list (opened once it is complete)
 };
 
 } // namespace bwxml

@@ -57,8 +57,8 @@ class Scanner
 {
 public:
     Scanner(const QString &text, Collector &out)
-        : begin_(reinterpret_cast<const char16_t *>(text.utf16())), p_(begin_), end_(begin_ + text.size()),
-          counted_(begin_), out_(out)
+        : m_begin(reinterpret_cast<const char16_t *>(text.utf16())), m_p(m_begin), m_end(m_begin + text.size()),
+          m_counted(m_begin), m_out(out)
     {
     }
 
@@ -72,65 +72,65 @@ public:
         if (!element_start_here() || !content())
             return false;
         skip_space();
-        return p_ == end_;
+        return m_p == m_end;
     }
 
 private:
-    bool at(char16_t c) const { return p_ < end_ && *p_ == c; }
+    bool at(char16_t c) const { return m_p < m_end && *m_p == c; }
 
     bool starts_with(QStringView s) const
     {
-        return end_ - p_ >= s.size() && same_text(QStringView(p_, s.size()), s);
+        return m_end - m_p >= s.size() && same_text(QStringView(m_p, s.size()), s);
     }
 
     bool take(QStringView s)
     {
         if (!starts_with(s))
             return false;
-        p_ += s.size();
+        m_p += s.size();
         return true;
     }
 
     // Skips white space; returns whether there was any.
     bool skip_space()
     {
-        const char16_t *from = p_;
-        while (p_ < end_ && is_space(*p_))
-            ++p_;
-        return p_ != from;
+        const char16_t *from = m_p;
+        while (m_p < m_end && is_space(*m_p))
+            ++m_p;
+        return m_p != from;
     }
 
-    bool element_start_here() const { return end_ - p_ >= 2 && p_[0] == u'<' && is_name_start(p_[1]); }
+    bool element_start_here() const { return m_end - m_p >= 2 && m_p[0] == u'<' && is_name_start(m_p[1]); }
 
     // A name, which must end at white space or at `delimiter` (or `other`); a name that goes on
     // in characters the scanner does not take (a colon, a letter outside ASCII) gives up.
     bool name(QStringView &result, char16_t delimiter, char16_t other = u' ')
     {
-        const char16_t *from = p_;
-        if (p_ == end_ || !is_name_start(*p_))
+        const char16_t *from = m_p;
+        if (m_p == m_end || !is_name_start(*m_p))
             return false;
-        while (++p_ < end_ && is_name_char(*p_)) {
+        while (++m_p < m_end && is_name_char(*m_p)) {
         }
-        if (p_ == end_ || (*p_ != delimiter && *p_ != other && !is_space(*p_)))
+        if (m_p == m_end || (*m_p != delimiter && *m_p != other && !is_space(*m_p)))
             return false;
-        result = QStringView(from, p_ - from);
+        result = QStringView(from, m_p - from);
         return true;
     }
 
     // The line (from 1) that `pos` lies on, as the parser counts: a line break is LF, CR or CR LF.
     qint64 line_at(const char16_t *pos)
     {
-        for (; counted_ < pos; ++counted_) {
-            if (*counted_ == u'\n' || (*counted_ == u'\r' && (counted_ + 1 == end_ || counted_[1] != u'\n')))
-                ++line_;
+        for (; m_counted < pos; ++m_counted) {
+            if (*m_counted == u'\n' || (*m_counted == u'\r' && (m_counted + 1 == m_end || m_counted[1] != u'\n')))
+                ++m_line;
         }
-        return line_;
+        return m_line;
     }
 
     // <?xml version="1.0" [encoding="name"] [standalone="yes|no"] ?>, at the very start.
     bool declaration()
     {
-        p_ += 5;
+        m_p += 5;
         QStringView value;
         if (!skip_space() || !take(u"version") || !equals_literal(value) || value != u"1.0")
             return false;
@@ -154,13 +154,13 @@ private:
         char16_t quote;
         if (!equals_quote(quote))
             return false;
-        const char16_t *from = p_;
-        while (p_ < end_ && is_name_char(*p_))
-            ++p_;
+        const char16_t *from = m_p;
+        while (m_p < m_end && is_name_char(*m_p))
+            ++m_p;
         if (!at(quote))
             return false;
-        value = QStringView(from, p_ - from);
-        ++p_;
+        value = QStringView(from, m_p - from);
+        ++m_p;
         return true;
     }
 
@@ -170,11 +170,11 @@ private:
         skip_space();
         if (!at(u'='))
             return false;
-        ++p_;
+        ++m_p;
         skip_space();
-        if (p_ == end_ || (*p_ != u'"' && *p_ != u'\''))
+        if (m_p == m_end || (*m_p != u'"' && *m_p != u'\''))
             return false;
-        quote = *p_++;
+        quote = *m_p++;
         return true;
     }
 
@@ -192,25 +192,25 @@ private:
         for (;;) {
             if (!text())
                 return false;
-            ++p_; // '<'
+            ++m_p; // '<'
             if (at(u'/')) {
-                ++p_;
+                ++m_p;
                 QStringView closing;
                 if (!name(closing, u'>') || !same_text(closing, open.back()))
                     return false;
                 skip_space();
                 if (!at(u'>'))
                     return false;
-                ++p_;
+                ++m_p;
                 open.pop_back();
-                out_.end_element();
-            } else if (p_ < end_ && is_name_start(*p_)) {
+                m_out.end_element();
+            } else if (m_p < m_end && is_name_start(*m_p)) {
                 QStringView element;
                 bool empty = false;
                 if (!start_tag(element, empty))
                     return false;
                 if (empty)
-                    out_.end_element();
+                    m_out.end_element();
                 else
                     open.append(element);
             } else {
@@ -226,15 +226,15 @@ private:
     {
         if (!name(element, u'>', u'/'))
             return false;
-        const bool isRow = out_.start_element(element);
+        const bool isRow = m_out.start_element(element);
         QVarLengthArray<QStringView, 16> names;
         for (;;) {
             const bool space = skip_space();
-            if (at(u'>') || (at(u'/') && p_ + 1 < end_ && p_[1] == u'>')) {
-                empty = *p_ == u'/';
-                p_ += empty ? 2 : 1;
+            if (at(u'>') || (at(u'/') && m_p + 1 < m_end && m_p[1] == u'>')) {
+                empty = *m_p == u'/';
+                m_p += empty ? 2 : 1;
                 if (isRow) // the parser gives a start tag the line its '>' stands on
-                    out_.end_row(line_at(p_));
+                    m_out.end_row(line_at(m_p));
                 return true;
             }
             QStringView attribute;
@@ -243,7 +243,7 @@ private:
                 return false;
             names.append(attribute);
             if (isRow)
-                out_.attribute(attribute, value);
+                m_out.attribute(attribute, value);
         }
     }
 
@@ -262,48 +262,48 @@ private:
         char16_t quote;
         if (!equals_quote(quote))
             return false;
-        const char16_t *from = p_;
-        while (p_ < end_ && *p_ != quote && *p_ != u'<' && *p_ != u'&' && is_plain_char(*p_))
-            ++p_;
+        const char16_t *from = m_p;
+        while (m_p < m_end && *m_p != quote && *m_p != u'<' && *m_p != u'&' && is_plain_char(*m_p))
+            ++m_p;
         if (at(quote)) {
-            value = QStringView(from, p_ - from);
-            ++p_;
+            value = QStringView(from, m_p - from);
+            ++m_p;
             return true;
         }
-        scratch_.clear();
-        scratch_.append(reinterpret_cast<const QChar *>(from), int(p_ - from));
-        while (p_ < end_ && *p_ != quote) {
-            const char16_t c = *p_;
+        m_scratch.clear();
+        m_scratch.append(reinterpret_cast<const QChar *>(from), int(m_p - from));
+        while (m_p < m_end && *m_p != quote) {
+            const char16_t c = *m_p;
             if (c == u'&') {
-                if (!reference(&scratch_))
+                if (!reference(&m_scratch))
                     return false;
             } else if (c == u'\t' || c == u'\n' || c == u'\r') {
-                scratch_ += QLatin1Char(' ');
-                p_ += (c == u'\r' && p_ + 1 < end_ && p_[1] == u'\n') ? 2 : 1;
+                m_scratch += QLatin1Char(' ');
+                m_p += (c == u'\r' && m_p + 1 < m_end && m_p[1] == u'\n') ? 2 : 1;
             } else if (c == u'<') {
                 return false;
             } else {
                 const int n = char_length();
                 if (n == 0)
                     return false;
-                scratch_.append(reinterpret_cast<const QChar *>(p_), n);
-                p_ += n;
+                m_scratch.append(reinterpret_cast<const QChar *>(m_p), n);
+                m_p += n;
             }
         }
-        if (p_ == end_)
+        if (m_p == m_end)
             return false;
-        ++p_;
-        value = scratch_;
+        ++m_p;
+        value = m_scratch;
         return true;
     }
 
-    // The length of the allowed character at p_ (a surrogate pair is one), 0 if there is none.
+    // The length of the allowed character at m_p (a surrogate pair is one), 0 if there is none.
     int char_length() const
     {
-        const char16_t c = *p_;
+        const char16_t c = *m_p;
         if (is_plain_char(c))
             return 1;
-        if (is_high_surrogate(c) && p_ + 1 < end_ && is_low_surrogate(p_[1]))
+        if (is_high_surrogate(c) && m_p + 1 < m_end && is_low_surrogate(m_p[1]))
             return 2;
         return 0;
     }
@@ -311,8 +311,8 @@ private:
     // Text up to the next '<' (which must come): allowed characters, valid references, no "]]>".
     bool text()
     {
-        while (p_ < end_) {
-            const char16_t c = *p_;
+        while (m_p < m_end) {
+            const char16_t c = *m_p;
             if (c == u'<')
                 return true;
             if (c == u'&') {
@@ -320,16 +320,16 @@ private:
                     return false;
                 continue;
             }
-            if (c == u'>' && p_ - begin_ >= 2 && p_[-1] == u']' && p_[-2] == u']')
+            if (c == u'>' && m_p - m_begin >= 2 && m_p[-1] == u']' && m_p[-2] == u']')
                 return false;
             if (is_space(c)) {
-                ++p_;
+                ++m_p;
                 continue;
             }
             const int n = char_length();
             if (n == 0)
                 return false;
-            p_ += n;
+            m_p += n;
         }
         return false;
     }
@@ -338,7 +338,7 @@ private:
     // names an allowed character; its character is appended to `out` when one is given.
     bool reference(QString *out)
     {
-        ++p_;
+        ++m_p;
         static const struct
         {
             const char16_t *name;
@@ -354,14 +354,14 @@ private:
             }
             return false;
         }
-        ++p_;
+        ++m_p;
         const bool hex = at(u'x');
         if (hex)
-            ++p_;
+            ++m_p;
         quint32 code = 0;
         int digits = 0;
-        for (; p_ < end_ && digits <= 8; ++p_, ++digits) {
-            const char16_t c = *p_;
+        for (; m_p < m_end && digits <= 8; ++m_p, ++digits) {
+            const char16_t c = *m_p;
             int d;
             if (c >= u'0' && c <= u'9')
                 d = c - u'0';
@@ -375,19 +375,19 @@ private:
         }
         if (digits == 0 || digits > 8 || !at(u';') || !is_allowed_code(code))
             return false;
-        ++p_;
+        ++m_p;
         if (out)
             *out += QString::fromUcs4(&code, 1);
         return true;
     }
 
-    const char16_t *const begin_;
-    const char16_t *p_;
-    const char16_t *const end_;
-    const char16_t *counted_; // line breaks before it are counted in line_
-    qint64 line_ = 1;
-    Collector &out_;
-    QString scratch_; // a value that is not the text as it stands
+    const char16_t *const m_begin;
+    const char16_t *m_p;
+    const char16_t *const m_end;
+    const char16_t *m_counted; // line breaks before it are counted in m_line
+    qint64 m_line = 1;
+    Collector &m_out;
+    QString m_scratch; // a value that is not the text as it stands
 };
 
 } // namespace
