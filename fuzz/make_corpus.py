@@ -78,3 +78,26 @@ put('xml_exports', 'buyers', buyers_xml.encode('gbk'))
 put('xml_exports', 'codes', codes_xml.encode('gbk'))
 put('xml_exports', 'utf8', codes_xml.replace('GBK', 'UTF-8').encode('utf-8'))
 put('xml_exports', 'doctype', b'<!DOCTYPE a [<!ENTITY e "x">]><Data><KHXX><Row MC="&e;"/></KHXX></Data>')
+# Shapes the scanner of plain exports reads and the full parser must read the same: references,
+# white space in values, CR LF and CR line ends, tags over several lines, both quote kinds,
+# nested lists, Rows with content, odd white space; and the list "L" with attributes a, b, x
+# that small inputs reach.
+plain_shapes = [
+    "<?xml version='1.0' encoding='gb2312' standalone='yes' ?>\r\n<D>\r\n<SPXX>\r\n"
+    '<Row MC="a&amp;b&lt;&gt;&quot;&apos;" SPFLBM=\'1&#49;&#x31;&#x3a;&#x3A;\' SL="&#9;&#10;&#13;&#x1F600;"/>\r\n'
+    '</SPXX >\r\n</D>\r\n',
+    '<D>\r<KHXX>\r<Row\rMC="甲\t乙\n丙\r\n丁\r戊"\r\n BM = \'1\' />\r</KHXX></D>\r',
+    '<L><Row a="1" b=\'2\'><Row a="3"/>text &amp; &#20013; ]] > </Row><L><Row x=""/></L></L>',
+    '<D><L><L><Row a="x" a="y"/></L></L></D>',
+    '<D><L><Row a="<"/></L></D>',
+    '<D><L><Row a="&#0;" b="&#xD800;" x="&bad;"/></L></D>',
+    '<D><L><Row a="1"/></L></D><D/>',
+    '<D><L><Row a="1"></L></Row></D>',
+    '<D><L>]]></L></D>',
+    '<D><L><!-- c --><?pi x?><![CDATA[<Row a="1"/>]]><k:Row k:a="1" xmlns:k="u"/></L></D>',
+    '<D>\n  <L>\n    <Row\n      a="1"\n      b="2"\n    ></Row>\n  </L>\n</D>\n\n',
+]
+for i, text in enumerate(plain_shapes):
+    put('xml_exports', 'shape%02d' % i, text.encode('gbk', errors='replace'))
+put('xml_exports', 'shape-controls', b'<D><L><Row a="\x01\x7f" b="\xef\xbf\xbe"/>\x00</L></D>')
+put('xml_exports', 'shape-surrogate', '<D><L><Row a="😀" b="\U0010FFFF"/></L></D>'.encode('utf-8'))

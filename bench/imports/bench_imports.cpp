@@ -5,6 +5,7 @@
 // statement, one transaction) of the same 50,000 rows already formed. Aim: within 2 times.
 
 #include "bench/timing.h"
+#include "catalogue/buyers/bw_xml_paths.h"
 #include "catalogue/buyers/import_procedure.h"
 #include "catalogue/codes/import_text.h"
 #include "catalogue/codes/import_xml.h"
@@ -219,8 +220,10 @@ int main(int argc, char **argv)
     });
     check_stored(dbPath, "the XML import");
 
-    // Where the XML import's time goes: decoding the file, the XML parser passing over the
-    // decoded text with nothing done per token, and the parse that keeps the records.
+    // Where the XML import's time goes: decoding the file and reading the records (which the
+    // scanner of plain exports does for this file). Beside them, the full XML parser that reads
+    // any file the scanner gives up on: its bare pass over the decoded text with nothing done per
+    // token, and its reading of the records.
     QString xmlText;
     const double decode = best_of(5, [&] { xmlText = gbk::read_file(xmlPath); });
     const double parse = best_of(5, [&] {
@@ -234,6 +237,13 @@ int main(int argc, char **argv)
         if (!codeimport::read_bw_xml(xmlText))
             qFatal("no product codes in the XML export");
     });
+    const QStringList names{"MC", "SL", "GGXH", "JLDW", "DJ", "SPFLBM", "JM", "SYYHBZ", "SLLX", "YHZC"};
+    if (!bwxml::read_plain(xmlText, QStringLiteral("SPXX"), bwxml::Nesting::NearestList, names))
+        qFatal("the scanner gave up on the XML export");
+    const double parsedRows = best_of(5, [&] {
+        if (!bwxml::read_parsed(xmlText, QStringLiteral("SPXX"), bwxml::Nesting::NearestList, names))
+            qFatal("the XML export is not well-formed");
+    });
 
     std::printf("product-code import of %d records into an empty catalogue (national code table of %d codes), "
                 "best of 5:\n",
@@ -242,9 +252,9 @@ int main(int argc, char **argv)
                 bareText, text / bareText);
     std::printf("  XML export:  import %8.1f ms, bare SQLite insert of the same rows %8.1f ms, ratio %.2f\n", xml,
                 bareXml, xml / bareXml);
-    std::printf("               of which reading and decoding the file %.1f ms, the XML parser's bare pass %.1f ms "
-                "(%.2f times the bare insert), the parse keeping the records %.1f ms\n",
-                decode, parse, parse / bareXml, readRows);
+    std::printf("               of which reading and decoding the file %.1f ms, reading the records %.1f ms; the "
+                "full XML parser (when the scanner gives up) would take %.1f ms, of which its bare pass %.1f ms\n",
+                decode, readRows, parsedRows, parse);
     std::printf("  peak memory of the run: %.0f MiB\n", peak_mib());
     return 0;
 }

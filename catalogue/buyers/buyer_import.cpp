@@ -37,8 +37,8 @@ std::optional<khxx::Buyers> read_bw_xml(const QString &text, QString *error)
     for (const bwxml::Row &row : doc->rows) {
         if (!row.has(MC))
             continue;
-        const QStringList &v = row.values;
-        records.append({v.at(BM), v.at(MC), v.at(JM), v.at(NSRSBH), v.at(DZ), v.at(YHZH), QString(), QString()});
+        const auto v = [&](int attribute) { return doc->value(row, attribute).toString(); };
+        records.append({v(BM), v(MC), v(JM), v(NSRSBH), v(DZ), v(YHZH), QString(), QString()});
     }
     return records;
 }

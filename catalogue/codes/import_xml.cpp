@@ -19,23 +19,23 @@ const QStringList &attribute_names()
 }
 } // namespace
 
-std::optional<QVector<bwxml::Row>> read_bw_xml(const QString &text, QString *error)
+std::optional<bwxml::Document> read_bw_xml(const QString &text, QString *error)
 {
     auto doc = bwxml::read(text, QStringLiteral("SPXX"), bwxml::Nesting::NearestList, attribute_names(), error);
     if (!doc || doc->lists == 0)
         return std::nullopt;
-    return std::move(doc->rows);
+    return doc;
 }
 
-void insert_bw_rows(SystemDb &db, const QVector<bwxml::Row> &rows)
+void insert_bw_rows(SystemDb &db, const bwxml::Document &doc)
 {
     spxx::EntryInserter inserter(db);
     spxx::AllbmLookup allbm(db);
     int number = 0;
-    for (const bwxml::Row &row : rows) {
+    for (const bwxml::Row &row : doc.rows) {
         ++number;
-        const QStringList &v = row.values;
-        const QString &code = v.at(SPFLBM);
+        const auto v = [&](int attribute) { return doc.value(row, attribute); };
+        const QStringView code = v(SPFLBM);
         if (code.isEmpty())
             continue;
         const auto where = [&] { return QStringLiteral("第 %1 条记录（第 %2 行）：").arg(number).arg(row.line); };
@@ -48,8 +48,8 @@ void insert_bw_rows(SystemDb &db, const QVector<bwxml::Row> &rows)
         if (!shortName)
             throw AppError(where() + QStringLiteral("税收分类编码“%1”不在国家税收分类编码表中。").arg(code));
         try {
-            inserter.insert(spxx::EntryView{v.at(MC), v.at(SL), v.at(GGXH), v.at(JLDW), v.at(DJ), code, *shortName,
-                                            v.at(JM), v.at(SYYHBZ), v.at(SLLX), v.at(YHZC)});
+            inserter.insert(spxx::EntryView{v(MC), v(SL), v(GGXH), v(JLDW), v(DJ), code, *shortName, v(JM),
+                                            v(SYYHBZ), v(SLLX), v(YHZC)});
         } catch (const AppError &error) {
             throw AppError(where() + error.message());
         }

@@ -18,15 +18,15 @@ namespace codeimport {
 // at any depth below the document element, never the document element itself), each once,
 // under its nearest group, group by group. Nothing (no product codes) when the document has no
 // group or is no well-formed XML (`error` then receives the reason). A document with groups
-// but no usable Row gives an empty list.
-BRANNIC_EXPORT std::optional<QVector<bwxml::Row>> read_bw_xml(const QString &text, QString *error = nullptr);
+// but no usable Row gives no rows.
+BRANNIC_EXPORT std::optional<bwxml::Document> read_bw_xml(const QString &text, QString *error = nullptr);
 
-// Inserts the rows in order inside the caller's transaction: MC, SL, GGXH, JLDW, DJ and JM from
+// Inserts the document's rows in order inside the caller's transaction: MC, SL, GGXH, JLDW, DJ and JM from
 // the attributes of those names, SSFLBM the attribute SPFLBM unpadded, BMJC the short name that
 // ALLBM gives for it, YHZCLX SYYHBZ, LSLBS SLLX, YHZC YHZC; a missing attribute is the empty
 // text, values untrimmed. A Row without SPFLBM, or with an empty one, is passed over. Throws
 // AppError naming the Row and its line when ALLBM has no row for its code or its write fails;
 // the caller then rolls back.
-BRANNIC_EXPORT void insert_bw_rows(SystemDb &db, const QVector<bwxml::Row> &rows);
+BRANNIC_EXPORT void insert_bw_rows(SystemDb &db, const bwxml::Document &doc);
 
 } // namespace codeimport

@@ -257,18 +257,18 @@ void TstCodeImports::bwXml()
     QFETCH(Rows, expected);
     QFETCH(QString, outcome);
     fixture::sql(QList<QVariantList>{fixture::create_spxx()} + allbm());
-    const auto rows = codeimport::read_bw_xml(gbk::decode(bytes));
+    const auto doc = codeimport::read_bw_xml(gbk::decode(bytes));
     if (outcome == "utf8") {
         // Garbled names, or no well-formed document at all; never the UTF-8 names.
-        if (rows)
-            import_into_spxx([&](SystemDb &db) { codeimport::insert_bw_rows(db, *rows); });
+        if (doc)
+            import_into_spxx([&](SystemDb &db) { codeimport::insert_bw_rows(db, *doc); });
         for (const QStringList &r : spxx_rows())
             QVERIFY(r.first() != "钢笔");
         return;
     }
-    QCOMPARE(!rows.has_value(), outcome == "none");
-    if (rows) {
-        const QString error = import_into_spxx([&](SystemDb &db) { codeimport::insert_bw_rows(db, *rows); });
+    QCOMPARE(!doc.has_value(), outcome == "none");
+    if (doc) {
+        const QString error = import_into_spxx([&](SystemDb &db) { codeimport::insert_bw_rows(db, *doc); });
         QVERIFY2(outcome.isEmpty() ? error.isEmpty() : error.contains(outcome), qPrintable(error));
     }
     QCOMPARE(spxx_rows(), expected);

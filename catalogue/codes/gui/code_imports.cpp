@@ -52,12 +52,12 @@ bool from_bw_xml(QWidget *window, const QString &startDir, const std::function<v
         window, startDir, texts(QStringLiteral("XML Files(*.xml)")),
         [](const QString &path) -> std::optional<importproc::Target> {
             QString error;
-            auto rows = codeimport::read_bw_xml(gbk::read_file(path), &error);
+            auto doc = codeimport::read_bw_xml(gbk::read_file(path), &error);
             if (!error.isEmpty())
                 qWarning("product-code XML export not read: %s", qPrintable(error));
-            if (!rows)
+            if (!doc)
                 return std::nullopt;
-            return target([rows = std::move(*rows)](SystemDb &db) { codeimport::insert_bw_rows(db, rows); });
+            return target([doc = std::move(*doc)](SystemDb &db) { codeimport::insert_bw_rows(db, doc); });
         },
         refresh);
 }

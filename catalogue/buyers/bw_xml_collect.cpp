@@ -1,0 +1,102 @@
+// Collecting the lists and rows of a 百望 XML export (see bw_xml_collect.h).
+#include "catalogue/buyers/bw_xml_collect.h"
+
+namespace bwxml {
+
+Collector::Collector(const QString &text, const QString &listName, Nesting nesting, const QStringList &attributes)
+    : m_listName(listName), m_nesting(nesting)
+{
+    Q_ASSERT(attributes.size() <= 32);
+    for (const QString &name : attributes)
+        m_attributes << QStringView(name);
+    m_doc.text = text;
+    m_doc.width = attributes.size();
+}
+
+bool Collector::start_element(QStringView name)
+{
+    const bool isList = !m_openIsList.isEmpty() && same_text(name, m_listName);
+    const bool isRow = !m_openLists.isEmpty() && same_text(name, u"Row");
+    m_openIsList.append(isList);
+    if (isRow) {
+        m_rowIsList = isList;
+        m_row.present = 0;
+        m_row.first = m_doc.values.size();
+        m_doc.values.resize(m_row.first + m_attributes.size());
+        m_next = 0;
+        return true;
+    }
+    if (isList)
+        open_list();
+    return false;
+}
+
+void Collector::attribute(QStringView name, QStringView value)
+{
+    const int at = attribute_index(name);
+    if (at < 0)
+        return;
+    Document::Span &span = m_doc.values[m_row.first + at];
+    const quintptr text = quintptr(m_doc.text.constData());
+    const quintptr at_value = quintptr(value.data());
+    span.size = int(value.size());
+    if (at_value >= text && at_value + value.size() * sizeof(QChar) <= text + m_doc.text.size() * sizeof(QChar)) {
+        span.from = int((at_value - text) / sizeof(QChar));
+    } else {
+        span.from = -1 - m_doc.decoded.size();
+        m_doc.decoded.append(value.data(), int(value.size()));
+    }
+    m_row.present |= 1u << at;
+}
+
+int Collector::attribute_index(QStringView name)
+{
+    const int n = m_attributes.size();
+    int at = m_next;
+    for (int i = 0; i < n; ++i, ++at) {
+        if (at == n)
+            at = 0;
+        if (same_text(name, m_attributes.at(at))) {
+            m_next = at + 1;
+            return at;
+        }
+    }
+    return -1;
+}
+
+void Collector::end_row(qint64 line)
+{
+    m_row.line = line;
+    if (m_nesting == Nesting::NearestList)
+        m_lists[m_openLists.last()].append(m_row);
+    else
+        for (int list : qAsConst(m_openLists))
+            m_lists[list].append(m_row);
+    if (m_rowIsList)
+        open_list();
+}
+
+void Collector::end_element()
+{
+    if (!m_openIsList.isEmpty() && m_openIsList.takeLast())
+        m_openLists.removeLast();
+}
+
+Document Collector::finish()
+{
+    m_doc.lists = m_lists.size();
+    if (m_lists.size() == 1)
+        m_doc.rows = std::move(m_lists[0]);
+    else
+        for (const QVector<Row> &rows : qAsConst(m_lists))
+            m_doc.rows += rows;
+    return std::move(m_doc);
+}
+
+void Collector::open_list()
+{
+    m_openLists.append(m_lists.size());
+    m_lists.append(QVector<Row>());
+}
+
+} // namespace bwxml
