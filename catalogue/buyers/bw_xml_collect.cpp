@@ -15,8 +15,8 @@ Collector::Collector(const QString &text, const QString &listName, Nesting nesti
 
 bool Collector::start_element(QStringView name)
 {
-    const bool isList = !m_openIsList.isEmpty() && same_text(name, m_listName);
-    const bool isRow = !m_openLists.isEmpty() && same_text(name, u"Row");
+    const bool isList = !m_openIsList.isEmpty() && name == m_listName;
+    const bool isRow = !m_openLists.isEmpty() && name == u"Row";
     m_openIsList.append(isList);
     if (isRow) {
         m_rowIsList = isList;
@@ -56,7 +56,7 @@ int Collector::attribute_index(QStringView name)
     for (int i = 0; i < n; ++i, ++at) {
         if (at == n)
             at = 0;
-        if (same_text(name, m_attributes.at(at))) {
+        if (name == m_attributes.at(at)) {
             m_next = at + 1;
             return at;
         }

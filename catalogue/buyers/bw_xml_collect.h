@@ -9,19 +9,6 @@
 
 namespace bwxml {
 
-// Whether two texts are equal, code unit by code unit (names and values are compared this often).
-inline bool same_text(QStringView a, QStringView b)
-{
-    if (a.size() != b.size())
-        return false;
-    const QChar *x = a.data();
-    const QChar *y = b.data();
-    for (qsizetype i = 0; i < a.size(); ++i)
-        if (x[i] != y[i])
-            return false;
-    return true;
-}
-
 class Collector
 {
 public:

@@ -80,7 +80,7 @@ private:
 
     bool starts_with(QStringView s) const
     {
-        return m_end - m_p >= s.size() && same_text(QStringView(m_p, s.size()), s);
+        return m_end - m_p >= s.size() && QStringView(m_p, s.size()) == s;
     }
 
     bool take(QStringView s)
@@ -196,7 +196,7 @@ private:
             if (at(u'/')) {
                 ++m_p;
                 QStringView closing;
-                if (!name(closing, u'>') || !same_text(closing, open.back()))
+                if (!name(closing, u'>') || closing != open.back())
                     return false;
                 skip_space();
                 if (!at(u'>'))
@@ -250,7 +250,7 @@ private:
     static bool repeats(const QVarLengthArray<QStringView, 16> &names, QStringView name)
     {
         for (QStringView seen : names)
-            if (same_text(seen, name))
+            if (seen == name)
                 return true;
         return false;
     }
