@@ -116,7 +116,7 @@ void for_each_line(const QString &text, const std::function<bool(QStringView lin
     int start = 0;
     for (int i = 0; i < size; ++i) {
         const char16_t c = p[i].unicode();
-        if (c > u'\r' || (c != u'\n' && c != u'\r'))
+        if (c != u'\n' && c != u'\r')
             continue;
         if (!line(QStringView(p + start, i - start)))
             return;
