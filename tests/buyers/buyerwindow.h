@@ -6,6 +6,7 @@
 #include "core/paths.h"
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
+#include "support/tablecells.h"
 
 #include <QFile>
 #include <QTableWidget>
@@ -30,30 +31,8 @@ inline std::unique_ptr<MainWin> make()
     return w;
 }
 
-// Column 0 of every row, "<none>" where a row has no cell.
-inline QStringList column0(const QTableWidget *t)
-{
-    QStringList out;
-    for (int r = 0; r < t->rowCount(); ++r)
-        out << (t->item(r, 0) ? t->item(r, 0)->text() : QStringLiteral("<none>"));
-    return out;
-}
-
-inline QStringList row_of(const QTableWidget *t, int row)
-{
-    QStringList out;
-    for (int c = 0; c < t->columnCount(); ++c)
-        out << (t->item(row, c) ? t->item(row, c)->text() : QStringLiteral("<none>"));
-    return out;
-}
-
-inline int items_in(const QTableWidget *t)
-{
-    int n = 0;
-    for (int r = 0; r < t->rowCount(); ++r)
-        for (int c = 0; c < t->columnCount(); ++c)
-            n += t->item(r, c) != nullptr;
-    return n;
-}
+using tablecells::column0;
+using tablecells::items_in;
+using tablecells::row_of;
 
 } // namespace buyerwin

@@ -7,11 +7,14 @@
 #include "mainwindow/gui/mainwin.h"
 #include "mainwindow/settings.h"
 #include "support/scripted.h"
+#include "support/tablecells.h"
 
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
 #include <QtTest>
+
+using tablecells::column0;
 
 namespace {
 
@@ -31,14 +34,6 @@ QStringList stored_names()
     QStringList out;
     for (const QStringList &r : fixture::rows(QStringLiteral("SELECT MC FROM SPXX ORDER BY rowid")))
         out << r.first();
-    return out;
-}
-
-QStringList column0(const QTableWidget *t)
-{
-    QStringList out;
-    for (int r = 0; r < t->rowCount(); ++r)
-        out << (t->item(r, 0) ? t->item(r, 0)->text() : QStringLiteral("<none>"));
     return out;
 }
 

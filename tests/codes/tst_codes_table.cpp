@@ -7,6 +7,7 @@
 #include "salelist/gui/table_look.h"
 #include "mainwindow/settings.h"
 #include "support/scripted.h"
+#include "support/tablecells.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -16,25 +17,10 @@
 #include <QtTest>
 
 using fixture::spxx_row;
+using tablecells::column0;
+using tablecells::items_in;
 
 namespace {
-
-QStringList column0(const QTableWidget *t)
-{
-    QStringList out;
-    for (int r = 0; r < t->rowCount(); ++r)
-        out << (t->item(r, 0) ? t->item(r, 0)->text() : QStringLiteral("<none>"));
-    return out;
-}
-
-int items_in(const QTableWidget *t)
-{
-    int n = 0;
-    for (int r = 0; r < t->rowCount(); ++r)
-        for (int c = 0; c < t->columnCount(); ++c)
-            n += t->item(r, c) != nullptr;
-    return n;
-}
 
 QList<QVariantList> catalogue(const QStringList &names)
 {
