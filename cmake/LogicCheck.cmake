@@ -1,9 +1,13 @@
-# tolvex_check_logic(<target> <folders...>)
-# Fails the configuration when the logic library can reach Qt's widgets or GUI module:
+# tolvex_check_logic(<target>)
+# Fails the configuration when the logic library can reach Qt's widgets or GUI module. The files
+# checked are the target's own sources (headers included), so the list of logic folders is
+# written once, where the folders add their sources:
 # - its link libraries (direct and interface) may not name Qt5::Widgets or Qt5::Gui;
-# - no source or header in the given folders, outside their gui/ sub-folders, may include a
-#   header of QtWidgets or QtGui or use the QtWidgets module.
-# The same source check by hand:  scripts/check_logic.sh
+# - none of its sources may lie in a gui/ folder;
+# - none of its sources may include a header of QtWidgets or QtGui, use the QtWidgets module,
+#   or include one of our own headers from a gui/ folder.
+# The tests that need no widget link this target alone, so a logic file that calls into widget
+# code also fails their link. The same check by hand:  scripts/check_logic.sh
 function(tolvex_check_logic target)
   foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
     get_target_property(libs ${target} ${prop})
@@ -26,20 +30,29 @@ function(tolvex_check_logic target)
   endforeach()
   list(REMOVE_DUPLICATES names)
 
-  foreach(folder ${ARGN})
-    file(GLOB_RECURSE files CONFIGURE_DEPENDS
-         ${CMAKE_SOURCE_DIR}/${folder}/*.h ${CMAKE_SOURCE_DIR}/${folder}/*.cpp)
-    foreach(f ${files})
-      if(f MATCHES "/gui/")
-        continue()
+  get_target_property(files ${target} SOURCES)
+  foreach(f ${files})
+    if(NOT f MATCHES "\\.(h|cpp)$")
+      continue()
+    endif()
+    if(NOT IS_ABSOLUTE ${f})
+      set(f ${CMAKE_SOURCE_DIR}/${f})
+    endif()
+    file(RELATIVE_PATH shown ${CMAKE_SOURCE_DIR} ${f})
+    if(shown MATCHES "(^|/)gui/")
+      message(FATAL_ERROR "${shown} lies in a gui/ folder but is a source of ${target}")
+    endif()
+    file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]|QApplication|QT_WIDGETS_LIB")
+    foreach(line ${lines})
+      set(header "")
+      if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>")
+        set(header "${CMAKE_MATCH_1}")
       endif()
-      file(STRINGS ${f} lines REGEX "^[ \t]*#[ \t]*include[ \t]*<|QApplication|QT_WIDGETS_LIB")
-      foreach(line ${lines})
-        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]*)>.*$" "\\1" header "${line}")
-        if(header MATCHES "^Qt(Widgets|Gui)/" OR header IN_LIST names OR line MATCHES "QApplication|QT_WIDGETS_LIB")
-          message(FATAL_ERROR "${f} belongs to the logic library but uses widgets: ${line}")
-        endif()
-      endforeach()
+      if(header MATCHES "^Qt(Widgets|Gui)/" OR header IN_LIST names
+         OR line MATCHES "QApplication|QT_WIDGETS_LIB"
+         OR line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([^\"]*/)?gui/")
+        message(FATAL_ERROR "${shown} belongs to the logic library but uses widgets: ${line}")
+      endif()
     endforeach()
   endforeach()
 endfunction()

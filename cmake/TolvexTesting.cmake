@@ -1,10 +1,18 @@
-# tolvex_add_test(<name> [XVFB] SOURCES <files...> [LIBS <libs...>])
+# tolvex_add_test(<name> [XVFB | LOGIC] SOURCES <files...> [LIBS <libs...>])
 # One Qt Test program, run headless by CTest with its own empty data folder. With XVFB it runs
-# on a virtual X display of its own instead (skipped when Xvfb is not installed).
+# on a virtual X display of its own instead (skipped when Xvfb is not installed). With LOGIC it
+# tests logic alone: it links the logic library with Qt Core, Sql, Xml and Test and nothing of
+# Qt Gui or Widgets, so a logic source that reaches widget code fails its link.
 function(tolvex_add_test name)
-  cmake_parse_arguments(T "XVFB" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "XVFB;LOGIC" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
-  target_link_libraries(${name} PRIVATE Brannic Qt5::Test tolvex_testsupport ${T_LIBS})
+  if(T_LOGIC)
+    target_link_libraries(${name} PRIVATE BrannicLogic Qt5::Test ${T_LIBS})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
+    tolvex_check_no_widgets(${name})
+  else()
+    target_link_libraries(${name} PRIVATE Brannic Qt5::Test tolvex_testsupport ${T_LIBS})
+  endif()
   target_compile_definitions(${name} PRIVATE
     TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}" PROJECT_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     TYPE_FAPIAO_VALUE="${TYPE_FAPIAO}")
@@ -30,6 +38,17 @@ function(tolvex_add_test name)
   endif()
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
   file(MAKE_DIRECTORY ${appdata})
+endfunction()
+
+# tolvex_check_no_widgets(<target>)
+# Fails the configuration when a logic-only program names Qt Gui or Widgets among its link libraries.
+function(tolvex_check_no_widgets target)
+  get_target_property(libs ${target} LINK_LIBRARIES)
+  foreach(lib ${libs})
+    if(lib MATCHES "Qt5::(Widgets|Gui)|^Brannic$|tolvex_testsupport")
+      message(FATAL_ERROR "${target} tests logic alone but links ${lib}")
+    endif()
+  endforeach()
 endfunction()
 
 # tolvex_add_bench(<name> SOURCES <files...>)

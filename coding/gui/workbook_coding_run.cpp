@@ -6,6 +6,7 @@
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
 #include "platform/workbook/xlsxpatch.h"
+#include "salelist/pricing.h"
 
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -68,17 +69,17 @@ void xinghaotable(MainWin *window)
                 window->pBar->setValue(r + 2);
                 const coding::CodedRow &row = plan.rows[size_t(r)];
                 if (row.spec)
-                    put(table, r, 3, *row.spec, centre);
+                    put(table, r, pricing::C_GGXH, *row.spec, centre);
                 if (row.matched) {
-                    put(table, r, 1, row.name, centre);
-                    put(table, r, 11, row.acronym, left);
-                    put(table, r, 2, row.code, centre);
+                    put(table, r, pricing::C_MC, row.name, centre);
+                    put(table, r, pricing::C_SE, row.acronym, left); // the acronym stands in the last column
+                    put(table, r, pricing::C_BM, row.code, centre);
                 }
-                put(table, r, 0, row.allname, left);
-                put(table, r, 4, row.danwei, centre);
-                put(table, r, 5, row.shuliang, centre);
-                put(table, r, 6, row.danjia, centre);
-                put(table, r, 9, row.jine, centre);
+                put(table, r, pricing::C_SPQM, row.allname, left);
+                put(table, r, pricing::C_DW, row.danwei, centre);
+                put(table, r, pricing::C_SL, row.shuliang, centre);
+                put(table, r, pricing::C_HSDJ, row.danjia, centre);
+                put(table, r, pricing::C_BHSDJ, row.jine, centre);
             }
         }
         wb::save_texts_in_place(path, sheetIndex, plan.titles);
