@@ -70,7 +70,7 @@ void TstWorkbookRead::initTestCase()
     QVERIFY(m_dir.isValid());
     const PyResult r = run_python(QStringLiteral(TEST_SOURCE_DIR "/make_fixtures.py"), {m_dir.path()});
     QVERIFY2(r.ok, qPrintable(r.err));
-    // An xlwt workbook with 6 bytes changed; libfreexl crashes on it inside freexl_open.
+    // An xlwt workbook with 6 bytes changed in its compound file header.
     QVERIFY(QFile::copy(QStringLiteral(TEST_SOURCE_DIR "/damaged.xls"), fixture("damaged.xls")));
 }
 
@@ -508,7 +508,10 @@ void TstWorkbookRead::xlsProgramOutput_data()
     QTest::newRow("leading zero") << true << 0 << H + "r 2 2\nn 01 1 3\ne\n" << broken;
     QTest::newRow("signed row") << true << 0 << H + "r 2 2\nn +1 1 3\ne\n" << broken;
     QTest::newRow("negative column") << true << 0 << H + "r 2 2\nn 1 -1 3\ne\n" << broken;
-    QTest::newRow("unknown kind") << true << 0 << H + "r 2 2\nb 1 1 1\ne\n" << broken;
+    QTest::newRow("unknown kind") << true << 0 << H + "r 2 2\nq 1 1 1\ne\n" << broken;
+    QTest::newRow("boolean 2") << true << 0 << H + "r 2 2\nb 1 1 2\ne\n" << broken;
+    QTest::newRow("boolean without value") << true << 0 << H + "r 2 2\nb 1 1\ne\n" << broken;
+    QTest::newRow("error text beyond the output") << true << 0 << H + "r 2 2\nf 1 1 9\n#N/A\ne\n" << broken;
     QTest::newRow("name in a sheet run") << true << 0 << H + "r 2 2\nw 1\na\ne\n" << broken;
     QTest::newRow("range in a names run") << false << 0 << H + "r 2 2\ne\n" << broken;
     QTest::newRow("cell in a names run") << false << 0 << H + "n 1 1 3\ne\n" << broken;
@@ -524,6 +527,7 @@ void TstWorkbookRead::xlsProgramOutput_data()
     QTest::newRow("reason: directory") << false << 3 << H + "x 3\n" << "无法读取工作表目录";
     QTest::newRow("reason: sheet") << true << 3 << H + "x 4\n" << "无法读取工作表“清单”";
     QTest::newRow("reason: too large") << true << 3 << H + "x 5\n" << "清单 超出大小限制";
+    QTest::newRow("reason: damaged") << false << 3 << H + "x 7\n" << broken;
     QTest::newRow("reason: cell") << true << 3 << H + "r 9 9\nn 1 1 3\nx 6 2 3\n" << "第 2 行第 3 列的单元格无法读取";
 }
 
@@ -555,7 +559,8 @@ void TstWorkbookRead::xlsProgramTexts()
 
     const QByteArray cells = "tolvex-xls 1\nr 3 4\n"
                              "s 1 1 8\n 钢管\n\ns 1 2 0\n\nn 1 4 -1e-05\n"
-                             "d 2 2 19\n2024-03-05 13:04:05\nn 2 3 123456789012345680\ne\n";
+                             "d 2 2 19\n2024-03-05 13:04:05\nn 2 3 123456789012345680\n"
+                             "b 3 1 1\nb 3 2 0\nf 3 3 7\n#DIV/0!\ne\n";
     auto sheet = wb::detail::read_xls_sheet("x.xls", "清单", {0, cells});
     wb::Worksheet sht("清单", std::move(sheet));
     QCOMPARE(sht.cell_text(1, 1), QStringLiteral(" 钢管\n"));
@@ -566,6 +571,11 @@ void TstWorkbookRead::xlsProgramTexts()
     QCOMPARE(sht.cells(2, 2).kind, CellValue::Date);
     QCOMPARE(sht.cell_text(2, 2), QStringLiteral("2024-03-05 13:04:05"));
     QCOMPARE(sht.cells(2, 3).number, 123456789012345680.0);
+    QCOMPARE(sht.cells(3, 1).kind, CellValue::Boolean);
+    QCOMPARE(sht.cell_text(3, 1), QStringLiteral("True"));
+    QCOMPARE(sht.cell_text(3, 2), QStringLiteral("False"));
+    QCOMPARE(sht.cells(3, 3).kind, CellValue::Error);
+    QCOMPARE(sht.cell_text(3, 3), QStringLiteral("#DIV/0!"));
     // The dimension record bounds the used range, also past the last value.
     QCOMPARE(sht.used_range().last_row(), 3);
     QCOMPARE(sht.used_range().last_column(), 4);
