@@ -8,11 +8,13 @@
 #include "platform/workbook/dates.h"
 
 #include <QString>
+#include <QTextCodec>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <utility>
 
 namespace wb::xlsbiff {
@@ -263,6 +265,7 @@ enum RecordType : uint16_t {
     RecFormula = 0x0006,
     RecEof = 0x000A,
     RecDateMode = 0x0022,
+    RecCodepage = 0x0042,
     RecFilePass = 0x002F,
     RecContinue = 0x003C,
     RecBoundSheet = 0x0085,
@@ -283,8 +286,10 @@ enum RecordType : uint16_t {
 };
 
 constexpr uint16_t kBiff8 = 0x0600;
+constexpr uint16_t kBiff5 = 0x0500;  // Excel 5 and 95
 constexpr uint16_t kBofGlobals = 0x0005;
 constexpr uint16_t kBofWorksheet = 0x0010;
+constexpr uint32_t kMaxColumns = 256;  // IV: an xls worksheet has no more columns
 
 // One record with the CONTINUE records that carry on its data.
 struct Record
@@ -347,6 +352,7 @@ private:
 
 // Reads a record's data across its parts. Characters of a text that go on in the next part are
 // preceded there by a byte of their own that says whether they are 8 or 16 bits wide.
+// Workbooks of Excel 5 and 95 hold texts of bytes in the workbook's code page instead.
 class Reader
 {
 public:
@@ -418,6 +424,17 @@ public:
         return out;
     }
 
+    // A text of an Excel 5 or 95 workbook: a byte or word count, then bytes in the code page.
+    std::string text(bool countIsByte, QTextCodec *codec)
+    {
+        const uint16_t count = countIsByte ? byte() : word();
+        QByteArray bytes;
+        bytes.reserve(count);
+        for (uint16_t i = 0; i < count; ++i)
+            bytes.append(char(byte()));
+        return codec->toUnicode(bytes).toUtf8().toStdString();
+    }
+
 private:
     // Moves on to the next part when this one is used up.
     void step()
@@ -471,6 +488,23 @@ private:
     size_t m_at = 0;
 };
 
+// The text at the reader: Unicode in BIFF8 (codec null), bytes in the code page before it.
+std::string read_text(Reader &in, bool countIsByte, QTextCodec *codec)
+{
+    return codec ? in.text(countIsByte, codec) : in.text(countIsByte);
+}
+
+// The codec of a workbook's code page; Windows Latin 1 for one that is unknown.
+QTextCodec *codepage_codec(uint16_t codepage)
+{
+    QTextCodec *codec = nullptr;
+    if (codepage == 10000 || codepage == 32768)
+        codec = QTextCodec::codecForName("Apple Roman");
+    else if (codepage != 1200 && codepage != 367 && codepage != 32769)
+        codec = QTextCodec::codecForName("CP" + QByteArray::number(codepage));
+    return codec ? codec : QTextCodec::codecForName("windows-1252");
+}
+
 // A number of an RK record: 30 bits of an integer or of a double's high half, perhaps / 100.
 double rk_number(uint32_t rk)
 {
@@ -493,10 +527,9 @@ Book::Book(const uint8_t *data, size_t size)
     const Compound file(data, size);
     uint32_t start = 0;
     uint64_t length = 0;
-    if (!file.find_stream("Workbook", start, length)) {
-        // An Excel 5 or 95 workbook has a stream "Book" instead.
-        refuse(xlsdump::FailOpen, {file.find_stream("Book", start, length) ? OpenNotBiff8 : OpenNoWorkbook});
-    }
+    // An Excel 5 or 95 workbook names its stream "Book".
+    if (!file.find_stream("Workbook", start, length) && !file.find_stream("Book", start, length))
+        refuse(xlsdump::FailOpen, {OpenNoWorkbook});
     m_stream = file.read_stream(start, length);
     read_globals();
 }
@@ -508,11 +541,14 @@ void Book::read_globals()
     if (!records.next(r))
         damaged();
     if (r.type != RecBof || r.size() < 4)
-        refuse(xlsdump::FailOpen, {OpenNotBiff8});
-    if (u16(r.data()) != kBiff8 || u16(r.data() + 2) != kBofGlobals)
-        refuse(xlsdump::FailOpen, {OpenNotBiff8});
+        refuse(xlsdump::FailOpen, {OpenOldFormat});
+    const uint16_t version = u16(r.data());
+    if ((version != kBiff8 && version != kBiff5) || u16(r.data() + 2) != kBofGlobals)
+        refuse(xlsdump::FailOpen, {OpenOldFormat});
+    if (version == kBiff5)
+        m_codec = codepage_codec(1252);
     std::vector<uint16_t> xfFormats;
-    std::vector<std::pair<uint16_t, QString>> formats;
+    std::map<uint16_t, QString> formats;  // the later FORMAT record of a number wins
     while (true) {
         if (!records.next(r))
             damaged();
@@ -521,6 +557,12 @@ void Book::read_globals()
         switch (r.type) {
         case RecFilePass:
             refuse(xlsdump::FailPassword);
+        case RecCodepage:
+            if (r.size() < 2)
+                damaged();
+            if (m_codec)
+                m_codec = codepage_codec(u16(r.data()));
+            break;
         case RecDateMode:
             if (r.size() < 2)
                 damaged();
@@ -531,7 +573,7 @@ void Book::read_globals()
             const uint32_t offset = in.dword();
             in.byte();  // visibility: hidden sheets count
             const uint8_t kind = in.byte();
-            std::string name = in.text(true);
+            std::string name = read_text(in, true, m_codec);
             if (kind == 0) {
                 m_names.push_back(std::move(name));
                 m_offsets.push_back(offset);
@@ -541,8 +583,8 @@ void Book::read_globals()
         case RecFormat: {
             Reader in(r);
             const uint16_t id = in.word();
-            const std::string code = in.text(false);
-            formats.emplace_back(id, QString::fromUtf8(code.data(), int(code.size())));
+            const std::string code = read_text(in, m_codec != nullptr, m_codec);
+            formats[id] = QString::fromUtf8(code.data(), int(code.size()));
             break;
         }
         case RecXf:
@@ -567,14 +609,16 @@ void Book::read_globals()
             break;
         }
     }
-    // Which cell formats show a date: the later FORMAT record of a number wins.
+    // Which cell formats show a date; each number format is looked at once.
+    std::map<uint16_t, bool> isDate;
     m_dateXf.reserve(xfFormats.size());
     for (uint16_t id : xfFormats) {
-        QString code;
-        for (const auto &f : formats)
-            if (f.first == id)
-                code = f.second;
-        m_dateXf.push_back(wb::detail::is_date_format(id, code));
+        auto known = isDate.find(id);
+        if (known == isDate.end()) {
+            const auto f = formats.find(id);
+            known = isDate.emplace(id, wb::detail::is_date_format(id, f == formats.end() ? QString() : f->second)).first;
+        }
+        m_dateXf.push_back(known->second);
     }
 }
 
@@ -604,7 +648,9 @@ Sheet Book::read_sheet(size_t index) const
 
     Sheet sheet;
     auto fail_cell = [](uint32_t row, uint32_t col) { refuse(xlsdump::FailCell, {row, col}); };
-    auto touch = [&sheet](uint32_t row, uint32_t col) {
+    auto touch = [&](uint32_t row, uint32_t col) {
+        if (col > kMaxColumns)
+            fail_cell(row, col);
         sheet.rows = std::max(sheet.rows, row);
         sheet.cols = std::max(sheet.cols, col);
     };
@@ -661,7 +707,7 @@ Sheet Book::read_sheet(size_t index) const
             if (r.type != RecString)
                 fail_cell(dueRow, dueCol);
             Reader in(r);
-            add_text(dueRow, dueCol, in.text(false));
+            add_text(dueRow, dueCol, read_text(in, false, m_codec));
             stringDue = false;
             continue;
         }
@@ -712,7 +758,7 @@ Sheet Book::read_sheet(size_t index) const
         case RecRString: {
             Reader in(r);
             in.skip(6);
-            add_text(row, col, in.text(false));
+            add_text(row, col, read_text(in, false, m_codec));
             break;
         }
         case RecBoolErr:

@@ -1,6 +1,6 @@
 #pragma once
 // The reading of a legacy xls workbook (an OLE2 compound file holding a BIFF8 "Workbook"
-// stream), done from bytes in memory by the program Tolvex-xls (xlsdump.h). Every size, offset,
+// stream, or the BIFF5 "Book" stream of Excel 5 and 95), done from bytes in memory by the program Tolvex-xls (xlsdump.h). Every size, offset,
 // count and sector number in the file is checked before it is used: a sector chain that loops,
 // leaves the file or is shorter than its stream is a damaged file, and no loop or allocation is
 // bounded by anything but the size of the input.
@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+class QTextCodec;
+
 namespace wb::xlsbiff {
 
 // Why a file or a worksheet cannot be read; thrown by everything below.
@@ -29,7 +31,7 @@ struct Refusal
 enum OpenCode : int {
     OpenNotCompound = 1,  // no compound file header
     OpenNoWorkbook = 2,   // no workbook stream in it
-    OpenNotBiff8 = 3,     // a workbook of a format older than Excel 97
+    OpenOldFormat = 3,     // a workbook of a format older than Excel 5
     OpenUnreadable = 4,   // the file cannot be opened or mapped
 };
 
@@ -84,6 +86,7 @@ private:
     std::vector<std::string> m_shared;
     std::vector<bool> m_dateXf;  // per cell format: shows a date or time
     bool m_date1904 = false;
+    QTextCodec *m_codec = nullptr;  // the code page of an Excel 5 or 95 workbook; null for BIFF8
 };
 
 } // namespace wb::xlsbiff

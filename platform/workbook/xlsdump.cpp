@@ -132,7 +132,7 @@ void write_sheet(const wb::xlsbiff::Book &book, unsigned index)
 {
     const wb::xlsbiff::Sheet sheet = book.read_sheet(index);
     if (static_cast<unsigned long long>(sheet.rows) * sheet.cols > kMaxCells)
-        fail(FailTooLarge);
+        throw wb::xlsbiff::Refusal{FailTooLarge, {}};
     out.text("r ");
     out.number(sheet.rows);
     out.text(" ");

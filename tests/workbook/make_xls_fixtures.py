@@ -213,6 +213,8 @@ def workbook(sheets, strings=(), date1904=False, password=False, formats=(), xfs
     head = [bof(0x0005)]
     if version != 0x0600:
         head = [rec(0x0809, struct.pack("<HHHH", version, 0x0005, 0, 0))]
+    if version == 0x0500:
+        return biff5_workbook(sheets)
     if password:
         head.append(rec(0x002F, struct.pack("<HHH", 1, 1, 1) + bytes(48)))
     head.append(rec(0x0042, struct.pack("<H", 1200)))
@@ -233,6 +235,36 @@ def workbook(sheets, strings=(), date1904=False, password=False, formats=(), xfs
         bound.append(rec(0x0085, struct.pack("<IBB", offset, 1 if hidden else 0, kind) + ustr(name, count_byte=True)))
         offset += len(body)
     return b"".join(head) + b"".join(bound) + b"".join(tail) + b"".join(bodies)
+
+
+def biff5_workbook(sheets):
+    """An Excel 5/95 workbook in code page 936: texts are bytes with a byte or word count. Sheet
+    bodies are lists of records or, for texts, ("label"|"formula-text", row, col, text)."""
+    def b(text):
+        return text.encode("gbk")
+
+    head = [rec(0x0809, struct.pack("<HHHH", 0x0500, 0x0005, 0, 0)), rec(0x0042, struct.pack("<H", 936)),
+            rec(0x041E, struct.pack("<HB", 164, len(b("yyyy年m月d日"))) + b("yyyy年m月d日"))]
+    head += [rec(0x00E0, struct.pack("<HH", 0, f) + bytes(12)) for f in (0, 164)]
+    bodies = []
+    for _, _, _, body in sheets:
+        out = [rec(0x0809, struct.pack("<HHHH", 0x0500, 0x0010, 0, 0))]
+        for item in body:
+            if isinstance(item, tuple) and item[0] == "label":
+                out.append(cell(0x0204, item[1], item[2], 0, struct.pack("<H", len(b(item[3]))) + b(item[3])))
+            elif isinstance(item, tuple):
+                out.append(formula(item[1], item[2], ("text", 0)))
+                out.append(rec(0x0207, struct.pack("<H", len(b(item[3]))) + b(item[3])))
+            else:
+                out.append(item)
+        bodies.append(b"".join(out) + rec(0x000A))
+    bound_len = sum(4 + 7 + len(b(n)) for n, _, _, _ in sheets)
+    offset = len(b"".join(head)) + bound_len + 4
+    bound = []
+    for (name, kind, hidden, _), body in zip(sheets, bodies):
+        bound.append(rec(0x0085, struct.pack("<IBBB", offset, 1 if hidden else 0, kind, len(b(name))) + b(name)))
+        offset += len(body)
+    return b"".join(head) + b"".join(bound) + rec(0x000A) + b"".join(bodies)
 
 
 LONG = "".join(chr(0x4E00 + (i * 7) % 20000) for i in range(20000))  # 20,000 CJK characters
@@ -298,6 +330,10 @@ def main(out):
     small = workbook([("小", 0, False, [formula(0, 0, ("text", 0)), string_rec("迷你"), number(0, 1, 2)])])
     assert len(small) < 4096
     save("mini.xls", compound(small))
+    save("excel95.xls", compound(workbook([("清单", 0, False, [("label", 0, 0, "钢管"), number(0, 1, 2.5),
+                                                                ("formula-text", 0, 2, "公式文本"),
+                                                                number(1, 0, 45356, xfi=1)])],
+                                          version=0x0500), name="Book"))
     save("date1904.xls", compound(workbook([("日期", 0, False, [number(0, 0, 0, xfi=1), number(0, 1, 1.5, xfi=1)])],
                                            date1904=True, xfs=xfs)))
 
@@ -310,7 +346,7 @@ def main(out):
     save("password.xls", compound(workbook([("清单", 0, False, [number(0, 0, 1)])], password=True)))
     save("no_string.xls", compound(workbook([("清单", 0, False, [formula(0, 0, 1.0), formula(0, 1, ("text", 0)),
                                                                  number(0, 2, 1)])])))
-    save("excel95.xls", compound(workbook([("清单", 0, False, [])], version=0x0500), name="Book"))
+    save("biff4.xls", compound(workbook([("清单", 0, False, [])], version=0x0400)))
 
     # Long texts as xlwt writes them: one narrow, one of CJK characters.
     for name, text in (("long_ascii.xls", ("abcdefghij" * 2000)), ("long_cjk.xls", LONG)):

@@ -100,6 +100,10 @@ void TstWorkbookXls::cellValues_data()
     QTest::newRow("short parts: after them") << split << "清单" << 1 << 4 << T << "plain";
     QTest::newRow("mini stream: formula text") << "mini.xls" << "小" << 1 << 1 << T << "迷你";
     QTest::newRow("mini stream: number") << "mini.xls" << "小" << 1 << 2 << N << "2.0";
+    QTest::newRow("Excel 95: GBK text") << "excel95.xls" << "清单" << 1 << 1 << T << "钢管";
+    QTest::newRow("Excel 95: number") << "excel95.xls" << "清单" << 1 << 2 << N << "2.5";
+    QTest::newRow("Excel 95: formula text") << "excel95.xls" << "清单" << 1 << 3 << T << "公式文本";
+    QTest::newRow("Excel 95: date format of its own") << "excel95.xls" << "清单" << 2 << 1 << D << "2024-03-05 00:00:00";
     QTest::newRow("1904 system: day 0") << "date1904.xls" << "日期" << 1 << 1 << D << "1904-01-01 00:00:00";
     QTest::newRow("1904 system: day 1.5") << "date1904.xls" << "日期" << 1 << 2 << D << "1904-01-02 12:00:00";
 }
@@ -173,7 +177,7 @@ void TstWorkbookXls::refusedFiles_data()
     QTest::newRow("looping mini stream chain") << "mini_loop.xls" << damaged;
     QTest::newRow("password") << "password.xls" << "工作簿有密码保护";
     QTest::newRow("formula text without its STRING record") << "no_string.xls" << "第 1 行第 2 列的单元格无法读取";
-    QTest::newRow("Excel 95 workbook") << "excel95.xls" << "xls 文件结构无法识别，错误码 3";
+    QTest::newRow("workbook older than Excel 5") << "biff4.xls" << "xls 文件结构无法识别，错误码 3";
 }
 
 void TstWorkbookXls::refusedFiles()
