@@ -346,6 +346,7 @@ def main(out):
     save("password.xls", compound(workbook([("清单", 0, False, [number(0, 0, 1)])], password=True)))
     save("no_string.xls", compound(workbook([("清单", 0, False, [formula(0, 0, 1.0), formula(0, 1, ("text", 0)),
                                                                  number(0, 2, 1)])])))
+    save("wide_column.xls", compound(workbook([("清单", 0, False, [number(0, 0, 1), number(0, 300, 2)])])))
     save("biff4.xls", compound(workbook([("清单", 0, False, [])], version=0x0400)))
 
     # Long texts as xlwt writes them: one narrow, one of CJK characters.

@@ -177,6 +177,7 @@ void TstWorkbookXls::refusedFiles_data()
     QTest::newRow("looping mini stream chain") << "mini_loop.xls" << damaged;
     QTest::newRow("password") << "password.xls" << "工作簿有密码保护";
     QTest::newRow("formula text without its STRING record") << "no_string.xls" << "第 1 行第 2 列的单元格无法读取";
+    QTest::newRow("column past IV") << "wide_column.xls" << "第 1 行第 301 列的单元格无法读取";
     QTest::newRow("workbook older than Excel 5") << "biff4.xls" << "xls 文件结构无法识别，错误码 3";
 }
 
