@@ -1,4 +1,4 @@
-"""Writes the legacy xls fixtures of tst_workbook_xls into the folder given as argument.
+"""Writes the hand-made legacy xls fixtures of tst_workbook_read into the folder given as argument.
 
 Run with /usr/bin/python3. No Debian tool writes cached formula results, split shared strings,
 rich or phonetic runs, MULRK or damaged sector chains into an xls file, so the workbooks are put
@@ -319,7 +319,7 @@ def main(out):
         number(2, 6, 1), number(2, 6, 2),  # the same cell twice: the later record holds
     ]
     save("formulas.xls", compound(workbook(
-        [("图表", 2, False, []), ("隐藏", 0, True, [number(0, 0, 1)]), ("公式", 0, False, sheet)],
+        [("图表", 2, False, []), ("公式", 0, False, sheet), ("隐藏", 0, True, [number(0, 0, 1)])],
         strings, formats=formats, xfs=xfs)))
     # The same shared strings split into many short parts: every string crosses a boundary.
     save("split.xls", compound(workbook([("清单", 0, False, [cell(0x00FD, 0, i, 0, struct.pack("<I", i))
