@@ -56,8 +56,8 @@ private slots:
     void otherSpellingsOfTheSheet();
     void firstWorksheetOrder();
     void emptySheetUsedRangeIsA1();
+    void legacyXlsUsedRange_data();
     void legacyXlsUsedRange();
-    void xlsOrderAndUsedRange();
     void contentDecidesKind();
     void badFiles_data();
     void badFiles();
@@ -320,27 +320,33 @@ void TstWorkbookRead::emptySheetUsedRangeIsA1()
     QCOMPARE(book->worksheets(QStringLiteral("空白")).cell_text(1, 1), QStringLiteral("None"));
 }
 
-void TstWorkbookRead::legacyXlsUsedRange()
+void TstWorkbookRead::legacyXlsUsedRange_data()
 {
-    auto book = wb::open_workbook(fixture("legacy.xls"));
-    QCOMPARE(book->worksheet_names(), QStringList({"清单", "第二页"}));
-    const wb::UsedRange r = book->worksheets(1).used_range();
-    QCOMPARE(r.last_row(), 12);
-    QCOMPARE(r.last_column(), 7);
-    QCOMPARE(book->worksheets(2).cell_text(1, 1), QStringLiteral("second"));
-}
-
-void TstWorkbookRead::xlsOrderAndUsedRange()
-{
-    // Tab order: a chart sheet, the worksheet with the cells, a hidden worksheet. The
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("lastRow");
+    QTest::addColumn<int>("lastColumn");
+    QTest::addColumn<QString>("secondA1");
+    QTest::newRow("xlwt") << "legacy.xls" << QStringList({"清单", "第二页"}) << 12 << 7 << "second";
+    // A chart sheet first, then the worksheet with the cells, then a hidden worksheet. The
     // dimension record claims A1 alone; the cells reach column J and the styled blank in row 10.
     // The chart embedded in the sheet holds a cell at AY51 that is none of the sheet's.
-    auto book = wb::open_workbook(fixture("formulas.xls"));
-    QCOMPARE(book->worksheet_names(), QStringList({"公式", "隐藏"}));
+    QTest::newRow("record by record") << "formulas.xls" << QStringList({"公式", "隐藏"}) << 10 << 10 << "1.0";
+}
+
+void TstWorkbookRead::legacyXlsUsedRange()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, names);
+    QFETCH(int, lastRow);
+    QFETCH(int, lastColumn);
+    QFETCH(QString, secondA1);
+    auto book = wb::open_workbook(fixture(file));
+    QCOMPARE(book->worksheet_names(), names);
     const wb::UsedRange r = book->worksheets(1).used_range();
-    QCOMPARE(r.last_row(), 10);
-    QCOMPARE(r.last_column(), 10);
-    QCOMPARE(book->worksheets(2).cell_text(1, 1), QStringLiteral("1.0"));
+    QCOMPARE(r.last_row(), lastRow);
+    QCOMPARE(r.last_column(), lastColumn);
+    QCOMPARE(book->worksheets(2).cell_text(1, 1), secondA1);
 }
 
 void TstWorkbookRead::contentDecidesKind()
