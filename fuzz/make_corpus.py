@@ -42,9 +42,24 @@ for name in sorted(os.listdir(books)):
             for kind in kinds:
                 code = kind if run.returncode == 0 else kind | 1
                 put('xlsdump', '%s-%d' % (name, kind), bytes([code]) + run.stdout[:1 << 20])
+# The xls reader itself: every xls of the workbook tests and the hand-made xls fixtures (formula
+# results of each kind with STRING records, shared strings over CONTINUE records, rich and phonetic
+# runs, MULRK, both date systems, dates by format, shared formulas, Excel 95 texts, the mini stream,
+# looping and short sector chains).
+xls_books = folder('xls-workbooks')
+subprocess.run(['/usr/bin/python3', os.path.join(here, '..', 'tests', 'workbook', 'make_xls_fixtures.py'), xls_books],
+               check=True, stdout=subprocess.DEVNULL)
+for where in (books, xls_books):
+    for name in sorted(os.listdir(where)):
+        with open(os.path.join(where, name), 'rb') as f:
+            data = f.read()
+        if len(data) <= 1 << 20 and data[:4] == b'\xd0\xcf\x11\xe0':
+            put('xlsbiff', name, data)
 put('xlsdump', 'names', b'\x02tolvex-xls 1\nw 6\nSheet1\ne\n')
 put('xlsdump', 'cells', b'\x00tolvex-xls 1\nr 2 2\nn 1 1 3.5\ns 1 2 3\nabc\nd 2 1 19\n2021-03-04 05:06:07\ne\n')
 put('xlsdump', 'failed', b'\x01tolvex-xls 1\nx 6 3 -4\n')
+put('xlsdump', 'bool-error', b'\x00tolvex-xls 1\nr 1 3\nb 1 1 1\nb 1 2 0\nf 1 3 7\n#DIV/0!\ne\n')
+put('xlsdump', 'damaged', b'\x01tolvex-xls 1\nx 7\n')
 
 # Settings values: width strings of each table, rates, codes.
 for i, text in enumerate(['250-150-180-90-70-90-70-90-90-90-70-70', '120-70-120-80-70-200-160-110-100-110',

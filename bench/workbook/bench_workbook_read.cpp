@@ -1,6 +1,8 @@
 // Reading a 100,000-row x 8-column xlsx: our reader (open, first worksheet, used range, the cell
 // text of every cell) against openpyxl's read-only iteration of the same file, in the same run.
 // Target: at least 10 times faster than openpyxl.
+// Then a figure of its own: the same reading of a 65,000-row x 8-column legacy xls written by
+// xlwt (near the most rows the format holds), through the xls reading program.
 
 #include "platform/workbook/newworkbook.h"
 #include "platform/workbook/workbook.h"
@@ -17,6 +19,7 @@ namespace {
 
 constexpr int kRows = 100000;
 constexpr int kCols = 8;
+constexpr int kXlsRows = 65000;
 
 void make_workbook(const QString &path)
 {
@@ -40,7 +43,8 @@ void make_workbook(const QString &path)
     book.save_as(path);
 }
 
-// Reads every cell the way the sales-list readers do; returns the cells seen.
+// Reads every cell the way the sales-list readers do; returns the cells seen, or -1 when no text
+// came back.
 qint64 read_all(const QString &path)
 {
     wb::Application app;
@@ -58,6 +62,40 @@ qint64 read_all(const QString &path)
     return chars > 0 ? cells : -1;
 }
 
+// The seconds of the fastest of three reads of path; cells gets what read_all gives.
+double best_of_three(const QString &path, qint64 &cells)
+{
+    QElapsedTimer timer;
+    double best = 1e9;
+    for (int run = 0; run < 3; ++run) {
+        timer.start();
+        cells = read_all(path);
+        best = std::min(best, timer.nsecsElapsed() / 1e9);
+    }
+    return best;
+}
+
+// The xls figure. Returns the exit code.
+int bench_xls(const QTemporaryDir &dir)
+{
+    const QString path = dir.filePath(QStringLiteral("bench_65000x8.xls"));
+    QElapsedTimer timer;
+    timer.start();
+    QProcess py;
+    py.start(QStringLiteral("/usr/bin/python3"),
+             {QStringLiteral(PROJECT_SOURCE_DIR "/bench/workbook/xlwt_write.py"), path, QString::number(kXlsRows)});
+    if (!py.waitForFinished(600000) || py.exitCode() != 0) {
+        std::printf("xls read: writing the workbook with xlwt failed: %s\n", py.readAllStandardError().constData());
+        return 1;
+    }
+    std::printf("xls read: generated %d x %d xls with xlwt in %.3f s\n", kXlsRows, kCols, timer.nsecsElapsed() / 1e9);
+    qint64 cells = 0;
+    const double best = best_of_three(path, cells);
+    std::printf("xls read: %.3f s (best of 3, %lld cells, %.1f million cells/s)\n", best,
+                static_cast<long long>(cells), cells / best / 1e6);
+    return cells > 0 ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -70,13 +108,8 @@ int main(int argc, char **argv)
     make_workbook(path);
     std::printf("workbook read: generated %d x %d xlsx in %.3f s\n", kRows, kCols, timer.nsecsElapsed() / 1e9);
 
-    double ours = 1e9;
     qint64 cells = 0;
-    for (int run = 0; run < 3; ++run) {
-        timer.restart();
-        cells = read_all(path);
-        ours = std::min(ours, timer.nsecsElapsed() / 1e9);
-    }
+    const double ours = best_of_three(path, cells);
 
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PROJECT_SOURCE_DIR "/bench/workbook/openpyxl_read.py"), path});
@@ -86,11 +119,12 @@ int main(int argc, char **argv)
         return 1;
     }
     const QList<QByteArray> ref = py.readAllStandardOutput().trimmed().split(' ');
+    const int xlsFailed = bench_xls(dir);
     const double theirs = ref.value(0).toDouble();
     const double ratio = theirs / ours;
     std::printf("workbook read: ours %.3f s (best of 3, %lld cells); openpyxl read-only %.3f s (%s cells); "
                 "ratio %.1fx (target >= 10x: %s)\n",
                 ours, static_cast<long long>(cells), theirs, ref.value(1).constData(), ratio,
                 ratio >= 10 ? "met" : "NOT met");
-    return 0;
+    return xlsFailed;
 }

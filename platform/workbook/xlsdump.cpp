@@ -1,27 +1,30 @@
-// Tolvex-xls: reads one legacy xls workbook with libfreexl and writes its worksheet names or the
+// Tolvex-xls: reads one legacy xls workbook (xlsbiff.h) and writes its worksheet names or the
 // cells of one worksheet to standard output (format in xlsdump.h). It runs as a process of its
-// own so that a damaged file that crashes libfreexl takes only this process down.
-//
-// Whole numbers come back as doubles, the way Excel gives every number. libfreexl gives a
-// boolean as the number 1 or 0 and has no cached formula results or error values; such cells
-// read as it gives them.
+// own so that a file that makes the reading fail in any way takes only this process down.
 
+#include "platform/workbook/dates.h"
+#include "platform/workbook/xlsbiff.h"
 #include "platform/workbook/xlsdump.h"
+
+#include <QByteArray>
+#include <QString>
 
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+#include <fcntl.h>
 #include <string>
 #include <string_view>
+#include <sys/mman.h>
 #include <sys/resource.h>
-
-#include <freexl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 using namespace wb::xlsdump;
+using wb::xlsbiff::Cell;
 
 class Output
 {
@@ -34,33 +37,29 @@ public:
         if (m_buf.size() >= kChunk)
             flush();
     }
-    template <typename Integer>
-    void number(Integer v)
-    {
-        char tmp[24];
-        const auto res = std::to_chars(tmp, tmp + sizeof tmp, v);
-        m_buf.append(tmp, res.ptr);
-    }
-    void real(double v)
+    template <typename Number>
+    void number(Number v)
     {
         char tmp[64];
         const auto res = std::to_chars(tmp, tmp + sizeof tmp, v);
         m_buf.append(tmp, res.ptr);
     }
-    // "<kind> <row> <col> <len>\n<prefix><value><suffix>\n"
-    void cell_text(char kind, unsigned row, unsigned col, std::string_view prefix, const char *value,
-                   std::string_view suffix)
+    // "<kind> <row> <col> " without the value
+    void cell(char kind, uint32_t row, uint32_t col)
     {
-        const std::string_view v = value ? std::string_view(value) : std::string_view();
         m_buf.push_back(kind);
         m_buf.push_back(' ');
         number(row);
         m_buf.push_back(' ');
         number(col);
         m_buf.push_back(' ');
-        number(prefix.size() + v.size() + suffix.size());
+    }
+    // "<len>\n<value>\n"
+    void counted(std::string_view v)
+    {
+        number(v.size());
         m_buf.push_back('\n');
-        m_buf.append(prefix).append(v).append(suffix);
+        m_buf.append(v);
         text("\n");
     }
     // Returns false when the output could not be written.
@@ -82,7 +81,7 @@ private:
 
 Output out;
 
-[[noreturn]] void fail(Failure why, std::initializer_list<long long> details = {})
+[[noreturn]] void fail(Failure why, const std::vector<long long> &details = {})
 {
     out.text("x ");
     out.number(static_cast<unsigned>(why));
@@ -105,69 +104,71 @@ bool parse_index(const char *arg, unsigned &index)
     return res.ec == std::errc() && res.ptr == end;
 }
 
-void write_names(const void *handle, unsigned count)
+// The whole file, mapped read-only; it stays mapped until the process ends.
+std::string_view map_file(const char *path)
 {
-    for (unsigned i = 0; i < count; ++i) {
-        const char *name = nullptr;
-        if (freexl_get_worksheet_name(handle, static_cast<unsigned short>(i), &name) != FREEXL_OK)
-            fail(FailDirectory);
-        const std::string_view v = name ? std::string_view(name) : std::string_view();
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    struct stat st{};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        fail(FailOpen, {wb::xlsbiff::OpenUnreadable});
+    if (st.st_size == 0)
+        fail(FailOpen, {wb::xlsbiff::OpenNotCompound});
+    void *p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    ::close(fd);
+    if (p == MAP_FAILED)
+        fail(FailOpen, {wb::xlsbiff::OpenUnreadable});
+    return {static_cast<const char *>(p), size_t(st.st_size)};
+}
+
+void write_names(const wb::xlsbiff::Book &book)
+{
+    for (const std::string &name : book.worksheet_names()) {
         out.text("w ");
-        out.number(v.size());
-        out.text("\n");
-        out.text(v);
-        out.text("\n");
+        out.counted(name);
     }
 }
 
-void write_sheet(const void *handle, unsigned index)
+void write_sheet(const wb::xlsbiff::Book &book, unsigned index)
 {
-    if (freexl_select_active_worksheet(handle, static_cast<unsigned short>(index)) != FREEXL_OK)
-        fail(FailSheet);
-    unsigned int rows = 0;
-    unsigned short cols = 0;
-    if (freexl_worksheet_dimensions(handle, &rows, &cols) != FREEXL_OK)
-        fail(FailSheet);
-    if (static_cast<unsigned long long>(rows) * cols > kMaxCells)
-        fail(FailTooLarge);
+    const wb::xlsbiff::Sheet sheet = book.read_sheet(index);
+    if (static_cast<unsigned long long>(sheet.rows) * sheet.cols > kMaxCells)
+        throw wb::xlsbiff::Refusal{FailTooLarge, {}};
     out.text("r ");
-    out.number(rows);
+    out.number(sheet.rows);
     out.text(" ");
-    out.number(cols);
+    out.number(sheet.cols);
     out.text("\n");
-    for (unsigned r = 0; r < rows; ++r) {
-        for (unsigned c = 0; c < cols; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(handle, r, static_cast<unsigned short>(c), &v) != FREEXL_OK)
-                fail(FailCell, {r + 1, c + 1});
-            const unsigned row = r + 1, col = c + 1;
-            switch (v.type) {
-            case FREEXL_CELL_INT:
-            case FREEXL_CELL_DOUBLE:
-                out.text("n ");
-                out.number(row);
-                out.text(" ");
-                out.number(col);
-                out.text(" ");
-                out.real(v.type == FREEXL_CELL_INT ? double(v.value.int_value) : v.value.double_value);
-                out.text("\n");
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                out.cell_text('s', row, col, {}, v.value.text_value, {});
-                break;
-            case FREEXL_CELL_DATE:
-                out.cell_text('d', row, col, {}, v.value.text_value, " 00:00:00");
-                break;
-            case FREEXL_CELL_DATETIME:
-                out.cell_text('d', row, col, {}, v.value.text_value, {});
-                break;
-            case FREEXL_CELL_TIME:
-                out.cell_text('d', row, col, "1899-12-30 ", v.value.text_value, {});
-                break;
-            default:
-                break;
-            }
+    const std::vector<std::string> &shared = book.shared_strings();
+    for (const Cell &c : sheet.cells) {
+        switch (c.kind) {
+        case Cell::Number:
+            out.cell('n', c.row, c.col);
+            out.number(c.number);
+            out.text("\n");
+            break;
+        case Cell::Date: {
+            const QByteArray text = wb::detail::serial_to_text(c.number, book.date1904()).toLatin1();
+            out.cell('d', c.row, c.col);
+            out.counted(std::string_view(text.constData(), size_t(text.size())));
+            break;
+        }
+        case Cell::Boolean:
+            out.cell('b', c.row, c.col);
+            out.number(unsigned(c.code));
+            out.text("\n");
+            break;
+        case Cell::Error:
+            out.cell('f', c.row, c.col);
+            out.counted(wb::xlsbiff::Book::error_text(c.code));
+            break;
+        case Cell::SharedText:
+            out.cell('s', c.row, c.col);
+            out.counted(shared[c.index]);
+            break;
+        case Cell::OwnText:
+            out.cell('s', c.row, c.col);
+            out.counted(sheet.texts[c.index]);
+            break;
         }
     }
 }
@@ -176,7 +177,7 @@ void write_sheet(const void *handle, unsigned index)
 
 int main(int argc, char **argv)
 {
-    // A damaged file may crash libfreexl; leave no core file behind when it does.
+    // Leave no core file behind should the reading ever fault.
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
 
@@ -187,25 +188,18 @@ int main(int argc, char **argv)
     }
     out.text(kHeader);
     out.text("\n");
-
-    const void *handle = nullptr;
-    const int rc = freexl_open(argv[1], &handle);
-    if (rc != FREEXL_OK)
-        fail(FailOpen, {rc});
-    unsigned int info = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK && info == FREEXL_BIFF_OBFUSCATED)
-        fail(FailPassword);
-    unsigned int count = 0;
-    if (freexl_get_info(handle, FREEXL_BIFF_SHEET_COUNT, &count) != FREEXL_OK)
-        fail(FailDirectory);
-    if (argc == 2)
-        write_names(handle, count);
-    else if (sheet >= count)
-        fail(FailSheet);
-    else
-        write_sheet(handle, sheet);
-    // The handle is left open: the process ends here and a damaged file must not get a second
-    // chance to crash libfreexl after everything was read.
+    try {
+        const std::string_view file = map_file(argv[1]);
+        const wb::xlsbiff::Book book(reinterpret_cast<const uint8_t *>(file.data()), file.size());
+        if (argc == 2)
+            write_names(book);
+        else
+            write_sheet(book, sheet);
+    } catch (const wb::xlsbiff::Refusal &r) {
+        fail(r.why, r.details);
+    } catch (const std::bad_alloc &) {
+        fail(FailTooLarge);
+    }
     out.text("e\n");
     return out.flush() ? ExitDone : EXIT_FAILURE;
 }

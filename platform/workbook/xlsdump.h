@@ -1,7 +1,8 @@
 #pragma once
-// What the xls reading program Tolvex-xls writes to its standard output. libfreexl is not safe
-// with a damaged file (it can crash inside freexl_open), so it runs in a process of its own and
-// the workbook layer reads this serialization (xlssource.cpp), trusting none of it.
+// What the xls reading program Tolvex-xls writes to its standard output. Reading a file that may
+// be damaged or hostile is done in a process of its own (xlsbiff.h), so that a fault there cannot
+// take the program down; the workbook layer reads this serialization (xlssource.cpp), trusting
+// none of it.
 //
 //     Tolvex-xls <file>            the worksheet names in tab order
 //     Tolvex-xls <file> <index>    the cells of worksheet <index> (0-based)
@@ -13,10 +14,13 @@
 //
 //     tolvex-xls 1                       always first: the format and its version
 //     w <len>\n<name>\n                  a worksheet name (names run)
-//     r <rows> <cols>                    the sheet's dimension, once, before its cells (sheet run)
+//     r <rows> <cols>                    the last row and column holding a cell record (blank ones
+//                                        too), once, before the cells (sheet run)
 //     n <row> <col> <number>             a number, shortest text that reads back as the same double
 //     s <row> <col> <len>\n<text>\n      a text
 //     d <row> <col> <len>\n<text>\n      a date as "YYYY-MM-DD HH:MM:SS"
+//     b <row> <col> <0|1>                a boolean
+//     f <row> <col> <len>\n<text>\n      an error value as its code text ("#DIV/0!")
 //     e                                  the end: all was written (exit code 0)
 //     x <code> [<a> [<b>]]               instead of the end: why the file cannot be read (exit code 3);
 //                                        a and b may carry a '-'
@@ -33,12 +37,13 @@ enum ExitCode : int { ExitDone = 0, ExitUsage = 2, ExitFailed = 3 };
 
 // The reason after "x".
 enum Failure : int {
-    FailOpen = 1,       // freexl_open failed; a = its error code
+    FailOpen = 1,       // the file is no xls workbook that can be read; a = why (OpenCode, xlsbiff.h)
     FailPassword = 2,   // the workbook is password protected
     FailDirectory = 3,  // the worksheet directory cannot be read
     FailSheet = 4,      // the worksheet cannot be selected or measured
     FailTooLarge = 5,   // the worksheet holds more than kMaxCells cells
     FailCell = 6,       // a cell cannot be read; a = row, b = column (1-based)
+    FailDamaged = 7,    // the file's structure is damaged (a sector chain loops or is cut short, ...)
 };
 
 inline constexpr unsigned long long kMaxCells = 20'000'000;

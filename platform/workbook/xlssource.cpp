@@ -1,4 +1,4 @@
-// Reading legacy xls workbooks: libfreexl runs in the program Tolvex-xls, once for the worksheet
+// Reading legacy xls workbooks: the program Tolvex-xls reads the file, once for the worksheet
 // names and once for each worksheet on first use; this side reads what it writes (xlsdump.h).
 
 #include "platform/workbook/xlssource.h"
@@ -131,6 +131,8 @@ QString utf8(std::string_view s)
     const long long why = whole_signed(f[1]);
     if (why == FailOpen && n == 3)
         throw error_corrupt(path, QStringLiteral("xls 文件结构无法识别，错误码 %1").arg(whole_signed(f[2])));
+    if (why == FailDamaged && n == 2)
+        throw error_corrupt(path, broken());
     if (why == FailPassword && n == 2)
         throw error_corrupt(path, QStringLiteral("工作簿有密码保护"));
     if (why == FailDirectory && n == 2)
@@ -201,12 +203,18 @@ void read_run(const QString &path, const QString &sheetName, const XlsRun &run, 
             else if (kind == "d")
                 sheet->add_text(uint32_t(row), uint32_t(col), utf8(in.bytes(whole(f[3], uint64_t(kMaxOutput)))),
                                 CellRecord::DateText);
+            else if (kind == "b")
+                sheet->add_number(uint32_t(row), uint32_t(col), double(whole(f[3], 1)), CellRecord::Boolean);
+            else if (kind == "f")
+                sheet->add_text(uint32_t(row), uint32_t(col), utf8(in.bytes(whole(f[3], uint64_t(kMaxOutput)))),
+                                CellRecord::Error);
             else
                 throw Malformed{};
             any = true;
         }
         if (sheet) {
-            // The sheet's dimension record bounds the used range; blank cells with a style count.
+            // The last row and column of any cell record bound the used range; blank cells with a
+            // style count.
             if (rows > 0 && cols > 0) {
                 if (!any)
                     sheet->touch(1, 1);

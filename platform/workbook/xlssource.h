@@ -1,6 +1,6 @@
 #pragma once
 // Legacy xls workbooks are read by the program Tolvex-xls (xlsdump.h), which sits beside the
-// worker library; a damaged file can crash libfreexl, and then only that process ends. What it
+// worker library; whatever a damaged file does to the reading, only that process ends. What it
 // writes is read as untrusted input: anything malformed, a crash, a kill or a timeout is a
 // corrupt workbook (AppError), never a fault of the caller.
 

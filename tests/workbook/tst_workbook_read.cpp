@@ -1,5 +1,7 @@
 // Reading workbooks made by independent programs (openpyxl, xlwt, and openpyxl files with
-// parts rewritten by hand), and the errors for files that are no readable workbook.
+// parts rewritten by hand; xls files put together record by record where no program writes what
+// is read: cached formula results, split texts, damaged sector chains), and the errors for files
+// that are no readable workbook.
 
 #include "core/errors.h"
 #include "fixtures.h"
@@ -29,6 +31,15 @@ QPair<int, int> ref(const QString &a1)
     return {a1.mid(i).toInt(), col};
 }
 
+// The 20,000 CJK characters of the long-text xls fixtures.
+QString long_text()
+{
+    QString s;
+    for (int i = 0; i < 20000; ++i)
+        s += QChar(0x4E00 + (i * 7) % 20000);
+    return s;
+}
+
 } // namespace
 
 class TstWorkbookRead : public QObject
@@ -45,6 +56,7 @@ private slots:
     void otherSpellingsOfTheSheet();
     void firstWorksheetOrder();
     void emptySheetUsedRangeIsA1();
+    void legacyXlsUsedRange_data();
     void legacyXlsUsedRange();
     void contentDecidesKind();
     void badFiles_data();
@@ -70,8 +82,10 @@ void TstWorkbookRead::initTestCase()
     QVERIFY(m_dir.isValid());
     const PyResult r = run_python(QStringLiteral(TEST_SOURCE_DIR "/make_fixtures.py"), {m_dir.path()});
     QVERIFY2(r.ok, qPrintable(r.err));
-    // An xlwt workbook with 6 bytes changed; libfreexl crashes on it inside freexl_open.
+    // An xlwt workbook with 6 bytes changed in its compound file header.
     QVERIFY(QFile::copy(QStringLiteral(TEST_SOURCE_DIR "/damaged.xls"), fixture("damaged.xls")));
+    const PyResult x = run_python(QStringLiteral(TEST_SOURCE_DIR "/make_xls_fixtures.py"), {m_dir.path()});
+    QVERIFY2(x.ok, qPrintable(x.err));
 }
 
 void TstWorkbookRead::cellText_data()
@@ -171,6 +185,66 @@ void TstWorkbookRead::cellValues_data()
     QTest::addRow("%s: %s", qPrintable(file), "18 digits") << file << "C3" << N << "1.2345678901234568e+17";
     QTest::addRow("%s: %s", qPrintable(file), "style only") << file << "G12" << X << "None";
     QTest::addRow("%s: %s", qPrintable(file), "empty inside") << file << "F5" << X << "None";
+
+    // Put together record by record: every cell record kind and formula result kind.
+    file = "formulas.xls";
+    const QString split = "钢管" + QString(300, 'M'), cjk = long_text();
+    QTest::addRow("%s: %s", qPrintable(file), "formula number") << file << "A1" << N << "3.5";
+    QTest::addRow("%s: %s", qPrintable(file), "formula text (STRING record)") << file << "B1" << T << "钢管";
+    QTest::addRow("%s: %s", qPrintable(file), "formula true") << file << "C1" << B << "True";
+    QTest::addRow("%s: %s", qPrintable(file), "formula error") << file << "D1" << E << "#DIV/0!";
+    QTest::addRow("%s: %s", qPrintable(file), "formula empty text") << file << "E1" << T << "";
+    QTest::addRow("%s: %s", qPrintable(file), "formula in a date format") << file << "F1" << D << "2024-03-05 12:00:00";
+    QTest::addRow("%s: %s", qPrintable(file), "shared formula, text after SHRFMLA") << file << "G1" << T << "共享";
+    QTest::addRow("%s: %s", qPrintable(file), "formula false") << file << "H1" << B << "False";
+    QTest::addRow("%s: %s", qPrintable(file), "formula #N/A") << file << "I1" << E << "#N/A";
+    QTest::addRow("%s: %s", qPrintable(file), "formula in a number format") << file << "J1" << N << "12.5";
+    QTest::addRow("%s: %s", qPrintable(file), "RK integer") << file << "A2" << N << "3.0";
+    QTest::addRow("%s: %s", qPrintable(file), "RK integer / 100") << file << "B2" << N << "1.25";
+    QTest::addRow("%s: %s", qPrintable(file), "RK double") << file << "C2" << N << "2.5";
+    QTest::addRow("%s: %s", qPrintable(file), "MULRK negative") << file << "D2" << N << "-7.0";
+    QTest::addRow("%s: %s", qPrintable(file), "MULRK date") << file << "E2" << D << "2024-03-05 00:00:00";
+    QTest::addRow("%s: %s", qPrintable(file), "MULRK / 100") << file << "F2" << N << "19.99";
+    QTest::addRow("%s: %s", qPrintable(file), "NUMBER") << file << "G2" << N << "0.1";
+    QTest::addRow("%s: %s", qPrintable(file), "date format of its own") << file << "H2" << D << "2024-03-05 06:00:00";
+    QTest::addRow("%s: %s", qPrintable(file), "1e16") << file << "I2" << N << "1e+16";
+    QTest::addRow("%s: %s", qPrintable(file), "cell out of row order") << file << "J2" << N << "99.0";
+    QTest::addRow("%s: %s", qPrintable(file), "text over CONTINUE, width changes") << file << "A3" << T << split;
+    QTest::addRow("%s: %s", qPrintable(file), "rich text runs") << file << "B3" << T << "红色粗体";
+    QTest::addRow("%s: %s", qPrintable(file), "phonetic runs") << file << "C3" << T << "東京";
+    QTest::addRow("%s: %s", qPrintable(file), "LABEL untrimmed") << file << "D3" << T << "直接文本 ";
+    QTest::addRow("%s: %s", qPrintable(file), "BOOLERR true") << file << "E3" << B << "True";
+    QTest::addRow("%s: %s", qPrintable(file), "BOOLERR error") << file << "F3" << E << "#REF!";
+    QTest::addRow("%s: %s", qPrintable(file), "a cell twice: the later record") << file << "G3" << N << "2.0";
+    QTest::addRow("%s: %s", qPrintable(file), "20,000 characters shared") << file << "A4" << T << cjk;
+    QTest::addRow("%s: %s", qPrintable(file), "20,000 characters of a formula") << file << "B4" << T << cjk;
+    QTest::addRow("%s: %s", qPrintable(file), "blank with a style") << file << "H10" << X << "None";
+    QTest::addRow("%s: %s", qPrintable(file), "cell of an embedded chart") << file << "AY51" << X << "None";
+    file = "split.xls";  // the shared strings cut into parts of 37 bytes
+    QTest::addRow("%s: %s", qPrintable(file), "text") << file << "A1" << T << split;
+    QTest::addRow("%s: %s", qPrintable(file), "rich") << file << "B1" << T << "红色粗体";
+    QTest::addRow("%s: %s", qPrintable(file), "phonetic") << file << "C1" << T << "東京";
+    QTest::addRow("%s: %s", qPrintable(file), "after them") << file << "D1" << T << "plain";
+    QTest::addRow("%s: %s", qPrintable(file), "long") << file << "E1" << T << cjk;
+    file = "mini.xls";  // in the mini stream
+    QTest::addRow("%s: %s", qPrintable(file), "formula text") << file << "A1" << T << "迷你";
+    QTest::addRow("%s: %s", qPrintable(file), "number") << file << "B1" << N << "2.0";
+    file = "date1904.xls";
+    QTest::addRow("%s: %s", qPrintable(file), "day 0") << file << "A1" << D << "1904-01-01 00:00:00";
+    QTest::addRow("%s: %s", qPrintable(file), "day 1.5") << file << "B1" << D << "1904-01-02 12:00:00";
+    file = "excel95.xls";  // code page 936
+    QTest::addRow("%s: %s", qPrintable(file), "text") << file << "A1" << T << "钢管";
+    QTest::addRow("%s: %s", qPrintable(file), "number") << file << "B1" << N << "2.5";
+    QTest::addRow("%s: %s", qPrintable(file), "formula text") << file << "C1" << T << "公式文本";
+    QTest::addRow("%s: %s", qPrintable(file), "date format of its own") << file << "A2" << D << "2024-03-05 00:00:00";
+
+    // Long texts as xlwt writes them.
+    for (const auto &[name, text] : {std::pair<QString, QString>{"long_ascii.xls", QString("abcdefghij").repeated(2000)},
+                                     {"long_cjk.xls", cjk}}) {
+        QTest::addRow("%s: %s", qPrintable(name), "20,000 characters") << name << "A1" << T << text;
+        QTest::addRow("%s: %s", qPrintable(name), "9,000 characters") << name << "A2" << T << text.left(9000);
+        QTest::addRow("%s: %s", qPrintable(name), "after them") << name << "B1" << T << "后";
+    }
 }
 
 void TstWorkbookRead::cellValues()
@@ -246,14 +320,33 @@ void TstWorkbookRead::emptySheetUsedRangeIsA1()
     QCOMPARE(book->worksheets(QStringLiteral("空白")).cell_text(1, 1), QStringLiteral("None"));
 }
 
+void TstWorkbookRead::legacyXlsUsedRange_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<int>("lastRow");
+    QTest::addColumn<int>("lastColumn");
+    QTest::addColumn<QString>("secondA1");
+    QTest::newRow("xlwt") << "legacy.xls" << QStringList({"清单", "第二页"}) << 12 << 7 << "second";
+    // A chart sheet first, then the worksheet with the cells, then a hidden worksheet. The
+    // dimension record claims A1 alone; the cells reach column J and the styled blank in row 10.
+    // The chart embedded in the sheet holds a cell at AY51 that is none of the sheet's.
+    QTest::newRow("record by record") << "formulas.xls" << QStringList({"公式", "隐藏"}) << 10 << 10 << "1.0";
+}
+
 void TstWorkbookRead::legacyXlsUsedRange()
 {
-    auto book = wb::open_workbook(fixture("legacy.xls"));
-    QCOMPARE(book->worksheet_names(), QStringList({"清单", "第二页"}));
+    QFETCH(QString, file);
+    QFETCH(QStringList, names);
+    QFETCH(int, lastRow);
+    QFETCH(int, lastColumn);
+    QFETCH(QString, secondA1);
+    auto book = wb::open_workbook(fixture(file));
+    QCOMPARE(book->worksheet_names(), names);
     const wb::UsedRange r = book->worksheets(1).used_range();
-    QCOMPARE(r.last_row(), 12);
-    QCOMPARE(r.last_column(), 7);
-    QCOMPARE(book->worksheets(2).cell_text(1, 1), QStringLiteral("second"));
+    QCOMPARE(r.last_row(), lastRow);
+    QCOMPARE(r.last_column(), lastColumn);
+    QCOMPARE(book->worksheets(2).cell_text(1, 1), secondA1);
 }
 
 void TstWorkbookRead::contentDecidesKind()
@@ -282,6 +375,14 @@ void TstWorkbookRead::badFiles_data()
     QTest::newRow("tags closed out of order") << "mismatched.xlsx" << "不是有效的XML";
     QTest::newRow("zip bomb") << "bomb.xlsx" << "超出大小限制";
     QTest::newRow("lying zip sizes") << "lying_size.xlsx" << "已损坏";
+    const QString damaged = "%1（xls 文件结构损坏）";
+    QTest::newRow("xls: looping sector chain") << "loop.xls" << damaged.arg("loop.xls");
+    QTest::newRow("xls: sector chain shorter than its stream") << "short.xls" << damaged.arg("short.xls");
+    QTest::newRow("xls: looping mini stream chain") << "mini_loop.xls" << damaged.arg("mini_loop.xls");
+    QTest::newRow("xls: password") << "password.xls" << "工作簿有密码保护";
+    QTest::newRow("xls: formula text without its STRING record") << "no_string.xls" << "第 1 行第 2 列的单元格无法读取";
+    QTest::newRow("xls: column past IV") << "wide_column.xls" << "第 1 行第 301 列的单元格无法读取";
+    QTest::newRow("xls: older than Excel 5") << "biff4.xls" << "xls 文件结构无法识别，错误码 3";
 }
 
 void TstWorkbookRead::badFiles()
@@ -508,7 +609,10 @@ void TstWorkbookRead::xlsProgramOutput_data()
     QTest::newRow("leading zero") << true << 0 << H + "r 2 2\nn 01 1 3\ne\n" << broken;
     QTest::newRow("signed row") << true << 0 << H + "r 2 2\nn +1 1 3\ne\n" << broken;
     QTest::newRow("negative column") << true << 0 << H + "r 2 2\nn 1 -1 3\ne\n" << broken;
-    QTest::newRow("unknown kind") << true << 0 << H + "r 2 2\nb 1 1 1\ne\n" << broken;
+    QTest::newRow("unknown kind") << true << 0 << H + "r 2 2\nq 1 1 1\ne\n" << broken;
+    QTest::newRow("boolean 2") << true << 0 << H + "r 2 2\nb 1 1 2\ne\n" << broken;
+    QTest::newRow("boolean without value") << true << 0 << H + "r 2 2\nb 1 1\ne\n" << broken;
+    QTest::newRow("error text beyond the output") << true << 0 << H + "r 2 2\nf 1 1 9\n#N/A\ne\n" << broken;
     QTest::newRow("name in a sheet run") << true << 0 << H + "r 2 2\nw 1\na\ne\n" << broken;
     QTest::newRow("range in a names run") << false << 0 << H + "r 2 2\ne\n" << broken;
     QTest::newRow("cell in a names run") << false << 0 << H + "n 1 1 3\ne\n" << broken;
@@ -524,6 +628,7 @@ void TstWorkbookRead::xlsProgramOutput_data()
     QTest::newRow("reason: directory") << false << 3 << H + "x 3\n" << "无法读取工作表目录";
     QTest::newRow("reason: sheet") << true << 3 << H + "x 4\n" << "无法读取工作表“清单”";
     QTest::newRow("reason: too large") << true << 3 << H + "x 5\n" << "清单 超出大小限制";
+    QTest::newRow("reason: damaged") << false << 3 << H + "x 7\n" << broken;
     QTest::newRow("reason: cell") << true << 3 << H + "r 9 9\nn 1 1 3\nx 6 2 3\n" << "第 2 行第 3 列的单元格无法读取";
 }
 
@@ -555,7 +660,8 @@ void TstWorkbookRead::xlsProgramTexts()
 
     const QByteArray cells = "tolvex-xls 1\nr 3 4\n"
                              "s 1 1 8\n 钢管\n\ns 1 2 0\n\nn 1 4 -1e-05\n"
-                             "d 2 2 19\n2024-03-05 13:04:05\nn 2 3 123456789012345680\ne\n";
+                             "d 2 2 19\n2024-03-05 13:04:05\nn 2 3 123456789012345680\n"
+                             "b 3 1 1\nb 3 2 0\nf 3 3 7\n#DIV/0!\ne\n";
     auto sheet = wb::detail::read_xls_sheet("x.xls", "清单", {0, cells});
     wb::Worksheet sht("清单", std::move(sheet));
     QCOMPARE(sht.cell_text(1, 1), QStringLiteral(" 钢管\n"));
@@ -566,6 +672,11 @@ void TstWorkbookRead::xlsProgramTexts()
     QCOMPARE(sht.cells(2, 2).kind, CellValue::Date);
     QCOMPARE(sht.cell_text(2, 2), QStringLiteral("2024-03-05 13:04:05"));
     QCOMPARE(sht.cells(2, 3).number, 123456789012345680.0);
+    QCOMPARE(sht.cells(3, 1).kind, CellValue::Boolean);
+    QCOMPARE(sht.cell_text(3, 1), QStringLiteral("True"));
+    QCOMPARE(sht.cell_text(3, 2), QStringLiteral("False"));
+    QCOMPARE(sht.cells(3, 3).kind, CellValue::Error);
+    QCOMPARE(sht.cell_text(3, 3), QStringLiteral("#DIV/0!"));
     // The dimension record bounds the used range, also past the last value.
     QCOMPARE(sht.used_range().last_row(), 3);
     QCOMPARE(sht.used_range().last_column(), 4);
