@@ -29,11 +29,11 @@ double fitting_units(double room, double p)
     return std::round((room - std::fmod(room, p)) / p);
 }
 
-QString row_text(const TableCells &cells, int row)
+// A row as the messages name it: "第 3 行（钢笔）", or "第 3 行" when it has no item name.
+QString row_text(int row, const QString &itemName)
 {
-    const QString &name = cells.at(row)[pricing::C_MC];
-    return name.isEmpty() ? QStringLiteral("第 %1 行").arg(row + 1)
-                          : QStringLiteral("第 %1 行（%2）").arg(row + 1).arg(name);
+    return itemName.isEmpty() ? QStringLiteral("第 %1 行").arg(row + 1)
+                              : QStringLiteral("第 %1 行（%2）").arg(row + 1).arg(itemName);
 }
 
 } // namespace
@@ -66,8 +66,7 @@ QString RowRefusal::compose(Refusal kind, int rowIndex, int columnIndex, const Q
                             const QString &detail, const QString &quantity, qint64 thresholdCents,
                             const QStringList &columnTitles)
 {
-    const QString row = itemName.isEmpty() ? QStringLiteral("第 %1 行").arg(rowIndex + 1)
-                                           : QStringLiteral("第 %1 行（%2）").arg(rowIndex + 1).arg(itemName);
+    const QString row = row_text(rowIndex, itemName);
     switch (kind) {
     case Refusal::NotNumber: {
         const QString column = columnIndex >= 0 && columnIndex < columnTitles.size()
@@ -116,9 +115,9 @@ QVector<RowNumbers> read_numbers(const TableCells &cells)
 
 InvoiceRefusal::InvoiceRefusal(Kind kind, int number, const QString &rows, qint64 amountCents, qint64 thresholdCents)
     : AppError(kind == Kind::NotAbove0
-                   ? QStringLiteral("第 %1 张发票（%2）的含税金额为 %3 元，不大于 0，无法开具。")
+                   ? QStringLiteral("第 %1 张发票由%2组成，含税金额为 %3 元，不大于 0，无法开具。")
                          .arg(QString::number(number), rows, cents_text(amountCents))
-                   : QStringLiteral("第 %1 张发票（%2）的含税金额为 %3 元，超过单张发票金额 %4 元，无法开具。")
+                   : QStringLiteral("第 %1 张发票由%2组成，含税金额为 %3 元，超过单张发票金额 %4 元，无法开具。")
                          .arg(QString::number(number), rows, cents_text(amountCents), cents_text(thresholdCents)))
     , m_kind(kind)
     , m_number(number)
@@ -150,8 +149,9 @@ Plan split(const TableCells &cells, const QVector<RowNumbers> &numbers, qint64 t
         // What the row weighs when it goes whole into the open invoice: its amount with tax. A
         // whole row that opens an invoice after the first is worked out again from quantity x unit
         // price when that invoice turns out to be the last, so it weighs the larger of the two.
+        const qint64 asOpener = std::max(n.hsjeCents, to_cents(n.sl * n.hsdj));
         const bool opens = start == i && carried == 0 && !plan.isEmpty();
-        const qint64 weight = opens ? std::max(n.hsjeCents, to_cents(n.sl * n.hsdj)) : n.hsjeCents;
+        const qint64 weight = opens ? asOpener : n.hsjeCents;
         if (room_with(wholeCents + weight) >= 0) {
             wholeCents += weight;
         } else {
@@ -175,7 +175,7 @@ Plan split(const TableCells &cells, const QVector<RowNumbers> &numbers, qint64 t
                 carried = taken += fit;
                 if (fit == 0) {
                     // No unit fits: the row moves whole and opens the next invoice.
-                    wholeCents = std::max(n.hsjeCents, to_cents(n.sl * n.hsdj));
+                    wholeCents = asOpener;
                     rest = 0;
                 } else {
                     wholeCents = 0;
@@ -216,9 +216,10 @@ void plan_amounts(const TableCells &cells, const QVector<RowNumbers> &numbers, P
         e.amountCents = to_cents(invoice_rows(cells, numbers, plan, j).totalhsje);
         if (e.amountCents > 0 && e.amountCents <= thr)
             continue;
+        const QString first = row_text(e.first, cells.at(e.first)[pricing::C_MC]);
         const QString rowsText = e.first == e.last
-                                     ? row_text(cells, e.first)
-                                     : QStringLiteral("%1至%2").arg(row_text(cells, e.first), row_text(cells, e.last));
+                                     ? first
+                                     : first + QStringLiteral("至") + row_text(e.last, cells.at(e.last)[pricing::C_MC]);
         throw InvoiceRefusal(e.amountCents > 0 ? InvoiceRefusal::Kind::AboveThreshold
                                                : InvoiceRefusal::Kind::NotAbove0,
                              j + 1, rowsText, e.amountCents, thr);

@@ -233,13 +233,13 @@ void TstInvoicePlan::invoiceRefused_data()
 
     QTest::newRow("a return after an exact hit leaves the only invoice below 0")
         << fx::rows({{"1", "999", "999.00"}, {"-1", "1000", "-1000.00"}})
-        << "第 1 张发票（第 1 行（品名1）至第 2 行（品名2））的含税金额为 -1.00 元，不大于 0，无法开具。";
+        << "第 1 张发票由第 1 行（品名1）至第 2 行（品名2）组成，含税金额为 -1.00 元，不大于 0，无法开具。";
     QTest::newRow("a return at the end takes back a cut row")
         << fx::rows({{"6", "100", "600.00"}, {"6", "100", "600.00"}, {"-13", "100", "-1300.00"}})
-        << "第 1 张发票（第 1 行（品名1）至第 3 行（品名3））的含税金额为 -100.00 元，不大于 0，无法开具。";
+        << "第 1 张发票由第 1 行（品名1）至第 3 行（品名3）组成，含税金额为 -100.00 元，不大于 0，无法开具。";
     QTest::newRow("a return that brings the only invoice to exactly 0")
         << fx::rows({{"1", "999", "999.00"}, {"1", "5", "5.00"}, {"-1", "1004", "-1004.00"}})
-        << "第 1 张发票（第 1 行（品名1）至第 3 行（品名3））的含税金额为 0.00 元，不大于 0，无法开具。";
+        << "第 1 张发票由第 1 行（品名1）至第 3 行（品名3）组成，含税金额为 0.00 元，不大于 0，无法开具。";
 }
 
 void TstInvoicePlan::invoiceRefused()
@@ -269,7 +269,7 @@ void TstInvoicePlan::noInvoiceAboveTheThresholdWhateverThePlan()
         QCOMPARE(e.kind(), InvoiceRefusal::Kind::AboveThreshold);
         QCOMPARE(e.number(), 2);
         QCOMPARE(e.amountCents(), qint64(100380));
-        QCOMPARE(e.message(), QStringLiteral("第 2 张发票（第 2 行（品名2）至第 3 行（品名3））的含税金额为 1003.80 元，"
+        QCOMPARE(e.message(), QStringLiteral("第 2 张发票由第 2 行（品名2）至第 3 行（品名3）组成，含税金额为 1003.80 元，"
                                              "超过单张发票金额 999.00 元，无法开具。"));
     }
     // The amounts of a sound plan are its files' totals.
