@@ -417,6 +417,7 @@ void TstInvoiceFiles::killedRunLeavesNoInvoiceName()
     const pid_t child = ::fork();
     QVERIFY(child >= 0);
     if (child == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
         const rlimit fileSize{8192, 8192};
