@@ -215,14 +215,18 @@ QVector<InvoiceFile> prepare_files(const TableCells &cells, const QVector<RowNum
     return files;
 }
 
-QString write_new_file(const QString &folder, const QString &name, const QByteArray &bytes)
-{
-    const QDir dir(folder);
-    auto failure = [&](const QString &why) {
-        return AppError(QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(dir.filePath(name)), why));
-    };
+namespace {
 
-    // The temporary file: created new in the target folder, never an existing one.
+AppError write_failure(const QDir &dir, const QString &name, const QString &why)
+{
+    return AppError(QStringLiteral("无法写入文件 %1：%2").arg(QDir::toNativeSeparators(dir.filePath(name)), why));
+}
+
+// Writes `bytes` to a temporary file of `dir` created new, hidden and named after `name`:
+// ".<name>.<tag>.tmp", the tag being 1 to 8 lower-case hexadecimal digits. Returns its path.
+// Throws AppError when it cannot be written whole; nothing is left behind then.
+QString write_temporary(const QDir &dir, const QString &name, const QByteArray &bytes)
+{
     QFile tmp;
     for (int attempt = 0;; ++attempt) {
         const quint32 tag = QRandomGenerator::global()->generate();
@@ -230,7 +234,7 @@ QString write_new_file(const QString &folder, const QString &name, const QByteAr
         if (tmp.open(QIODevice::WriteOnly | QIODevice::NewOnly))
             break;
         if (!tmp.exists() || attempt >= 50)
-            throw failure(tmp.errorString());
+            throw write_failure(dir, name, tmp.errorString());
     }
     const bool complete = tmp.write(bytes) == bytes.size() && tmp.flush();
     // A full disk may shorten a write without an error being set.
@@ -240,46 +244,68 @@ QString write_new_file(const QString &folder, const QString &name, const QByteAr
     if (!complete || tmp.error() != QFile::NoError) {
         const QString why = complete ? tmp.errorString() : writeError;
         tmp.remove();
-        throw failure(why);
+        throw write_failure(dir, name, why);
     }
     tmp.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
                        | QFileDevice::ReadOther);
+    return tmp.fileName();
+}
 
+// Gives the temporary file `tmp` of `dir` the name `name`, or "stem(2).xml", "stem(3).xml", ...
+// when that is taken; never replaces a file. Returns the path. Throws AppError when the rename
+// fails; the temporary file stays then.
+QString give_name(const QDir &dir, const QString &tmp, const QString &name)
+{
     for (int attempt = 1; attempt <= 1000; ++attempt) {
         const QString target = dir.filePath(candidate_name(name, attempt));
-        const Renamed r = rename_no_replace(tmp.fileName(), target);
+        const Renamed r = rename_no_replace(tmp, target);
         if (r == Renamed::Done)
             return target;
-        if (r == Renamed::Failed) {
-            const QString why = QString::fromLocal8Bit(std::strerror(errno));
-            tmp.remove();
-            throw failure(why);
-        }
+        if (r == Renamed::Failed)
+            throw write_failure(dir, name, QString::fromLocal8Bit(std::strerror(errno)));
     }
-    tmp.remove();
-    throw failure(QStringLiteral("同名文件过多"));
+    throw write_failure(dir, name, QStringLiteral("同名文件过多"));
+}
+
+} // namespace
+
+QString write_new_file(const QString &folder, const QString &name, const QByteArray &bytes)
+{
+    const QDir dir(folder);
+    const QString tmp = write_temporary(dir, name, bytes);
+    try {
+        return give_name(dir, tmp, name);
+    } catch (const AppError &) {
+        QFile::remove(tmp);
+        throw;
+    }
 }
 
 WriteOutcome write_files(const QString &folder, const QVector<InvoiceFile> &files)
 {
+    const QDir dir(folder);
     WriteOutcome out;
-    for (const InvoiceFile &file : files) {
-        try {
-            out.written << write_new_file(folder, file.name, file.bytes);
-        } catch (const AppError &e) {
-            out.error = e.message();
-            break;
+    // Every file is written under its temporary name before any is named, so that a run cut
+    // short leaves hidden temporaries but never a part of the set under invoice names.
+    QStringList temporaries;
+    try {
+        for (const InvoiceFile &file : files)
+            temporaries << write_temporary(dir, file.name, file.bytes);
+        for (int k = 0; k < files.size(); ++k)
+            out.written << give_name(dir, temporaries.at(k), files.at(k).name);
+        return out;
+    } catch (const AppError &e) {
+        out.error = e.message();
+    }
+    // A failed run takes back what it named and drops the temporaries not named yet.
+    QStringList left;
+    const QStringList ours = out.written + temporaries.mid(out.written.size());
+    for (const QString &path : ours)
+        if (!QFile::remove(path)) {
+            qWarning("invoice file of a failed export not removed: %s", qPrintable(path));
+            left << path;
         }
-    }
-    if (!out.error.isEmpty()) {
-        QStringList left;
-        for (const QString &path : qAsConst(out.written))
-            if (!QFile::remove(path)) {
-                qWarning("invoice file of a failed export not removed: %s", qPrintable(path));
-                left << path;
-            }
-        out.written = left;
-    }
+    out.written = left;
     return out;
 }
 

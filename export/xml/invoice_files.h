@@ -1,7 +1,8 @@
 #pragma once
 // The invoice files of an export run: their names, the check that every text can be written,
-// the bytes of every file built in memory before anything is written, and the writing of each
-// file to a temporary name that is then renamed, never over an existing file.
+// the bytes of every file built in memory before anything is written, and the writing of the
+// whole set to temporary names that are renamed once all are written, never over an existing
+// file.
 
 #include "core/brannic_export.h"
 #include "core/errors.h"
@@ -79,8 +80,9 @@ BRANNIC_EXPORT QVector<InvoiceFile> prepare_files(const TableCells &cells, const
                                                   const Plan &plan, const InvoiceFields &fields, Layout layout,
                                                   const Clock &clock);
 
-// Writes one file into `folder` under `name` through a temporary file in that folder and a
-// rename that never replaces a file. When `name` exists already the file is named
+// Writes one file into `folder` under `name` through a temporary file in that folder (hidden,
+// ".<name>.<tag>.tmp" with a tag of 1 to 8 lower-case hexadecimal digits) and a rename that
+// never replaces a file. When `name` exists already the file is named
 // "stem(2).xml", "stem(3).xml", ... Returns the path written. Throws AppError when the folder
 // cannot be written; the temporary file is removed then and nothing else is touched.
 BRANNIC_EXPORT QString write_new_file(const QString &folder, const QString &name, const QByteArray &bytes);
@@ -91,9 +93,12 @@ struct WriteOutcome
     QString error;       // empty when every file was written
 };
 
-// Writes the files in order and stops at the first that fails. The files written before it are
-// then removed again, so that a failed run leaves no part of a list behind to be imported (and
-// imported twice once the run is repeated); a file that cannot be removed stays in `written`.
+// Writes the files as a whole set: first every file under its temporary name, in order, then,
+// once all are written, each is given its name as write_new_file does. A run killed part way
+// leaves temporaries only, apart from the short naming at the end. At the first failure of
+// either step the files already named and the temporaries are removed again, so that a failed
+// run leaves no part of a list behind to be imported (and imported twice once the run is
+// repeated); a file that cannot be removed stays in `written`.
 BRANNIC_EXPORT WriteOutcome write_files(const QString &folder, const QVector<InvoiceFile> &files);
 
 } // namespace invoice

@@ -1,10 +1,10 @@
 #include "export/xml/invoice_plan.h"
 
 #include "core/numbers.h"
+#include "export/xml/invoice_rows.h"
 
 #include <algorithm>
 #include <cmath>
-#include <optional>
 
 namespace invoice {
 
@@ -12,67 +12,6 @@ namespace {
 
 // Amounts up to this many yuan are counted in cents; anything larger is refused as no number.
 constexpr double MAX_AMOUNT = 1e13;
-
-// A decimal number as mantissa x 10^exponent, read from the text exactly.
-struct Decimal
-{
-    qint64 mantissa = 0;
-    int exponent = 0;
-};
-
-// Reads the decimal notation that num::read_number takes (blanks around, optional sign,
-// digits, point, fraction, exponent). Digits beyond the 18th significant one are dropped.
-std::optional<Decimal> parse_decimal(const QString &text)
-{
-    const QString t = text.trimmed();
-    int i = 0;
-    const int n = t.size();
-    bool negative = false;
-    if (i < n && (t.at(i) == QLatin1Char('+') || t.at(i) == QLatin1Char('-'))) {
-        negative = t.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    Decimal d;
-    int digits = 0;
-    int dropped = 0; // integer digits dropped (each raises the exponent)
-    bool seenPoint = false;
-    bool any = false;
-    for (; i < n; ++i) {
-        const QChar c = t.at(i);
-        if (c == QLatin1Char('.') && !seenPoint) {
-            seenPoint = true;
-            continue;
-        }
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        any = true;
-        const int v = c.unicode() - '0';
-        if (digits < 18) {
-            if (d.mantissa != 0 || v != 0)
-                ++digits;
-            d.mantissa = d.mantissa * 10 + v;
-            if (seenPoint)
-                --d.exponent;
-        } else if (!seenPoint) {
-            ++dropped;
-        }
-    }
-    if (!any)
-        return std::nullopt;
-    if (i < n && (t.at(i) == QLatin1Char('e') || t.at(i) == QLatin1Char('E'))) {
-        bool ok = false;
-        const int e = t.mid(i + 1).toInt(&ok);
-        if (!ok)
-            return std::nullopt;
-        d.exponent += e;
-    } else if (i != n) {
-        return std::nullopt;
-    }
-    d.exponent += dropped;
-    if (negative)
-        d.mantissa = -d.mantissa;
-    return d;
-}
 
 // Whole cents of an amount; beyond MAX_AMOUNT (only a row whose texts do not agree with each
 // other gets there) the amount is held at that bound, which no invoice can take.
@@ -82,28 +21,19 @@ qint64 to_cents(double value)
     return qint64(std::llround(num::round_to(bounded, 2) * 100.0));
 }
 
-// The whole units of price `p` that fit into `roomCents` (>= 0): floor(room / p), exact on
-// the decimal values. `p` is above 0.
-double fitting_units(qint64 roomCents, const Decimal &p, double price)
+// The whole units of price `p` that fit into `room`: room - fmod(room, p), divided by p and
+// rounded, which is the exact floor of the quotient of the two doubles (a room of 1.0 at a
+// price of 0.1 takes 9 units, as 10 x 0.1 in doubles is above 1.0). `room` >= 0, `p` > 0.
+double fitting_units(double room, double p)
 {
-    using Wide = __int128;
-    // room / p = roomCents * 10^-exponent / (100 * mantissa)
-    const int shift = -p.exponent;
-    if (shift >= 0 && shift <= 20) {
-        Wide num = roomCents;
-        for (int k = 0; k < shift; ++k)
-            num *= 10;
-        const Wide den = Wide(100) * p.mantissa;
-        return double(num / den);
-    }
-    if (shift < 0 && shift >= -18) {
-        Wide den = Wide(100) * p.mantissa;
-        for (int k = 0; k < -shift; ++k)
-            den *= 10;
-        return double(Wide(roomCents) / den);
-    }
-    // Prices beyond those scales: the quotient in long double is exact enough for them.
-    return double(std::floor((long double)roomCents / 100.0L / (long double)price));
+    return std::round((room - std::fmod(room, p)) / p);
+}
+
+// A row as the messages name it: "第 3 行（钢笔）", or "第 3 行" when it has no item name.
+QString row_text(int row, const QString &itemName)
+{
+    return itemName.isEmpty() ? QStringLiteral("第 %1 行").arg(row + 1)
+                              : QStringLiteral("第 %1 行（%2）").arg(row + 1).arg(itemName);
 }
 
 } // namespace
@@ -136,8 +66,7 @@ QString RowRefusal::compose(Refusal kind, int rowIndex, int columnIndex, const Q
                             const QString &detail, const QString &quantity, qint64 thresholdCents,
                             const QStringList &columnTitles)
 {
-    const QString row = itemName.isEmpty() ? QStringLiteral("第 %1 行").arg(rowIndex + 1)
-                                           : QStringLiteral("第 %1 行（%2）").arg(rowIndex + 1).arg(itemName);
+    const QString row = row_text(rowIndex, itemName);
     switch (kind) {
     case Refusal::NotNumber: {
         const QString column = columnIndex >= 0 && columnIndex < columnTitles.size()
@@ -184,13 +113,31 @@ QVector<RowNumbers> read_numbers(const TableCells &cells)
     return out;
 }
 
+InvoiceRefusal::InvoiceRefusal(Kind kind, int number, const QString &rows, qint64 amountCents, qint64 thresholdCents)
+    : AppError(kind == Kind::NotAbove0
+                   ? QStringLiteral("第 %1 张发票由%2组成，含税金额为 %3 元，不大于 0，无法开具。")
+                         .arg(QString::number(number), rows, cents_text(amountCents))
+                   : QStringLiteral("第 %1 张发票由%2组成，含税金额为 %3 元，超过单张发票金额 %4 元，无法开具。")
+                         .arg(QString::number(number), rows, cents_text(amountCents), cents_text(thresholdCents)))
+    , m_kind(kind)
+    , m_number(number)
+    , m_amount(amountCents)
+{
+}
+
 Plan split(const TableCells &cells, const QVector<RowNumbers> &numbers, qint64 thr)
 {
     Plan plan;
     const int rows = numbers.size();
-    qint64 running = 0;  // amount of the open invoice, in cents
-    int start = 0;       // first row of the open invoice
-    double carried = 0;  // units of the start row that closed invoices hold
+    // The amount of the open invoice is wholeCents / 100 + rest: the rows it holds whole, summed
+    // in cents so that amounts which add up to the threshold exactly close the invoice, and the
+    // rest of a cut row that opened it, (quantity - units placed) x unit price, not rounded.
+    qint64 wholeCents = 0;
+    double rest = 0;
+    // Threshold less the open invoice's amount with `cents` in place of wholeCents.
+    auto room_with = [&](qint64 cents) { return double(thr - cents) / 100.0 - rest; };
+    int start = 0;      // first row of the open invoice
+    double carried = 0; // units of the start row that closed invoices hold
     auto append = [&](const PlanEntry &e, int row) {
         if (plan.size() >= MAX_INVOICES)
             throw RowRefusal(Refusal::TooManyInvoices, row, -1, cells.at(row)[pricing::C_MC], QString());
@@ -199,60 +146,84 @@ Plan split(const TableCells &cells, const QVector<RowNumbers> &numbers, qint64 t
 
     for (int i = 0; i < rows; ++i) {
         const RowNumbers &n = numbers.at(i);
-        const QString &name = cells.at(i)[pricing::C_MC];
-        if (running + n.hsjeCents <= thr) {
-            running += n.hsjeCents;
+        // What the row weighs when it goes whole into the open invoice: its amount with tax. A
+        // whole row that opens an invoice after the first is worked out again from quantity x unit
+        // price when that invoice turns out to be the last, so it weighs the larger of the two.
+        const qint64 asOpener = std::max(n.hsjeCents, to_cents(n.sl * n.hsdj));
+        const bool opens = start == i && carried == 0 && !plan.isEmpty();
+        const qint64 weight = opens ? asOpener : n.hsjeCents;
+        if (room_with(wholeCents + weight) >= 0) {
+            wholeCents += weight;
         } else {
             // The row takes the invoice above the threshold: cut it by whole units.
-            const QString &priceText = cells.at(i)[pricing::C_HSDJ];
-            const std::optional<Decimal> price = parse_decimal(priceText);
-            if (n.hsdj <= 0 || !price || price->mantissa <= 0)
-                throw RowRefusal(Refusal::PriceNotAbove0, i, pricing::C_HSDJ, name, priceText);
-            double taken = 0;          // units of row i placed in closed invoices
-            qint64 part = n.hsjeCents; // amount of the part of row i not placed yet
-            while (running + part > thr) {
-                const qint64 room = thr - running;
+            const QString &name = cells.at(i)[pricing::C_MC];
+            if (!(n.hsdj > 0))
+                throw RowRefusal(Refusal::PriceNotAbove0, i, pricing::C_HSDJ, name, cells.at(i)[pricing::C_HSDJ]);
+            double taken = 0; // units of row i placed in closed invoices
+            double room = room_with(wholeCents); // the room before row i
+            for (;;) {
                 const double remaining = n.sl - taken;
                 // The closing invoice keeps part of the row only: never all the units left.
-                double fit = std::min(fitting_units(room, *price, n.hsdj), std::ceil(remaining) - 1);
-                fit = std::max(fit, 0.0);
-                auto cut_amount = [&](double units) { return units > 0 ? to_cents(units * n.hsdj) : 0; };
-                qint64 cut = cut_amount(fit);
-                while (fit > 0 && cut > room)
-                    cut = cut_amount(--fit);
+                const double fit = std::max(0.0, std::min(fitting_units(room, n.hsdj), std::ceil(remaining) - 1));
                 if (fit == 0 && start == i)
-                    throw RowRefusal(Refusal::UnitAboveLimit, i, -1, name, priceText,
+                    throw RowRefusal(Refusal::UnitAboveLimit, i, -1, name, cells.at(i)[pricing::C_HSDJ],
                                      taken == 0 ? cells.at(i)[pricing::C_SL].trimmed()
                                                 : QString::number(remaining, 'g', 15),
                                      thr);
-                append({start, fit == 0 ? i - 1 : i, fit, running + cut, carried}, i);
-                taken += fit;
+                append({start, fit == 0 ? i - 1 : i, fit, 0, carried}, i);
                 start = i;
-                carried = taken;
-                running = 0;
-                part = to_cents((n.sl - taken) * n.hsdj);
+                carried = taken += fit;
+                if (fit == 0) {
+                    // No unit fits: the row moves whole and opens the next invoice.
+                    wholeCents = asOpener;
+                    rest = 0;
+                } else {
+                    wholeCents = 0;
+                    rest = (n.sl - taken) * n.hsdj;
+                }
+                if (room_with(wholeCents) >= 0)
+                    break;
+                // What is left of the row is alone above the threshold: cut it again.
+                room = double(thr) / 100.0;
             }
-            running = part;
         }
-        if (running == thr) {
-            append({start, i, i == rows - 1 ? -1.0 : 0.0, running, carried}, i);
+        if (room_with(wholeCents) == 0) {
+            append({start, i, i == rows - 1 ? -1.0 : 0.0, 0, carried}, i);
             start = i + 1;
             carried = 0;
-            running = 0;
+            wholeCents = 0;
+            rest = 0;
         }
-        if (i == rows - 1 && running > 0)
-            append({start, i, -1, running, carried}, i);
+        if (i == rows - 1 && rest > -double(wholeCents) / 100.0)
+            append({start, i, -1, 0, carried}, i);
     }
 
     // Rows at the end whose sum stays at or below 0 belong to the last invoice.
-    const bool tailLeft = rows > 0 && (plan.isEmpty() || plan.last().units != -1);
-    if (tailLeft && !plan.isEmpty()) {
+    if (rows > 0 && !plan.isEmpty() && plan.last().units != -1) {
         PlanEntry &last = plan.last();
         last.last = rows - 1;
         last.units = -1;
-        last.amountCents += running;
     }
+
+    plan_amounts(cells, numbers, plan, thr);
     return plan;
+}
+
+void plan_amounts(const TableCells &cells, const QVector<RowNumbers> &numbers, Plan &plan, qint64 thr)
+{
+    for (int j = 0; j < plan.size(); ++j) {
+        PlanEntry &e = plan[j];
+        e.amountCents = to_cents(invoice_rows(cells, numbers, plan, j).totalhsje);
+        if (e.amountCents > 0 && e.amountCents <= thr)
+            continue;
+        const QString first = row_text(e.first, cells.at(e.first)[pricing::C_MC]);
+        const QString rowsText = e.first == e.last
+                                     ? first
+                                     : first + QStringLiteral("至") + row_text(e.last, cells.at(e.last)[pricing::C_MC]);
+        throw InvoiceRefusal(e.amountCents > 0 ? InvoiceRefusal::Kind::AboveThreshold
+                                               : InvoiceRefusal::Kind::NotAbove0,
+                             j + 1, rowsText, e.amountCents, thr);
+    }
 }
 
 QString cents_text(qint64 cents)

@@ -1,9 +1,10 @@
 #pragma once
 // The invoice plan: the list table's rows cut into consecutive invoices whose amounts with tax
-// stay at or below the split threshold (the per-invoice limit minus one yuan). Amounts are
-// summed in whole cents and the units that fit into the room left are counted from the unit
-// price's decimal text, so a list whose sum is exactly the threshold is never cut by a
-// rounding error. Works on the table's cell texts only; no widgets.
+// stay at or below the split threshold (the per-invoice limit minus one yuan). Whole rows are
+// summed in cents, so a list whose sum is exactly the threshold is never cut by a rounding
+// error; the units of a cut row that fit the room left are counted on the doubles. Every
+// planned amount is the total its invoice file carries. Works on the table's cell texts only;
+// no widgets.
 
 #include "core/brannic_export.h"
 #include "core/errors.h"
@@ -94,7 +95,7 @@ struct PlanEntry
     // Above 0: the last row is cut and only these units of it belong here. 0: the invoice ends
     // with a whole row. -1: the invoice ends at the last table row.
     double units = 0;
-    qint64 amountCents = 0; // planned amount with tax
+    qint64 amountCents = 0; // amount with tax, as the invoice's file totals it
     // Units of the first row that earlier invoices hold already (0 when it starts whole).
     double carried = 0;
 
@@ -106,19 +107,47 @@ struct PlanEntry
 };
 using Plan = QVector<PlanEntry>;
 
+// An invoice of the plan that cannot be issued: the amount with tax that its file would carry
+// is 0 or less, or above the threshold. `number` counts from 1; `rows` names its rows.
+class BRANNIC_EXPORT InvoiceRefusal : public AppError
+{
+public:
+    enum class Kind { NotAbove0, AboveThreshold };
+    InvoiceRefusal(Kind kind, int number, const QString &rows, qint64 amountCents, qint64 thresholdCents);
+    Kind kind() const { return m_kind; }
+    int number() const { return m_number; }
+    qint64 amountCents() const { return m_amount; }
+
+private:
+    Kind m_kind;
+    int m_number;
+    qint64 m_amount;
+};
+
 // Cuts the rows into the invoice plan under the threshold, in one pass in table order:
 // - the amounts with tax (column 7, in cents) are summed; an invoice closes when its sum
-//   equals the threshold exactly;
+//   equals the threshold exactly. A whole row that opens an invoice after the first weighs
+//   the larger of its amount and quantity x unit price, which its file carries when that
+//   invoice is the last;
 // - a row that takes the sum above the threshold is cut by whole units: the units that fit
-//   the room left (floor of room / unit price with tax, exact on the decimal texts) close the
-//   invoice, the rest of the row, valued at quantity x unit price rounded to cents, opens the
-//   next one, and is cut again while it is itself above the threshold;
+//   the room left (room - fmod(room, unit price with tax), divided by that price, on the
+//   doubles) close the invoice, never all the units left. The rest of the row, quantity left x
+//   unit price, not rounded, opens the next invoice and is cut again while it is itself above
+//   the threshold. When no unit fits, the row moves whole to the next invoice;
 // - rows at the end whose sum stays at or below 0 go with the last invoice.
-// Every entry holds at least one row. Returns an empty plan when no invoice has an amount
-// above 0 (an empty table included). Throws RowRefusal for a row that must be cut but has a
-// unit price of 0 or less, or a unit (or what is left of the row) that alone is above the
-// threshold, and when the plan would exceed MAX_INVOICES invoices.
+// Every entry holds at least one row; its amount is set by plan_amounts. Returns an empty plan
+// when no invoice has an amount above 0 (an empty table included). Throws RowRefusal for a
+// row that must be cut but has a unit price of 0 or less, or a unit (or what is left of the
+// row) that alone is above the threshold, and when the plan would exceed MAX_INVOICES
+// invoices; throws InvoiceRefusal as plan_amounts does.
 BRANNIC_EXPORT Plan split(const TableCells &cells, const QVector<RowNumbers> &numbers, qint64 thresholdCents);
+
+// Sets every entry's amount to the total with tax of its invoice as its file carries it
+// (invoice_rows), so the confirmation shows what will be invoiced. Throws InvoiceRefusal,
+// naming the first invoice in plan order and its rows, when that total is 0 or less or above
+// the threshold: no such invoice is ever written.
+BRANNIC_EXPORT void plan_amounts(const TableCells &cells, const QVector<RowNumbers> &numbers, Plan &plan,
+                                 qint64 thresholdCents);
 
 // Cents as text with two decimals ("999.00", "-0.05").
 BRANNIC_EXPORT QString cents_text(qint64 cents);

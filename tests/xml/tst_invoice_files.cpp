@@ -14,6 +14,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 using namespace invoice;
 
 Q_DECLARE_METATYPE(invoice::Layout)
@@ -108,7 +113,9 @@ private slots:
     void textsThatCannotBeWritten();
     void gbkEncoding();
     void existingFileIsNeverReplaced();
+    void failedWriteRemovesWhatItWrote_data();
     void failedWriteRemovesWhatItWrote();
+    void killedRunLeavesNoInvoiceName();
 };
 
 void TstInvoiceFiles::goldenBytes_data()
@@ -361,11 +368,24 @@ void TstInvoiceFiles::existingFileIsNeverReplaced()
              QStringList({QStringLiteral("甲211225153045(2).xml"), QStringLiteral("甲211225153045(3).xml"), name}));
 }
 
+void TstInvoiceFiles::failedWriteRemovesWhatItWrote_data()
+{
+    QTest::addColumn<QString>("folder");
+    // The third file's folder is missing: its temporary cannot be written.
+    QTest::newRow("a file that cannot be written") << QString();
+    // Its temporary goes into ".missing", but the name it is renamed to lies in "missing", which
+    // does not exist: the rename fails after the first two files have their names.
+    QTest::newRow("a file that cannot be renamed") << QStringLiteral(".missing");
+}
+
 void TstInvoiceFiles::failedWriteRemovesWhatItWrote()
 {
+    QFETCH(QString, folder);
     QTemporaryDir dir;
-    // The third file's folder does not exist: the two before it are removed again, the fourth
-    // is never written, and a file that was there before stays.
+    if (!folder.isEmpty())
+        QVERIFY(QDir(dir.path()).mkdir(folder));
+    // The files named or written before the failure are removed again, the fourth is never
+    // named, and a file that was there before stays.
     QFile earlier(dir.filePath("a-1(2).xml"));
     QVERIFY(earlier.open(QIODevice::WriteOnly));
     earlier.close();
@@ -377,10 +397,44 @@ void TstInvoiceFiles::failedWriteRemovesWhatItWrote()
     QCOMPARE(out.written, QStringList());
     QVERIFY(out.error.contains(QStringLiteral("a-3.xml")));
     QCOMPARE(files_in(dir.path()), QStringList{"a-1(2).xml"});
+    if (!folder.isEmpty())
+        QCOMPARE(files_in(dir.filePath(folder)), QStringList());
 
     // A "folder" that is a plain file passes an existence test but takes no file.
     QVERIFY_EXCEPTION_THROWN(write_new_file(dir.filePath("a-1(2).xml"), QStringLiteral("b.xml"), "x"), AppError);
     QCOMPARE(files_in(dir.path()), QStringList{"a-1(2).xml"});
+}
+
+void TstInvoiceFiles::killedRunLeavesNoInvoiceName()
+{
+    QTemporaryDir dir;
+    // A child process writes the set and is killed by the kernel inside the third file, which
+    // is larger than the child may write.
+    const QVector<InvoiceFile> files{{QStringLiteral("甲-1.xml"), QByteArray(1000, '1')},
+                                     {QStringLiteral("甲-2.xml"), QByteArray(1000, '2')},
+                                     {QStringLiteral("甲-3.xml"), QByteArray(100000, '3')},
+                                     {QStringLiteral("甲-4.xml"), QByteArray(1000, '4')}};
+    const pid_t child = ::fork();
+    QVERIFY(child >= 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_DFL);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        const rlimit fileSize{8192, 8192};
+        ::setrlimit(RLIMIT_FSIZE, &fileSize);
+        write_files(dir.path(), files);
+        ::_exit(0);
+    }
+    int status = 0;
+    QCOMPARE(::waitpid(child, &status, 0), child);
+    QVERIFY(WIFSIGNALED(status));
+    QCOMPARE(WTERMSIG(status), SIGXFSZ);
+    // What is left is hidden and ours: the temporaries of the first three files, none named.
+    const QStringList left = files_in(dir.path());
+    QCOMPARE(left.size(), 3);
+    const QRegularExpression temporary(QStringLiteral("^\\.甲-[123]\\.xml\\.[0-9a-f]{1,8}\\.tmp$"));
+    for (const QString &name : left)
+        QVERIFY2(temporary.match(name).hasMatch(), qPrintable(name));
 }
 
 QTEST_APPLESS_MAIN(TstInvoiceFiles)

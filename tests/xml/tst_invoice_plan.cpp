@@ -5,7 +5,10 @@
 #include "invoicefixture.h"
 #include "salelist/gui/listtable.h"
 
+#include <QRandomGenerator>
 #include <QTableWidget>
+#include <QTextCodec>
+#include <QXmlStreamReader>
 
 #include <QtTest>
 
@@ -13,6 +16,7 @@ using namespace invoice;
 
 Q_DECLARE_METATYPE(invoice::TableCells)
 Q_DECLARE_METATYPE(invoice::Refusal)
+Q_DECLARE_METATYPE(pricing::Mode)
 
 namespace {
 
@@ -34,6 +38,42 @@ QString totals_text(const Invoice &inv)
         .join(QLatin1Char('|'));
 }
 
+// An electronic invoice file read back: its total with tax and its lines.
+struct Readback
+{
+    struct Line
+    {
+        QString name;
+        double quantity = 0;
+        qint64 withTaxCents = 0; // amount without tax + tax
+    };
+    qint64 totalCents = -1;
+    QVector<Line> lines;
+};
+
+Readback read_back(const QByteArray &bytes)
+{
+    Readback out;
+    QXmlStreamReader xml(QTextCodec::codecForName("GBK")->toUnicode(bytes));
+    auto number = [&] { return num::read_number(xml.readElementText()).value_or(qQNaN()); };
+    while (!xml.atEnd()) {
+        if (!xml.readNextStartElement())
+            continue;
+        const QStringRef tag = xml.name();
+        if (tag == QLatin1String("JSHJ"))
+            out.totalCents = qRound64(number() * 100);
+        else if (tag == QLatin1String("COMMON_FPKJ_XMXX"))
+            out.lines.append(Readback::Line());
+        else if (tag == QLatin1String("XMMC"))
+            out.lines.last().name = xml.readElementText();
+        else if (tag == QLatin1String("XMSL"))
+            out.lines.last().quantity = number();
+        else if (tag == QLatin1String("XMJE") || tag == QLatin1String("SE"))
+            out.lines.last().withTaxCents += qRound64(number() * 100);
+    }
+    return out;
+}
+
 } // namespace
 
 class TstInvoicePlan : public QObject
@@ -44,6 +84,11 @@ private slots:
     void split();
     void unsplittableRow_data();
     void unsplittableRow();
+    void invoiceRefused_data();
+    void invoiceRefused();
+    void noInvoiceAboveTheThresholdWhateverThePlan();
+    void randomLists_data();
+    void randomLists();
     void cellThatIsNoNumber_data();
     void cellThatIsNoNumber();
     void invoiceRows_data();
@@ -78,9 +123,28 @@ void TstInvoicePlan::split_data()
         << "(0,1,1,900.00,0) (1,1,-1,450.00,1)";
     QTest::newRow("0.10 + 0.20 is 0.30") << 0 << fx::rows({{"1", "0.1", "0.10"}, {"1", "0.2", "0.20"}})
                                         << "(0,1,-1,0.30,0)";
-    QTest::newRow("room 1.00 at price 0.1 takes 10 units, not 9")
+    // The units that fit are the exact floor of room / price on the doubles, and 10 x 0.1 is
+    // above 1.0 there.
+    QTest::newRow("room 1.00 at price 0.1 takes 9 units")
         << 0 << fx::rows({{"1", "998", "998.00"}, {"20", "0.1", "2.00"}})
-        << "(0,1,10,999.00,0) (1,1,-1,1.00,10)";
+        << "(0,1,9,998.90,0) (1,1,-1,1.10,9)";
+    QTest::newRow("room 999.00 at price 0.01 takes 99899 units")
+        << 0 << fx::rows({{"100000", "0.01", "1000.00"}}) << "(0,0,99899,998.99,0) (0,0,-1,1.01,99899)";
+    // The rest 14 x 67.856 = 949.984 leaves a room of 49.016, not 49.02, for the next row.
+    QTest::newRow("the rest of a cut row is carried unrounded")
+        << 0 << fx::rows({{"1", "600", "600.00"}, {"19", "67.856", "1289.26"}, {"10000", "0.01", "100.00"}})
+        << "(0,1,5,939.28,0) (1,2,4901,998.99,5) (2,2,-1,50.99,4901)";
+    // Prices entered without tax: 10000 x 0.088 shown is 884.80 with tax. The row moves whole
+    // and weighs its amount, which the second invoice's file carries.
+    QTest::newRow("a row that moves whole weighs the amount its file carries")
+        << 0 << fx::rows({{"1", "998.92", "998.92"}, {"10000", "0.088", "884.80"}, {"1", "119", "119.00"},
+                          {"1", "11.3", "11.30"}})
+        << "(0,0,0,998.92,0) (1,1,0,884.80,0) (2,3,-1,130.30,0)";
+    // As the last invoice's first row, the whole row is worked out again at 10000 x 0.1 =
+    // 1000.00, so it weighs that and is cut.
+    QTest::newRow("a whole row that opens the last invoice weighs quantity x price")
+        << 0 << fx::rows({{"1", "998.92", "998.92"}, {"10000", "0.1", "995.00"}})
+        << "(0,0,0,998.92,0) (1,1,9989,998.90,0) (1,1,-1,1.10,9989)";
     QTest::newRow("639.45 + 18.58 + 340.97 is exactly the threshold: one invoice")
         << 0 << fx::rows({{"1", "639.45", "639.45"}, {"1", "18.58", "18.58"}, {"1", "340.97", "340.97"}})
         << "(0,2,-1,999.00,0)";
@@ -105,7 +169,7 @@ void TstInvoicePlan::split_data()
                                      << "(0,0,99,9900.00,0) (0,0,-1,2100.00,99)";
     QTest::newRow("a unit price written in exponent form")
         << 0 << fx::rows({{"1", "998", "998.00"}, {"200000", "5e-05", "10.00"}})
-        << "(0,1,20000,999.00,0) (1,1,-1,9.00,20000)";
+        << "(0,1,19999,999.00,0) (1,1,-1,9.00,19999)";
     QTest::newRow("amounts written with three decimals")
         << 0 << fx::rows({{"2", "300.000", "600.000"}, {"2", "200.000", "400.000"}})
         << "(0,1,1,800.00,0) (1,1,-1,200.00,1)";
@@ -159,6 +223,138 @@ void TstInvoicePlan::unsplittableRow()
         QCOMPARE(e.kind(), kind);
         QCOMPARE(e.row(), row);
         QCOMPARE(e.text(listtable::header_labels()), message);
+    }
+}
+
+void TstInvoicePlan::invoiceRefused_data()
+{
+    QTest::addColumn<invoice::TableCells>("cells");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("a return after an exact hit leaves the only invoice below 0")
+        << fx::rows({{"1", "999", "999.00"}, {"-1", "1000", "-1000.00"}})
+        << "第 1 张发票由第 1 行（品名1）至第 2 行（品名2）组成，含税金额为 -1.00 元，不大于 0，无法开具。";
+    QTest::newRow("a return at the end takes back a cut row")
+        << fx::rows({{"6", "100", "600.00"}, {"6", "100", "600.00"}, {"-13", "100", "-1300.00"}})
+        << "第 1 张发票由第 1 行（品名1）至第 3 行（品名3）组成，含税金额为 -100.00 元，不大于 0，无法开具。";
+    QTest::newRow("a return that brings the only invoice to exactly 0")
+        << fx::rows({{"1", "999", "999.00"}, {"1", "5", "5.00"}, {"-1", "1004", "-1004.00"}})
+        << "第 1 张发票由第 1 行（品名1）至第 3 行（品名3）组成，含税金额为 0.00 元，不大于 0，无法开具。";
+}
+
+void TstInvoicePlan::invoiceRefused()
+{
+    QFETCH(invoice::TableCells, cells);
+    QFETCH(QString, message);
+    try {
+        const Plan plan = fx::plan_of(cells);
+        QFAIL(qPrintable(QStringLiteral("split into ") + fx::plan_text(plan)));
+    } catch (const InvoiceRefusal &e) {
+        QCOMPARE(e.kind(), InvoiceRefusal::Kind::NotAbove0);
+        QCOMPARE(e.message(), message);
+    }
+}
+
+void TstInvoicePlan::noInvoiceAboveTheThresholdWhateverThePlan()
+{
+    // A plan that values the whole row 1 at 10000 x 0.088 = 880.00 instead of the 884.80 its file
+    // carries: invoice 2 would total 1003.80.
+    const TableCells cells = fx::rows(
+        {{"1", "998.92", "998.92"}, {"10000", "0.088", "884.80"}, {"1", "119", "119.00"}, {"1", "11.3", "11.30"}});
+    Plan plan{{0, 0, 0, 0, 0}, {1, 2, 0, 0, 0}, {3, 3, -1, 0, 0}};
+    try {
+        plan_amounts(cells, read_numbers(cells), plan, threshold_cents(0));
+        QFAIL(qPrintable(fx::plan_text(plan)));
+    } catch (const InvoiceRefusal &e) {
+        QCOMPARE(e.kind(), InvoiceRefusal::Kind::AboveThreshold);
+        QCOMPARE(e.number(), 2);
+        QCOMPARE(e.amountCents(), qint64(100380));
+        QCOMPARE(e.message(), QStringLiteral("第 2 张发票由第 2 行（品名2）至第 3 行（品名3）组成，含税金额为 1003.80 元，"
+                                             "超过单张发票金额 999.00 元，无法开具。"));
+    }
+    // The amounts of a sound plan are its files' totals.
+    Plan sound{{0, 0, 0, 0, 0}, {1, 1, 0, 0, 0}, {2, 3, -1, 0, 0}};
+    plan_amounts(cells, read_numbers(cells), sound, threshold_cents(0));
+    QCOMPARE(fx::plan_text(sound), QStringLiteral("(0,0,0,998.92,0) (1,1,0,884.80,0) (2,3,-1,130.30,0)"));
+}
+
+void TstInvoicePlan::randomLists_data()
+{
+    QTest::addColumn<pricing::Mode>("mode");
+    QTest::addColumn<int>("limit");
+    QTest::newRow("prices with tax, 1000") << pricing::Mode::TaxIncluded << 0;
+    QTest::newRow("prices without tax, 1000") << pricing::Mode::TaxExcluded << 0;
+    QTest::newRow("prices without tax, 10000") << pricing::Mode::TaxExcluded << 1;
+}
+
+void TstInvoicePlan::randomLists()
+{
+    QFETCH(pricing::Mode, mode);
+    QFETCH(int, limit);
+    const qint64 thr = threshold_cents(limit);
+    QRandomGenerator random(20261214);
+    auto price_text = [&](int maxCents) {
+        // 2 to 4 decimals, as typed prices have.
+        const int decimals = 2 + int(random.bounded(3));
+        const int scale = decimals == 2 ? 1 : decimals == 3 ? 10 : 100;
+        const qint64 v = scale + random.bounded(int((maxCents - 1) * scale));
+        return QString::number(double(v) / (100.0 * scale), 'f', decimals);
+    };
+    for (int list = 0; list < 600; ++list) {
+        ListRows listRows;
+        const int rowCount = 1 + int(random.bounded(12));
+        for (int r = 0; r < rowCount; ++r) {
+            // Mostly a few units; now and then many cheap ones or a fraction of a unit.
+            const int kind = int(random.bounded(10));
+            const QString quantity = kind < 6   ? QString::number(1 + random.bounded(20))
+                                     : kind < 9 ? QString::number(100 + random.bounded(20000))
+                                                : QStringLiteral("%1.5").arg(random.bounded(30));
+            const QString price = kind < 6 ? price_text(40000) : kind < 9 ? price_text(300) : price_text(5000);
+            listRows << ListRow{QStringLiteral("-"), QStringLiteral("品名%1").arg(r), QStringLiteral("1060105010000000000"),
+                                QStringLiteral("A4"), QStringLiteral("个"), quantity, price, 0, 0,
+                                QStringLiteral("0.13"), 0, 0, 0};
+        }
+        const TableCells cells = pricing::price_list(listRows, mode).rows;
+        const QVector<RowNumbers> numbers = read_numbers(cells);
+        const QString where = QStringLiteral("list %1: ").arg(list);
+        Plan plan;
+        try {
+            plan = invoice::split(cells, numbers, thr);
+        } catch (const AppError &e) {
+            QFAIL(qPrintable(where + e.message()));
+        }
+        const QVector<InvoiceFile> files =
+            prepare_files(cells, numbers, plan, fx::golden_fields(), Layout::Electronic, fx::golden_stamp);
+        QCOMPARE(files.size(), plan.size());
+
+        // Read back from the files: each invoice's total, and each table row's units and amount.
+        QVector<double> units(cells.size());
+        QVector<qint64> amounts(cells.size());
+        QVector<int> pieces(cells.size());
+        for (int j = 0; j < files.size(); ++j) {
+            const Readback back = read_back(files.at(j).bytes);
+            const QString at = where + QStringLiteral("invoice %1 of %2").arg(j + 1).arg(fx::plan_text(plan));
+            QVERIFY2(back.totalCents > 0 && back.totalCents <= thr, qPrintable(at));
+            QVERIFY2(back.totalCents == plan.at(j).amountCents, qPrintable(at));
+            for (const Readback::Line &l : back.lines) {
+                const int row = l.name.mid(2).toInt();
+                units[row] += l.quantity;
+                amounts[row] += l.withTaxCents;
+                ++pieces[row];
+            }
+        }
+        for (int r = 0; r < cells.size(); ++r) {
+            const RowNumbers &n = numbers.at(r);
+            const QString at = where + QStringLiteral("row %1 of %2").arg(r).arg(fx::plan_text(plan));
+            QVERIFY2(std::fabs(units[r] - n.sl) < 1e-6, qPrintable(at));
+            // A row kept whole carries its amount, or quantity x price worked out again; the
+            // pieces of a cut row add up to quantity x price within their roundings.
+            const double worked = n.sl * n.hsdj * 100;
+            const bool sums = pieces[r] == 1
+                                  ? (amounts[r] == n.hsjeCents || amounts[r] == qRound64(num::round_to(worked / 100, 2) * 100))
+                                  : std::fabs(double(amounts[r]) - worked) <= 0.5 * pieces[r] + 1e-6;
+            QVERIFY2(sums, qPrintable(at));
+        }
     }
 }
 

@@ -390,6 +390,11 @@ void TstXmlRoad::listRefusedBeforeAnythingIsSaved_data()
     QTest::newRow("a list whose amounts sum to 0 or less") << Setup([](MainWin &m) {
         m.fill_qindantable({list_row(QStringLiteral("退货"), QStringLiteral("-2"), QStringLiteral("100"))});
     }) << EMPTY_PLAN_HTML;
+    QTest::newRow("a return that leaves the only invoice below 0") << Setup([](MainWin &m) {
+        m.fill_qindantable({list_row(QStringLiteral("钢笔"), QStringLiteral("1"), QStringLiteral("999")),
+                            list_row(QStringLiteral("退货"), QStringLiteral("-1"), QStringLiteral("1000"))});
+    }) << QStringLiteral("<p>第 1 张发票由第 1 行（钢笔）至第 2 行（退货）组成，含税金额为 -1.00 元，不大于 0，无法开具。</p>"
+                         "<p>请修改后再执行导出。</p>");
 }
 
 void TstXmlRoad::listRefusedBeforeAnythingIsSaved()

@@ -2,7 +2,9 @@
 // a picture of the screen while the confirmation and the closing question are open, for a
 // visual check: xvfb-run -a -s "-screen 0 1600x1000x24" bin/xml_shots /tmp/shots
 // Each box is answered by the program (继续导出, then 退出) once its picture is taken. With
-// --no-khxx the database has no buyer table and the one picture is of the buyer save's error.
+// --no-khxx the database has no buyer table and the one picture is of the buyer save's error;
+// with --refused the list ends in a return that leaves its only invoice below 0, and the one
+// picture is of the refusal.
 
 #include "catalogue/codes/database_setup.h"
 #include "core/gui/msgbox.h"
@@ -37,8 +39,16 @@ int main(int argc, char **argv)
     mod::window = &w;
     w.show();
     w.radio_djlx_hs->setChecked(true);
+    const bool refused = app.arguments().contains(QStringLiteral("--refused"));
     ListRows rows;
-    for (int i = 0; i < 6; ++i)
+    if (refused)
+        rows << ListRow{QStringLiteral("-"), QStringLiteral("钢笔"), QStringLiteral("1060105010000000000"),
+                        QStringLiteral("A4"), QStringLiteral("支"), QStringLiteral("1"), QStringLiteral("999"), 0, 0,
+                        QStringLiteral("0.13"), 0, 0, 0}
+             << ListRow{QStringLiteral("-"), QStringLiteral("退货"), QStringLiteral("1060105010000000000"),
+                        QStringLiteral("A4"), QStringLiteral("支"), QStringLiteral("-1"), QStringLiteral("1000"), 0, 0,
+                        QStringLiteral("0.13"), 0, 0, 0};
+    for (int i = 0; i < (refused ? 0 : 6); ++i)
         rows << ListRow{QStringLiteral("-"), QStringLiteral("商品%1").arg(i + 1), QStringLiteral("1060105010000000000"),
                         QStringLiteral("规格%1").arg(i + 1), QStringLiteral("个"), QString::number(3 + i),
                         QStringLiteral("%1.50").arg(40 * (i + 1)), 0, 0, QStringLiteral("0.13"), 0, 0, 0};
@@ -66,5 +76,5 @@ int main(int argc, char **argv)
     });
     app.exec();
     log.flush();
-    return shot == (noKhxx ? 1 : 2) ? 0 : 1;
+    return shot == (noKhxx || refused ? 1 : 2) ? 0 : 1;
 }

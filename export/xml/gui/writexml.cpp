@@ -140,6 +140,8 @@ std::optional<Prepared> check_list(MainWin *w, const TableCells &cells, const In
         show_msgbox(w, refusal_html(e.text(titles)), pic::warning, 400, {OK});
     } catch (const TextRefusal &e) {
         show_msgbox(w, refusal_html(e.text(titles)), pic::warning, 400, {OK});
+    } catch (const InvoiceRefusal &e) {
+        show_msgbox(w, refusal_html(e.message()), pic::warning, 400, {OK});
     }
     return std::nullopt;
 }

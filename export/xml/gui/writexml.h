@@ -14,13 +14,15 @@ class MainWin;
 //  2. the list check (the total field), rows without code or specification;
 //  3. the buyer check of the edition (the paper edition may go on after 继续导出);
 //  4. the numbers of the list, the invoice plan and every text the files take are checked:
-//     a row or text that cannot be exported is named and nothing is saved or written; a plan
-//     without invoices says so and stops;
+//     a row or text that cannot be exported, or an invoice of the plan whose total would be 0
+//     or less or above the limit, is named and nothing is saved or written; a plan without
+//     invoices says so and stops;
 //  5. the buyer save into KHXX (kept whatever comes later);
 //  6. the output folder: set, and existing (the trimmed text is checked and written to);
 //  7. the confirmation of the plan (取消 ends the export);
-//  8. every invoice built and encoded in memory, then each file written under a new name;
-//     a failed write names the files already written and ends the export;
+//  8. every invoice built and encoded in memory, then the whole set written under temporary
+//     names and named only when all are written, never over an existing file; a failed write
+//     takes back what the run wrote, names any file it could not remove and ends the export;
 //  9. the end of export (finish_xml): settings and the closing question.
 BRANNIC_EXPORT void writexml(MainWin *window);
 
