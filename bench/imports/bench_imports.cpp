@@ -191,10 +191,14 @@ int main(int argc, char **argv)
     write_file(xmlPath, xml_export(xmlRows));
 
     const auto prepare = [&] { fresh_database(dbPath); };
+    // As the import runs it, with a progress told (the dialog's arithmetic left out).
+    qint64 told = 0;
+    const importproc::Progress progress = [&](qint64 done) { told = done; };
     const auto import = [&](const std::function<void(SystemDb &)> &write) {
-        const bool committed = importproc::write_records({[](SystemDb &db) { return spxx::has_entries(db); },
-                                                          [](SystemDb &db) { spxx::delete_all(db); }, write},
-                                                         [] { return importproc::Choice::Cancel; });
+        const bool committed = importproc::write_records(
+            {[](SystemDb &db) { return spxx::has_entries(db); }, [](SystemDb &db) { spxx::delete_all(db); },
+             [&](SystemDb &db, const importproc::Progress &) { write(db); }},
+            [] { return importproc::Choice::Cancel; });
         if (!committed)
             qFatal("the import did not commit");
     };
@@ -216,9 +220,11 @@ int main(int argc, char **argv)
         const auto rows = codeimport::read_bw_xml(gbk::read_file(xmlPath));
         if (!rows)
             qFatal("no product codes in the XML export");
-        import([&](SystemDb &db) { codeimport::insert_bw_rows(db, *rows); });
+        import([&](SystemDb &db) { codeimport::insert_bw_rows(db, *rows, progress); });
     });
     check_stored(dbPath, "the XML import");
+    if (told != RECORDS)
+        qFatal("the XML import told progress up to %lld records", told);
 
     // Where the XML import's time goes: decoding the file and reading the records (which the
     // scanner of plain exports does for this file). Beside them, the full XML parser that reads
@@ -238,10 +244,10 @@ int main(int argc, char **argv)
             qFatal("no product codes in the XML export");
     });
     const QStringList names{"MC", "SL", "GGXH", "JLDW", "DJ", "SPFLBM", "JM", "SYYHBZ", "SLLX", "YHZC"};
-    if (!bwxml::read_plain(xmlText, QStringLiteral("SPXX"), bwxml::Nesting::NearestList, names))
+    if (!bwxml::read_plain(xmlText, QStringLiteral("SPXX"), names))
         qFatal("the scanner gave up on the XML export");
     const double parsedRows = best_of(5, [&] {
-        if (!bwxml::read_parsed(xmlText, QStringLiteral("SPXX"), bwxml::Nesting::NearestList, names))
+        if (!bwxml::read_parsed(xmlText, QStringLiteral("SPXX"), names))
             qFatal("the XML export is not well-formed");
     });
 

@@ -23,32 +23,79 @@ std::optional<khxx::Buyers> read_hx_text(const QString &text)
     return records;
 }
 
-std::optional<khxx::Buyers> read_bw_xml(const QString &text, QString *error)
+namespace {
+
+// The attributes of a buyer row, in the order of the record: BM, MC, JM, SH, DZDH, YHZH.
+enum { BM, MC, JM, NSRSBH, DZ, YHZH };
+
+// Fills `b` with the record of `row`, reusing its texts' memory; false when the Row carries no MC
+// and gives no record.
+bool fill(const bwxml::Document &doc, const bwxml::Row &row, khxx::Buyer &b)
 {
-    // The attributes in the order of the record: BM, MC, JM, SH, DZDH, YHZH.
-    enum { BM, MC, JM, NSRSBH, DZ, YHZH };
-    static const QStringList names{QStringLiteral("BM"),     QStringLiteral("MC"), QStringLiteral("JM"),
-                                   QStringLiteral("NSRSBH"), QStringLiteral("DZ"), QStringLiteral("YHZH")};
-    const auto doc = bwxml::read(text, QStringLiteral("KHXX"), bwxml::Nesting::EveryList, names, error);
-    if (!doc || doc->lists == 0)
-        return std::nullopt;
-    khxx::Buyers records;
-    records.reserve(doc->rows.size());
-    for (const bwxml::Row &row : doc->rows) {
-        if (!row.has(MC))
-            continue;
-        const auto v = [&](int attribute) { return doc->value(row, attribute).toString(); };
-        records.append({v(BM), v(MC), v(JM), v(NSRSBH), v(DZ), v(YHZH), QString(), QString()});
+    if (!row.has(MC))
+        return false;
+    QString *fields[] = {&b.BM, &b.MC, &b.JM, &b.SH, &b.DZDH, &b.YHZH};
+    for (int i = BM; i <= YHZH; ++i) {
+        const QStringView value = doc.value(row, i);
+        fields[i]->setUnicode(value.data(), int(value.size()));
     }
-    return records;
+    return true;
 }
 
-void insert_records(SystemDb &db, const khxx::Buyers &records)
+// Writes the records one by one, counting them: one whose name is the empty text is not stored.
+class Writer
 {
-    khxx::Inserter inserter(db);
+public:
+    Writer(SystemDb &db, const importproc::Progress &progress) : m_inserter(db), m_count(progress) {}
+    // One record gone through (nullptr: a Row that gives none).
+    void take(const khxx::Buyer *record)
+    {
+        m_count.step();
+        if (record && !record->MC.isEmpty())
+            m_inserter.insert(*record);
+    }
+    void finish() const { m_count.finish(); }
+
+private:
+    khxx::Inserter m_inserter;
+    importproc::ProgressCount m_count;
+};
+
+} // namespace
+
+std::optional<bwxml::Document> read_bw_xml(const QString &text, QString *error)
+{
+    static const QStringList names{QStringLiteral("BM"),     QStringLiteral("MC"), QStringLiteral("JM"),
+                                   QStringLiteral("NSRSBH"), QStringLiteral("DZ"), QStringLiteral("YHZH")};
+    auto doc = bwxml::read(text, QStringLiteral("KHXX"), names, error);
+    if (!doc || doc->lists.isEmpty())
+        return std::nullopt;
+    return doc;
+}
+
+void for_each_bw_record(const bwxml::Document &doc, const std::function<void(const khxx::Buyer &)> &f)
+{
+    khxx::Buyer b;
+    doc.for_each_record([&](const bwxml::Row &row) {
+        if (fill(doc, row, b))
+            f(b);
+    });
+}
+
+void insert_bw_records(SystemDb &db, const bwxml::Document &doc, const importproc::Progress &progress)
+{
+    Writer writer(db, progress);
+    khxx::Buyer b;
+    doc.for_each_record([&](const bwxml::Row &row) { writer.take(fill(doc, row, b) ? &b : nullptr); });
+    writer.finish();
+}
+
+void insert_records(SystemDb &db, const khxx::Buyers &records, const importproc::Progress &progress)
+{
+    Writer writer(db, progress);
     for (const khxx::Buyer &record : records)
-        if (!record.MC.isEmpty())
-            inserter.insert(record);
+        writer.take(&record);
+    writer.finish();
 }
 
 } // namespace buyerimport

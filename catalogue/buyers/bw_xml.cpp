@@ -4,17 +4,18 @@
 
 #include "catalogue/buyers/bw_xml_collect.h"
 #include "catalogue/buyers/bw_xml_paths.h"
+#include "core/errors.h"
 
 #include <QXmlStreamReader>
 
 namespace bwxml {
 
-std::optional<Document> read_parsed(const QString &text, const QString &listName, Nesting nesting,
-                                    const QStringList &attributes, QString *error)
+std::optional<Document> read_parsed(const QString &text, const QString &listName, const QStringList &attributes,
+                                    QString *error)
 {
     QXmlStreamReader xml(text);
     xml.setNamespaceProcessing(false);
-    Collector collector(text, listName, nesting, attributes);
+    Collector collector(text, listName, attributes);
     while (!xml.atEnd()) {
         switch (xml.readNext()) {
         case QXmlStreamReader::DTD:
@@ -45,8 +46,13 @@ std::optional<Document> read_parsed(const QString &text, const QString &listName
 
 bool identical(const Document &a, const Document &b)
 {
-    if (a.lists != b.lists || a.width != b.width || a.rows.size() != b.rows.size())
+    if (a.width != b.width || a.records != b.records || a.rows.size() != b.rows.size()
+        || a.lists.size() != b.lists.size())
         return false;
+    for (int i = 0; i < a.lists.size(); ++i) {
+        if (a.lists.at(i).first != b.lists.at(i).first || a.lists.at(i).end != b.lists.at(i).end)
+            return false;
+    }
     for (int i = 0; i < a.rows.size(); ++i) {
         const Row &x = a.rows.at(i);
         const Row &y = b.rows.at(i);
@@ -62,12 +68,17 @@ bool identical(const Document &a, const Document &b)
     return true;
 }
 
-std::optional<Document> read(const QString &text, const QString &listName, Nesting nesting,
-                             const QStringList &attributes, QString *error)
+std::optional<Document> read(const QString &text, const QString &listName, const QStringList &attributes,
+                             QString *error)
 {
-    if (auto doc = read_plain(text, listName, nesting, attributes))
-        return doc;
-    return read_parsed(text, listName, nesting, attributes, error);
+    auto doc = read_plain(text, listName, attributes);
+    if (!doc)
+        doc = read_parsed(text, listName, attributes, error);
+    if (doc && doc->records > MAX_RECORDS)
+        throw AppError(QStringLiteral("文件中的记录共 %1 条，超过每次导入最多 %2 条的上限，未导入任何记录。")
+                           .arg(doc->records)
+                           .arg(MAX_RECORDS));
+    return doc;
 }
 
 } // namespace bwxml

@@ -16,11 +16,10 @@
 
 namespace bwxml {
 
-// Which lists a Row that lies below nested lists belongs to.
-enum class Nesting {
-    EveryList,   // to each list it lies below (the buyer import)
-    NearestList, // to the innermost one only (the product-code import)
-};
+// The most records one import may produce: a Row counts once for each list it lies below. A real
+// export holds one record per Row and at most a few hundred thousand of them; this bound keeps a
+// file of deeply nested lists from asking for millions of records.
+inline constexpr qint64 MAX_RECORDS = 1000000;
 
 // One Row with the attributes the caller asked for, by their position in that list; its values
 // are kept by the document (Document::value).
@@ -33,12 +32,31 @@ struct Row
     bool has(int attribute) const { return present & (1u << attribute); }
 };
 
+// A list: its Rows, which follow each other in document order, as a range of Document::rows.
+struct List
+{
+    int first = 0; // its first Row
+    int end = 0;   // one past its last Row
+};
+
 struct Document
 {
-    int lists = 0;     // list elements found below the document element
-    int width = 0;     // attributes asked for: each Row has a value for each
-    QVector<Row> rows; // list by list in document order of the lists, and within a list in
-                       // document order
+    int width = 0;       // attributes asked for: each Row has a value for each
+    QVector<List> lists; // the lists below the document element, in document order of their start tags
+    qint64 records = 0;  // the records the lists give: each Row once for each list it lies below
+    QVector<Row> rows;   // each Row that lies below a list once, in document order; the records
+                         // refer to them and are never copied. Empty when `records` exceeds
+                         // MAX_RECORDS: such a document is only counted (its lists then hold no Row)
+
+    // Calls f(row) for every record: list by list, and within a list its Rows in document
+    // order, so that a Row below nested lists comes once for each of them.
+    template <class F>
+    void for_each_record(F f) const
+    {
+        for (const List &list : lists)
+            for (int i = list.first; i < list.end; ++i)
+                f(rows.at(i));
+    }
 
     // The value of `attribute` in `row`, as the parser delivers it (references resolved, white
     // space normalised), untrimmed; a null view for a missing one, an empty one (not null) for
@@ -70,8 +88,9 @@ struct Document
 // itself; the rows are the elements named "Row" at any depth below a list, each read for the
 // named `attributes` (at most 32, names exact). Returns nothing when the text is not a
 // well-formed XML document (an empty text included) or carries a document type declaration;
-// `error` then receives the parser's reason and line.
-BRANNIC_EXPORT std::optional<Document> read(const QString &text, const QString &listName, Nesting nesting,
-                                             const QStringList &attributes, QString *error = nullptr);
+// `error` then receives the parser's reason and line. Throws AppError, with a text that names
+// the bound, when the lists give more than MAX_RECORDS records.
+BRANNIC_EXPORT std::optional<Document> read(const QString &text, const QString &listName,
+                                            const QStringList &attributes, QString *error = nullptr);
 
 } // namespace bwxml

@@ -3,8 +3,8 @@
 
 namespace bwxml {
 
-Collector::Collector(const QString &text, const QString &listName, Nesting nesting, const QStringList &attributes)
-    : m_listName(listName), m_nesting(nesting)
+Collector::Collector(const QString &text, const QString &listName, const QStringList &attributes)
+    : m_listName(listName)
 {
     Q_ASSERT(attributes.size() <= 32);
     for (const QString &name : attributes)
@@ -22,7 +22,8 @@ bool Collector::start_element(QStringView name)
         m_rowIsList = isList;
         m_row.present = 0;
         m_row.first = m_doc.values.size();
-        m_doc.values.resize(m_row.first + m_attributes.size());
+        if (m_keep)
+            m_doc.values.resize(m_row.first + m_attributes.size());
         m_next = 0;
         return true;
     }
@@ -33,6 +34,8 @@ bool Collector::start_element(QStringView name)
 
 void Collector::attribute(QStringView name, QStringView value)
 {
+    if (!m_keep)
+        return;
     const int at = attribute_index(name);
     if (at < 0)
         return;
@@ -66,12 +69,16 @@ int Collector::attribute_index(QStringView name)
 
 void Collector::end_row(qint64 line)
 {
-    m_row.line = line;
-    if (m_nesting == Nesting::NearestList)
-        m_lists[m_openLists.last()].append(m_row);
-    else
-        for (int list : qAsConst(m_openLists))
-            m_lists[list].append(m_row);
+    // The Row is a record of every list open here; it is kept once, and the lists refer to it by
+    // the range of rows between their start and end tags.
+    ++m_rowCount;
+    m_doc.records += m_openLists.size();
+    if (m_keep && m_doc.records > MAX_RECORDS)
+        drop_rows();
+    if (m_keep) {
+        m_row.line = line;
+        m_doc.rows.append(m_row);
+    }
     if (m_rowIsList)
         open_list();
 }
@@ -79,24 +86,30 @@ void Collector::end_row(qint64 line)
 void Collector::end_element()
 {
     if (!m_openIsList.isEmpty() && m_openIsList.takeLast())
-        m_openLists.removeLast();
+        m_doc.lists[m_openLists.takeLast()].end = m_rowCount;
 }
 
 Document Collector::finish()
 {
-    m_doc.lists = m_lists.size();
-    if (m_lists.size() == 1)
-        m_doc.rows = std::move(m_lists[0]);
-    else
-        for (const QVector<Row> &rows : qAsConst(m_lists))
-            m_doc.rows += rows;
+    if (!m_keep) {
+        for (List &list : m_doc.lists)
+            list = List();
+    }
     return std::move(m_doc);
 }
 
 void Collector::open_list()
 {
-    m_openLists.append(m_lists.size());
-    m_lists.append(QVector<Row>());
+    m_openLists.append(m_doc.lists.size());
+    m_doc.lists.append(List{m_rowCount, m_rowCount});
+}
+
+void Collector::drop_rows()
+{
+    m_keep = false;
+    m_doc.rows = QVector<Row>();
+    m_doc.values = QVector<Document::Span>();
+    m_doc.decoded = QString();
 }
 
 } // namespace bwxml

@@ -392,10 +392,9 @@ private:
 
 } // namespace
 
-std::optional<Document> read_plain(const QString &text, const QString &listName, Nesting nesting,
-                                   const QStringList &attributes)
+std::optional<Document> read_plain(const QString &text, const QString &listName, const QStringList &attributes)
 {
-    Collector collector(text, listName, nesting, attributes);
+    Collector collector(text, listName, attributes);
     if (!Scanner(text, collector).run())
         return std::nullopt;
     return collector.finish();

@@ -5,7 +5,7 @@
 
 namespace importproc {
 
-bool write_records(const Target &target, const std::function<Choice()> &ask)
+bool write_records(const Target &target, const std::function<Choice()> &ask, const Progress &progress)
 {
     auto db = open_system_db();
     Choice choice = Choice::Append;
@@ -16,7 +16,7 @@ bool write_records(const Target &target, const std::function<Choice()> &ask)
     db->begin();
     if (choice == Choice::Clear)
         target.clear(*db);
-    target.write(*db);
+    target.write(*db, progress);
     db->commit();
     return true;
 }

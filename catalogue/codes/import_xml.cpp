@@ -21,23 +21,23 @@ const QStringList &attribute_names()
 
 std::optional<bwxml::Document> read_bw_xml(const QString &text, QString *error)
 {
-    auto doc = bwxml::read(text, QStringLiteral("SPXX"), bwxml::Nesting::NearestList, attribute_names(), error);
-    if (!doc || doc->lists == 0)
+    auto doc = bwxml::read(text, QStringLiteral("SPXX"), attribute_names(), error);
+    if (!doc || doc->lists.isEmpty())
         return std::nullopt;
     return doc;
 }
 
-void insert_bw_rows(SystemDb &db, const bwxml::Document &doc)
+void insert_bw_rows(SystemDb &db, const bwxml::Document &doc, const importproc::Progress &progress)
 {
     spxx::EntryInserter inserter(db);
     spxx::AllbmLookup allbm(db);
-    int number = 0;
-    for (const bwxml::Row &row : doc.rows) {
-        ++number;
+    importproc::ProgressCount count(progress);
+    doc.for_each_record([&](const bwxml::Row &row) {
+        const qint64 number = count.step();
         const auto v = [&](int attribute) { return doc.value(row, attribute); };
         const QStringView code = v(SPFLBM);
         if (code.isEmpty())
-            continue;
+            return;
         const auto where = [&] { return QStringLiteral("第 %1 条记录（第 %2 行）：").arg(number).arg(row.line); };
         std::optional<QString> shortName;
         try {
@@ -53,7 +53,8 @@ void insert_bw_rows(SystemDb &db, const bwxml::Document &doc)
         } catch (const AppError &error) {
             throw AppError(where() + error.message());
         }
-    }
+    });
+    count.finish();
 }
 
 } // namespace codeimport

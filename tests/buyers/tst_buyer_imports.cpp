@@ -2,9 +2,14 @@
 // file checks, the no-data end before the database is opened, the clear-or-append question,
 // the one transaction (a failure forced on the n-th insert), the completion box and the reload.
 #include "buyerwindow.h"
+#include "catalogue/buyers/gui/import_run.h"
+#include "catalogue/buyers/khxx_store.h"
 #include "support/scripted.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QProgressDialog>
+#include <QThread>
 #include <QDir>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -55,6 +60,7 @@ private slots:
     void endsBeforeDatabase_data();
     void endsBeforeDatabase();
     void missingTableReported();
+    void progressWhileWriting();
 
 private:
     QString write(const QString &name, const QByteArray &bytes);
@@ -238,6 +244,13 @@ void TstBuyerImports::endsBeforeDatabase_data()
                                       << "information";
     QTest::newRow("XML not well-formed") << "xml" << "a.xml" << gbk_bytes("<a><KHXX><Row MC=\"甲\"></a>") << NO_DATA
                                          << "information";
+    // 1,000 nested lists around 1,001 rows: a row is a record of each list it lies below.
+    QTest::newRow("XML with more records than an import may take")
+        << "xml" << "a.xml"
+        << gbk_bytes("<a>" + QString("<KHXX>").repeated(1000) + QString("<Row MC=\"b\"/>").repeated(1001)
+                     + QString("</KHXX>").repeated(1000) + "</a>")
+        << "<p>无法读取选择的文件！</p><p>文件中的记录共 1001000 条，超过每次导入最多 1000000 条的上限，未导入任何记录。</p>"
+        << "warning";
 }
 
 void TstBuyerImports::endsBeforeDatabase()
@@ -293,6 +306,55 @@ void TstBuyerImports::missingTableReported()
     run("text", path);
     QCOMPARE(boxes.count(), 1);
     QVERIFY2(boxes.last().text.contains("no such table: KHXX"), qPrintable(boxes.texts()));
+}
+
+void TstBuyerImports::progressWhileWriting()
+{
+    // A writing that takes a second and a half: once it has taken a moment, a progress dialog
+    // modal to the window shows how far it has come and cannot be closed; it is gone before the
+    // completion box.
+    fixture::sql({fixture::create_khxx()});
+    m_win = buyerwin::make();
+    const QString path = write("buyers.xml", export_file("xml"));
+    constexpr int RECORDS = 60;
+    struct Seen
+    {
+        bool shown = false, modal = false, stays = false;
+        int value = -1, maximum = -1;
+    } seen;
+    const importproc::Target target{
+        [](SystemDb &db) { return khxx::has_rows(db); }, [](SystemDb &) {},
+        [&](SystemDb &, const importproc::Progress &progress) {
+            for (int done = 1; done <= RECORDS; ++done) {
+                QThread::msleep(25);
+                progress(done);
+            }
+            auto *dialog = m_win->findChild<QProgressDialog *>();
+            if (!dialog)
+                return;
+            seen.shown = dialog->isVisible();
+            seen.modal = dialog->windowModality() == Qt::WindowModal && QApplication::activeModalWidget() == dialog;
+            seen.value = dialog->value();
+            seen.maximum = dialog->maximum();
+            dialog->close();
+            QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(dialog, &escape);
+            seen.stays = dialog->isVisible() && !dialog->wasCanceled();
+        },
+        RECORDS};
+    ScriptedDialogs dialogs;
+    dialogs.answer(path);
+    ScriptedBoxes boxes;
+    const bool committed = importrun::run(
+        m_win.get(), QString(), {"打开", "XML Files(*.xml)", NO_DATA, pic::information, QUESTION, DONE, "", pic::critical},
+        [&](const QString &) { return target; }, [] {});
+    QVERIFY(committed);
+    QVERIFY(seen.shown);
+    QVERIFY(seen.modal);
+    QCOMPARE(seen.value, seen.maximum);
+    QVERIFY(seen.stays);
+    QCOMPARE(boxes.texts(), DONE);
+    QVERIFY(!m_win->findChild<QProgressDialog *>());
 }
 
 QTEST_MAIN(TstBuyerImports)

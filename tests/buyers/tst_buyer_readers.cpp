@@ -15,11 +15,23 @@ QByteArray gbk_bytes(const QString &text)
 
 using Records = QList<QStringList>;
 
+QStringList fields(const khxx::Buyer &b)
+{
+    return {b.BM, b.MC, b.JM, b.SH, b.DZDH, b.YHZH, b.YX, b.BZ};
+}
+
 Records as_list(const std::optional<khxx::Buyers> &buyers)
 {
     Records out;
     for (const khxx::Buyer &b : *buyers)
-        out << QStringList{b.BM, b.MC, b.JM, b.SH, b.DZDH, b.YHZH, b.YX, b.BZ};
+        out << fields(b);
+    return out;
+}
+
+Records as_list(const std::optional<bwxml::Document> &doc)
+{
+    Records out;
+    buyerimport::for_each_bw_record(*doc, [&](const khxx::Buyer &b) { out << fields(b); });
     return out;
 }
 

@@ -4,6 +4,7 @@
 // take the scanner; anything else, well-formed or not, must make it give up, and the parser's
 // verdict is checked as well.
 #include "catalogue/buyers/bw_xml_paths.h"
+#include "core/errors.h"
 
 #include <QtTest>
 
@@ -27,6 +28,10 @@ private slots:
     void scannerAgainstParser();
     void longExportLines();
     void plainExportValues();
+    void recordsOfNestedLists_data();
+    void recordsOfNestedLists();
+    void boundOfRecords_data();
+    void boundOfRecords();
 };
 
 void TstBwXml::scannerAgainstParser_data()
@@ -131,19 +136,17 @@ void TstBwXml::scannerAgainstParser()
     QFETCH(QString, text);
     QFETCH(bool, plain);
     QFETCH(bool, wellFormed);
-    for (const bwxml::Nesting nesting : {bwxml::Nesting::EveryList, bwxml::Nesting::NearestList}) {
-        const auto scanned = bwxml::read_plain(text, LIST, nesting, ATTRIBUTES);
-        QString error;
-        const auto parsed = bwxml::read_parsed(text, LIST, nesting, ATTRIBUTES, &error);
-        QCOMPARE(scanned.has_value(), plain);
-        QVERIFY2(parsed.has_value() == wellFormed, qPrintable(error));
-        if (scanned)
-            QVERIFY(bwxml::identical(*scanned, *parsed));
-        const auto read = bwxml::read(text, LIST, nesting, ATTRIBUTES);
-        QCOMPARE(read.has_value(), wellFormed);
-        if (read)
-            QVERIFY(bwxml::identical(*read, *parsed));
-    }
+    const auto scanned = bwxml::read_plain(text, LIST, ATTRIBUTES);
+    QString error;
+    const auto parsed = bwxml::read_parsed(text, LIST, ATTRIBUTES, &error);
+    QCOMPARE(scanned.has_value(), plain);
+    QVERIFY2(parsed.has_value() == wellFormed, qPrintable(error));
+    if (scanned)
+        QVERIFY(bwxml::identical(*scanned, *parsed));
+    const auto read = bwxml::read(text, LIST, ATTRIBUTES);
+    QCOMPARE(read.has_value(), wellFormed);
+    if (read)
+        QVERIFY(bwxml::identical(*read, *parsed));
 }
 
 void TstBwXml::longExportLines()
@@ -157,8 +160,8 @@ void TstBwXml::longExportLines()
         text += QString("<Row a=\"%1%2行\"%3b='é'/>%4%5").arg(i).arg(ends[i % 4]).arg(ends[(i / 4) % 4])
                     .arg(ends[(i / 16) % 4]).arg(QString(i % 7, QChar(0x4E2D)));
     text += "</L></D>";
-    const auto scanned = bwxml::read_plain(text, LIST, bwxml::Nesting::NearestList, ATTRIBUTES);
-    const auto parsed = bwxml::read_parsed(text, LIST, bwxml::Nesting::NearestList, ATTRIBUTES);
+    const auto scanned = bwxml::read_plain(text, LIST, ATTRIBUTES);
+    const auto parsed = bwxml::read_parsed(text, LIST, ATTRIBUTES);
     QVERIFY(scanned && parsed);
     QCOMPARE(scanned->rows.size(), 3000);
     QVERIFY(scanned->rows.last().line > 6000);
@@ -171,9 +174,9 @@ void TstBwXml::plainExportValues()
     // line of each Row's start tag, which an import names in its error texts.
     const QString text = "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<D><L>\r\n<Row MC=\"钢 笔\" a=\"&amp;1\"/>\r\n"
                          "<Row\r\nb=\"\"\r\n/></L></D>";
-    const auto doc = bwxml::read_plain(text, LIST, bwxml::Nesting::NearestList, ATTRIBUTES);
+    const auto doc = bwxml::read_plain(text, LIST, ATTRIBUTES);
     QVERIFY(doc.has_value());
-    QCOMPARE(doc->lists, 1);
+    QCOMPARE(doc->lists.size(), 1);
     QCOMPARE(doc->rows.size(), 2);
     const auto values = [&](int row) {
         QStringList out;
@@ -188,6 +191,80 @@ void TstBwXml::plainExportValues()
     QVERIFY(doc->value(doc->rows[1], 0).isNull());
     QCOMPARE(doc->rows[1].present, 0b0010u);
     QCOMPARE(doc->rows[1].line, 6);
+}
+
+void TstBwXml::recordsOfNestedLists_data()
+{
+    // The records, as the values of attribute a, list by list in the order of the lists' start
+    // tags and within a list in document order. Each text is read by the scanner and, with a
+    // comment added that makes the scanner give up, by the parser.
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("records");
+    QTest::newRow("a row below two nested lists, once for each, group by group")
+        << "<D><L><Row a=\"A\"/><L><Row a=\"B\"/></L><Row a=\"C\"/></L></D>" << QStringList{"A", "B", "C", "B"};
+    QTest::newRow("lists at any depth; rows at any depth, a Row in a Row")
+        << "<D><L><Row a=\"1\"><Row a=\"2\"/></Row><x><L><L><Row a=\"3\"/></L><Row a=\"4\"/></L></x></L>"
+           "<Row a=\"-\"/><L><Row a=\"5\"/></L></D>"
+        << QStringList{"1", "2", "3", "4", "3", "4", "3", "5"};
+    QTest::newRow("empty lists and the document element named as a list give nothing")
+        << "<L><L/><Row a=\"-\"/><L><L></L><Row a=\"1\"/></L></L>" << QStringList{"1"};
+}
+
+void TstBwXml::recordsOfNestedLists()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, records);
+    QString withComment = text;
+    withComment.insert(withComment.indexOf('>') + 1, "<!-- c -->");
+    const auto scanned = bwxml::read_plain(text, LIST, ATTRIBUTES);
+    const auto parsed = bwxml::read_parsed(withComment, LIST, ATTRIBUTES);
+    QVERIFY(scanned && parsed && !bwxml::read_plain(withComment, LIST, ATTRIBUTES));
+    for (const bwxml::Document *doc : {&*scanned, &*parsed}) {
+        QStringList got;
+        doc->for_each_record([&](const bwxml::Row &row) { got << doc->value(row, 0).toString(); });
+        QCOMPARE(got, records);
+        QCOMPARE(doc->records, records.size());
+    }
+}
+
+void TstBwXml::boundOfRecords_data()
+{
+    // Nested lists around rows: lists x rows records, at the bound and one row beyond it.
+    QTest::addColumn<int>("lists");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<bool>("comment"); // the parser reads it
+    QTest::newRow("at the bound") << 1000 << 1000 << false;
+    QTest::newRow("beyond the bound") << 1000 << 1001 << false;
+    QTest::newRow("beyond the bound, read by the parser") << 1000 << 1001 << true;
+    QTest::newRow("one list, beyond the bound") << 1 << 1000001 << false;
+}
+
+void TstBwXml::boundOfRecords()
+{
+    QFETCH(int, lists);
+    QFETCH(int, rows);
+    QFETCH(bool, comment);
+    const QString text = QString("<D>") + (comment ? "<!-- c -->" : "") + QString("<L>").repeated(lists)
+        + QString("<Row a=\"1\"/>").repeated(rows) + QString("</L>").repeated(lists) + "</D>";
+    const qint64 records = qint64(lists) * rows;
+    const bool within = records <= bwxml::MAX_RECORDS;
+    const auto doc = comment ? bwxml::read_parsed(text, LIST, ATTRIBUTES) : bwxml::read_plain(text, LIST, ATTRIBUTES);
+    QVERIFY(doc);
+    QCOMPARE(doc->records, records);
+    QCOMPARE(doc->lists.size(), lists);
+    // Each row is kept once, however many lists it lies below; beyond the bound none is kept.
+    QCOMPARE(doc->rows.size(), within ? rows : 0);
+    qint64 handed = 0;
+    doc->for_each_record([&](const bwxml::Row &) { ++handed; });
+    QCOMPARE(handed, within ? records : 0);
+    try {
+        const auto read = bwxml::read(text, LIST, ATTRIBUTES);
+        QVERIFY(within && read && read->records == records);
+    } catch (const AppError &e) {
+        QVERIFY(!within);
+        QCOMPARE(e.message(), QString("文件中的记录共 %1 条，超过每次导入最多 1000000 条的上限，未导入任何记录。")
+                                  .arg(records));
+    }
 }
 
 QTEST_GUILESS_MAIN(TstBwXml)

@@ -219,11 +219,12 @@ void TstCodeImports::bwXml_data()
         return gbk_bytes(R"(<?xml version="1.0" encoding="GBK"?><Data>)" + body + "</Data>");
     };
     QTest::newRow("attribute map") << doc("<SPXX>" + row.arg(CANTEEN) + "</SPXX>") << Rows{pen()} << "";
-    QTest::newRow("nested groups: each row once, under its nearest group, group by group")
+    QTest::newRow("nested groups: a row once for each group it lies below, group by group")
         << doc(QString(R"(<a><SPXX><Row MC="一" SPFLBM="%1"/><SPXX><Row MC="二" SPFLBM="%1"/></SPXX>)"
                        R"(<Row MC="三" SPFLBM="%1"/></SPXX></a>)")
                    .arg(CANTEEN))
         << Rows{{"一", "", "", "", "", CANTEEN, "餐饮服务", "", "", "", ""},
+                {"二", "", "", "", "", CANTEEN, "餐饮服务", "", "", "", ""},
                 {"三", "", "", "", "", CANTEEN, "餐饮服务", "", "", "", ""},
                 {"二", "", "", "", "", CANTEEN, "餐饮服务", "", "", "", ""}}
         << "";
@@ -445,6 +446,12 @@ void TstCodeImports::endsBeforeDatabase_data()
     QTest::newRow("no record") << "text" << hx_line({}, "~~", 10) << NO_RECORDS;
     QTest::newRow("no group") << "xml" << "<SPXX><Row SPFLBM=\"1\"/></SPXX>" << NO_RECORDS;
     QTest::newRow("not well-formed") << "xml" << "<Data><SPXX></Data>" << NO_RECORDS;
+    // 1,000 nested groups around 1,001 rows: a row is a record of each group it lies below.
+    QTest::newRow("more records than an import may take")
+        << "xml"
+        << "<Data>" + QString("<SPXX>").repeated(1000) + QString("<Row SPFLBM=\"1\"/>").repeated(1001)
+               + QString("</SPXX>").repeated(1000) + "</Data>"
+        << "<p>无法读取选择的文件！</p><p>文件中的记录共 1001000 条，超过每次导入最多 1000000 条的上限，未导入任何记录。</p>";
 }
 
 void TstCodeImports::endsBeforeDatabase()

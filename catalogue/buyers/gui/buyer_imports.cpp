@@ -22,13 +22,11 @@ importrun::Texts texts(const QString &filter, const char *noDataPicture)
             pic::critical};
 }
 
-std::optional<importproc::Target> target_of(const std::optional<khxx::Buyers> &records)
+// KHXX as the import target; `write` inserts what the file gave, `records` of them.
+importproc::Target target(std::function<void(SystemDb &, const importproc::Progress &)> write, qint64 records)
 {
-    if (!records)
-        return std::nullopt;
-    return importproc::Target{[](SystemDb &db) { return khxx::has_rows(db); },
-                               [](SystemDb &db) { khxx::delete_all(db); },
-                               [records](SystemDb &db) { buyerimport::insert_records(db, *records); }};
+    return {[](SystemDb &db) { return khxx::has_rows(db); }, [](SystemDb &db) { khxx::delete_all(db); },
+            std::move(write), records};
 }
 
 } // namespace
@@ -37,19 +35,33 @@ bool from_hx_text(QWidget *window, const QString &startDir, const std::function<
 {
     return importrun::run(
         window, startDir, texts(QStringLiteral("txt Files(*.txt)"), pic::warning),
-        [](const QString &path) { return target_of(buyerimport::read_hx_text(gbk::read_file(path))); }, refresh);
+        [](const QString &path) -> std::optional<importproc::Target> {
+            auto records = buyerimport::read_hx_text(gbk::read_file(path));
+            if (!records)
+                return std::nullopt;
+            const qint64 count = records->size();
+            return target([records = std::move(*records)](SystemDb &db, const importproc::Progress &progress) {
+                buyerimport::insert_records(db, records, progress);
+            }, count);
+        },
+        refresh);
 }
 
 bool from_bw_xml(QWidget *window, const QString &startDir, const std::function<void()> &refresh)
 {
     return importrun::run(
         window, startDir, texts(QStringLiteral("XML Files(*.xml)"), pic::information),
-        [](const QString &path) {
+        [](const QString &path) -> std::optional<importproc::Target> {
             QString error;
-            const auto records = buyerimport::read_bw_xml(gbk::read_file(path), &error);
+            auto doc = buyerimport::read_bw_xml(gbk::read_file(path), &error);
             if (!error.isEmpty())
                 qWarning("buyer XML export not read: %s", qPrintable(error));
-            return target_of(records);
+            if (!doc)
+                return std::nullopt;
+            const qint64 records = doc->records;
+            return target([doc = std::move(*doc)](SystemDb &db, const importproc::Progress &progress) {
+                buyerimport::insert_bw_records(db, doc, progress);
+            }, records);
         },
         refresh);
 }

@@ -6,9 +6,55 @@
 #include "core/helpers.h"
 #include "platform/gui/dialogs.h"
 
+#include <QCloseEvent>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QProgressDialog>
 
 namespace importrun {
+
+namespace {
+
+// The progress of the writing, over the window and modal to it: the user cannot change the data
+// while the transaction is open, and the window repaints at each step. It has no cancel button
+// and ignores Escape and the close button, since the import is committed or rolled back whole.
+class WriteProgress : public QProgressDialog
+{
+public:
+    WriteProgress(QWidget *window, qint64 records)
+        : QProgressDialog(QStringLiteral("正在导入，请稍候……"), QString(), 0, STEPS, window), m_records(records)
+    {
+        setWindowTitle(QStringLiteral("提示"));
+        setWindowModality(Qt::WindowModal);
+        setMinimumDuration(500);
+        setAutoClose(false);
+        setAutoReset(false);
+        setValue(0);
+    }
+
+    // `done` of the records written; the bar moves in thousandths, each move letting the window
+    // repaint once the dialog shows.
+    void told(qint64 done)
+    {
+        const int step = m_records > 0 ? int(qMin<qint64>(STEPS, done * STEPS / m_records)) : STEPS;
+        if (step != value())
+            setValue(step);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override { event->ignore(); }
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() != Qt::Key_Escape)
+            QProgressDialog::keyPressEvent(event);
+    }
+
+private:
+    static constexpr int STEPS = 1000;
+    const qint64 m_records;
+};
+
+} // namespace
 
 bool run(QWidget *window, const QString &startDir, const Texts &texts, const Reader &read,
          const std::function<void()> &refresh)
@@ -36,13 +82,22 @@ bool run(QWidget *window, const QString &startDir, const Texts &texts, const Rea
 
     bool committed = false;
     try {
-        committed = importproc::write_records(*target, [&] {
-            const int answer = show_msgbox(window, texts.question, pic::information, 400,
-                                           {QStringLiteral("清空"), QStringLiteral("直接增加"), QStringLiteral("取消")},
-                                           2);
-            return answer == 0 ? importproc::Choice::Clear
-                               : answer == 1 ? importproc::Choice::Append : importproc::Choice::Cancel;
-        });
+        // Made once the question is answered, gone before any box that follows.
+        std::optional<WriteProgress> progress;
+        committed = importproc::write_records(
+            *target,
+            [&] {
+                const int answer = show_msgbox(
+                    window, texts.question, pic::information, 400,
+                    {QStringLiteral("清空"), QStringLiteral("直接增加"), QStringLiteral("取消")}, 2);
+                return answer == 0 ? importproc::Choice::Clear
+                                   : answer == 1 ? importproc::Choice::Append : importproc::Choice::Cancel;
+            },
+            [&](qint64 done) {
+                if (!progress)
+                    progress.emplace(window, target->records);
+                progress->told(done);
+            });
     } catch (const AppError &e) {
         show_msgbox(window, texts.errorHead + html(e.message()) + QStringLiteral("</p>"), texts.errorPicture, 250,
                     {QStringLiteral("确定")});

@@ -35,8 +35,12 @@ using Reader = std::function<std::optional<importproc::Target>(const QString &pa
 // as the dialog's folder. A cancelled dialog (a blank path) ends silently; a path that is no
 // existing regular file shows the file-missing box; a file that cannot be read, or holds no
 // data, ends with its box before the database is opened. 取消 in the question ends with
-// nothing written. Any failure while writing is rolled back and shown with errorHead. After a
-// commit the completion box is shown and then `refresh` runs. Returns true when it committed.
+// nothing written. While the records are written (Target::records of them), a progress dialog
+// that the window waits for shows how far the writing has come: it appears once the writing
+// takes longer than a moment, cannot be closed, and keeps input away from the window until the
+// transaction has ended. Any failure while writing is rolled back and shown with errorHead.
+// After a commit the completion box is shown and then `refresh` runs. Returns true when it
+// committed.
 BRANNIC_EXPORT bool run(QWidget *window, const QString &startDir, const Texts &texts, const Reader &read,
                         const std::function<void()> &refresh);
 

@@ -24,11 +24,11 @@ importrun::Texts texts(const QString &filter)
             pic::information};
 }
 
-// SPXX as the import target; `write` inserts what the file gave.
-importproc::Target target(std::function<void(SystemDb &)> write)
+// SPXX as the import target; `write` inserts what the file gave, `records` of them.
+importproc::Target target(std::function<void(SystemDb &, const importproc::Progress &)> write, qint64 records)
 {
     return {[](SystemDb &db) { return spxx::has_entries(db); }, [](SystemDb &db) { spxx::delete_all(db); },
-            std::move(write)};
+            std::move(write), records};
 }
 
 } // namespace
@@ -41,7 +41,9 @@ bool from_hx_text(QWidget *window, const QString &startDir, const std::function<
             auto records = codeimport::read_hx_text(gbk::read_file(path));
             if (!records)
                 return std::nullopt;
-            return target([records = std::move(*records)](SystemDb &db) { codeimport::insert_hx_records(db, records); });
+            return target([records = std::move(*records)](SystemDb &db, const importproc::Progress &) {
+                codeimport::insert_hx_records(db, records);
+            }, 0);
         },
         refresh);
 }
@@ -57,7 +59,10 @@ bool from_bw_xml(QWidget *window, const QString &startDir, const std::function<v
                 qWarning("product-code XML export not read: %s", qPrintable(error));
             if (!doc)
                 return std::nullopt;
-            return target([doc = std::move(*doc)](SystemDb &db) { codeimport::insert_bw_rows(db, doc); });
+            const qint64 records = doc->records;
+            return target([doc = std::move(*doc)](SystemDb &db, const importproc::Progress &progress) {
+                codeimport::insert_bw_rows(db, doc, progress);
+            }, records);
         },
         refresh);
 }
