@@ -1,5 +1,6 @@
 #include "export/xml/gui/writexml.h"
 
+#include "catalogue/buyers/buyer_save.h"
 #include "catalogue/buyers/khxx_store.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
@@ -202,10 +203,8 @@ bool save_gmf(MainWin *w, const QString &kh_mc, const QString &kh_sh, const QStr
         khxx::save_gmf(*db, kh_mc, kh_sh, kh_dz, kh_zh);
         db->commit();
         return true;
-    } catch (const AppError &e) {
-        failure = e.message();
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = buyersave::export_failure_text(e);
     }
     // The connection has rolled back and closed by now.
     show_msgbox(w, buyer_save_error_html(failure), pic::information, 350, {OK});
