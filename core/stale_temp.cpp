@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
 
 #include <algorithm>
 
@@ -61,17 +60,9 @@ const QVector<QRegularExpression> &export_patterns()
 
 QStringList clean_data_folder()
 {
-    const QString folder = get_datapath();
-    // QLockFile removes a lock whose owner is gone (or that is older than the stale time) and
-    // leaves a live one alone; unlocking then removes the file.
-    const QString lockName = folder + QStringLiteral("/Kelvoconfig.ini.lock");
-    if (QFileInfo::exists(lockName)) {
-        QLockFile lock(lockName);
-        lock.setStaleLockTime(STALE_SECONDS * 1000);
-        if (lock.tryLock(0))
-            lock.unlock();
-    }
-    return remove_stale(folder, settings_patterns());
+    // A lock of the settings file itself is QSettings's own: its next write takes away one whose
+    // process is gone.
+    return remove_stale(get_datapath(), settings_patterns());
 }
 
 QStringList clean_export_folder(const QString &folder)

@@ -29,8 +29,7 @@ BRANNIC_EXPORT const QVector<QRegularExpression> &settings_patterns();
 // ".<name>.xml.<hex>.tmp" and a workbook ".~xlsx-XXXXXX.tmp".
 BRANNIC_EXPORT const QVector<QRegularExpression> &export_patterns();
 
-// The data folder's leftovers of settings saves; a stale lock of the settings file itself is
-// taken away by the lock's own stale check. Called once at start-up.
+// The data folder's leftovers of settings saves. Called once at start-up.
 BRANNIC_EXPORT QStringList clean_data_folder();
 // An output folder's leftovers of earlier exports; called before a new export writes there.
 BRANNIC_EXPORT QStringList clean_export_folder(const QString &folder);

@@ -26,10 +26,8 @@ def write_xlsx(name, rows, widths=None):
     wb = openpyxl.Workbook()
     ws = wb.active
     ws.title = "清单"
-    for r, row in enumerate(rows, start=1):
-        for c, value in enumerate(row, start=1):
-            if value is not None:
-                ws.cell(row=r, column=c, value=value)
+    for row in rows:
+        ws.append(row)
     for c, width in enumerate(widths or [], start=1):
         ws.column_dimensions[openpyxl.utils.get_column_letter(c)].width = width
     # A fixed time stamp, so that the files do not change from one run to the next.

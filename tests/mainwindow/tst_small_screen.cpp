@@ -77,11 +77,12 @@ void TstSmallScreen::everyButtonCanBeClicked()
     QStringList checked;
     for (int t = 0; t < tabs.size(); ++t) {
         win->tabWidget->setCurrentIndex(t);
-        QList<QPushButton *> buttons = tabs[t]->findChildren<QPushButton *>();
-        // The tool row and the groups above the tabs.
+        // The tool row and the groups above the tabs, then the tab's own buttons.
+        QList<QPushButton *> buttons;
         for (QPushButton *b : win->centralWidget()->findChildren<QPushButton *>())
             if (!win->tabWidget->isAncestorOf(b))
                 buttons << b;
+        buttons << tabs[t]->findChildren<QPushButton *>();
         for (QPushButton *button : qAsConst(buttons)) {
             if (button->isHidden() || button->window() != win.get() || !button->isVisibleTo(win.get()))
                 continue;
@@ -112,6 +113,16 @@ void TstSmallScreen::everyButtonCanBeClicked()
             QTest::mouseRelease(hit, Qt::LeftButton, {}, QPoint(-50, -50));
             if (QWidget *popup = QApplication::activePopupWidget())
                 popup->close();
+        }
+        // For a look at it: TOLVEX_SHOT=<folder> saves the screen as each tab's last button left it.
+        if (qEnvironmentVariableIsSet("TOLVEX_SHOT")) {
+            QCoreApplication::processEvents();
+            QGuiApplication::primaryScreen()->grabWindow(0).save(
+                QStringLiteral("%1/screen-%2x%3-tab%4.png")
+                    .arg(qEnvironmentVariable("TOLVEX_SHOT"))
+                    .arg(available().width())
+                    .arg(available().height())
+                    .arg(t));
         }
     }
     // The buttons that fell below a small screen's edge are among them.
