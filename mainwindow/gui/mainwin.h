@@ -187,6 +187,8 @@ private:
     // Fills the list table from rows of the given layout (see fill_qindantable); false when a
     // row could not be priced (the table stays as it was and a box says which row).
     bool fill_list(const ListRows &rows, const QString &layout);
+    // Rows that a read delivered: filled in, and from then on the list shown is the workbook read.
+    void fill_read_rows(const ListRows &rows, const QString &layout);
     // A load that ended without rows: the window title and the reload (F5) go back to the
     // workbook whose list the table shows (none: the plain title, nothing to reload).
     void back_to_shown_list();

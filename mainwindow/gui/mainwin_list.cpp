@@ -68,7 +68,12 @@ void MainWin::fill_qindantable(const ListRows &list_qindan)
         m_heldFill.emplace(list_qindan, layout);
         return;
     }
-    if (fill_list(list_qindan, layout))
+    fill_read_rows(list_qindan, layout);
+}
+
+void MainWin::fill_read_rows(const ListRows &rows, const QString &layout)
+{
+    if (fill_list(rows, layout))
         m_shownFile = m_readingFile;
     else
         back_to_shown_list();
