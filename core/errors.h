@@ -1,5 +1,6 @@
 #pragma once
-// The one error type that handlers catch and show in the error box.
+// The one error type that handlers catch and show in the error box, and its kind for a failure
+// of the database, which also keeps the database library's own message.
 
 #include <QString>
 #include <exception>
@@ -14,4 +15,15 @@ public:
 private:
     QString m_message;
     QByteArray m_utf8;
+};
+
+class DbError : public AppError
+{
+public:
+    DbError(QString message, QString libraryText) : AppError(std::move(message)), m_library(std::move(libraryText)) {}
+    // The database library's message alone (for SQLite e.g. "no such table: KHXX").
+    const QString &library_text() const noexcept { return m_library; }
+
+private:
+    QString m_library;
 };

@@ -1,6 +1,7 @@
 #include "core/paths.h"
 
 #include "core/errors.h"
+#include "core/sql_query.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -30,11 +31,11 @@ SystemDb::SystemDb()
     m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
     m_db.setDatabaseName(datafile(QStringLiteral("System.db")));
     if (!m_db.open()) {
-        const QString err = m_db.lastError().text();
+        const QSqlError err = m_db.lastError();
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
         m_name.clear();
-        throw AppError(QStringLiteral("无法打开数据库 System.db：%1").arg(err));
+        throw DbError(QStringLiteral("无法打开数据库 System.db：%1").arg(err.text()), sqlq::library_text(err));
     }
 }
 
@@ -51,16 +52,17 @@ SystemDb::~SystemDb()
 void SystemDb::begin()
 {
     if (!m_db.transaction())
-        throw AppError(QStringLiteral("数据库事务无法开始：%1").arg(m_db.lastError().text()));
+        throw DbError(QStringLiteral("数据库事务无法开始：%1").arg(m_db.lastError().text()),
+                      sqlq::library_text(m_db.lastError()));
     m_inTransaction = true;
 }
 
 void SystemDb::commit()
 {
     if (!m_db.commit()) {
-        const QString err = m_db.lastError().text();
+        const QSqlError err = m_db.lastError();
         rollback();
-        throw AppError(QStringLiteral("数据库提交失败：%1").arg(err));
+        throw DbError(QStringLiteral("数据库提交失败：%1").arg(err.text()), sqlq::library_text(err));
     }
     m_inTransaction = false;
 }

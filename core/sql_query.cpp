@@ -8,9 +8,16 @@
 
 namespace sqlq {
 
+QString library_text(const QSqlError &error)
+{
+    const QString text = error.databaseText().trimmed();
+    return text.isEmpty() ? error.driverText() : text;
+}
+
 void fail(const QSqlQuery &query)
 {
-    throw AppError(QStringLiteral("数据库操作失败：%1").arg(query.lastError().text()));
+    const QSqlError error = query.lastError();
+    throw DbError(QStringLiteral("数据库操作失败：%1").arg(error.text()), library_text(error));
 }
 
 QSqlQuery prepared(SystemDb &db, const char *sql)

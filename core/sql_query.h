@@ -11,11 +11,16 @@
 #include <QVector>
 #include <initializer_list>
 
+class QSqlError;
 class SystemDb;
 
 namespace sqlq {
 
-// Throws AppError "数据库操作失败：" and the query's error text.
+// The database library's own message of an error ("no such table: KHXX"); the Qt driver's text
+// when the library gave none.
+BRANNIC_EXPORT QString library_text(const QSqlError &error);
+
+// Throws DbError "数据库操作失败：" and the query's error text.
 [[noreturn]] BRANNIC_EXPORT void fail(const QSqlQuery &query);
 
 // The statement prepared forward-only on the connection; throws when it cannot be prepared.

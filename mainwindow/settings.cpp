@@ -30,6 +30,7 @@ QString bbh_rule(const QString &s) { return read_bbh(s); }
 QString type_qindan_rule(const QString &s) { return read_type_qindan(s); }
 QString type_djlx_rule(const QString &s) { return read_type_djlx(s); }
 QString rate_rule(const QString &s) { return taxrate::stored_default(s); }
+QString lastdir_rule(const QString &s) { return read_lastdir(s); }
 
 const KeyInfo &info(Key key)
 {
@@ -48,7 +49,7 @@ const KeyInfo &info(Key key)
         /* KPR         */ {"/SETUP/KPR", nullptr, nullptr},
         /* FHR         */ {"/SETUP/FHR", nullptr, nullptr},
         /* SKR         */ {"/SETUP/SKR", nullptr, nullptr},
-        /* LASTDIR     */ {"/SETUP/LASTDIR", nullptr, nullptr},
+        /* LASTDIR     */ {"/SETUP/LASTDIR", lastdir_rule, nullptr},
         /* LASTSAVEDIR */ {"/SETUP/LASTSAVEDIR", nullptr, nullptr},
         /* TITLEROW    */ {"/SETUP/TITLEROW", nullptr, nullptr},
         /* SPQM        */ {"/SETUP/SPQM", nullptr, nullptr},
@@ -271,6 +272,11 @@ QString read_type_djlx(const QString &stored)
 bool read_ishebin(const QString &stored)
 {
     return stored == QLatin1String("1");
+}
+
+QString read_lastdir(const QString &stored)
+{
+    return stored == QLatin1String("None") ? QString() : stored;
 }
 
 QString default_widths(Key key)

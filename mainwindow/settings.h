@@ -91,6 +91,7 @@ BRANNIC_EXPORT QString read_bbh(const QString &stored);         // blank: "39.0"
 BRANNIC_EXPORT QString read_type_qindan(const QString &stored); // "1".."4"; anything else "3"
 BRANNIC_EXPORT QString read_type_djlx(const QString &stored);   // "1", "2", or "" (keep the form's)
 BRANNIC_EXPORT bool read_ishebin(const QString &stored);        // exactly "1"
+BRANNIC_EXPORT QString read_lastdir(const QString &stored);     // "None" is no value: ""
 
 // Column-width strings. The default string of a TABLESIZE key (its column count is one more
 // than its number of "-").
@@ -105,8 +106,8 @@ BRANNIC_EXPORT QVector<int> read_table_widths(Key key);
 // The column-width string of the given widths ("250-150-...").
 BRANNIC_EXPORT QString width_string(const QVector<int> &widths);
 
-// Start folder of the sales-list open dialog: LASTDIR, else cwd + "/示例"; when that folder
-// does not exist, cwd.
+// Start folder of the sales-list open dialog: LASTDIR, else (no value, the empty text or
+// "None") cwd + "/示例"; when that folder does not exist, cwd.
 BRANNIC_EXPORT QString last_dir_start(const QString &cwd);
 // Start folder of the save dialogs: LASTSAVEDIR when it names an existing folder, else cwd.
 BRANNIC_EXPORT QString last_save_dir_start(const QString &cwd);

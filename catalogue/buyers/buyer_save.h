@@ -6,6 +6,7 @@
 #include "core/brannic_export.h"
 
 #include <QString>
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -37,5 +38,9 @@ enum class Result { Saved, Cancelled };
 // Throws AppError on any failure, with everything rolled back.
 BRANNIC_EXPORT Result save(const khxx::Buyer &buyer, const std::optional<QString> &modifyKey,
                            const std::function<bool(int count)> &confirmUpdate);
+
+// The text a failed buyer save of an export shows: for a database failure the database
+// library's message alone, for any other failure its own text.
+BRANNIC_EXPORT QString export_failure_text(const std::exception &error);
 
 } // namespace buyersave

@@ -9,12 +9,14 @@
 #include "core/taxrate.h"
 #include "export/xml/gui/writexml.h"
 #include "mainwindow/gui/catalogue_imports.h"
+#include "mainwindow/gui/field_looks.h"
 #include "mainwindow/gui/filters.h"
 #include "mainwindow/shell.h"
 #include "salelist/gui/listtable.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QRegExpValidator>
 #include <QScreen>
 #include <QStatusBar>
@@ -31,12 +33,18 @@ MainWin::MainWin()
     setWindowTitle(mod::myname);
     setWindowIcon(QIcon(QStringLiteral(":/img/pic/piao64.ico")));
     cwd = QDir::currentPath();
+    m_formSize = size();
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        fit_to_screen(screen->availableGeometry());
     center();
 
     auto *bar = new QStatusBar(this);
     bar->setStyleSheet(QStringLiteral("QStatusBar::item {border:None;}"));
     setStatusBar(bar); // deletes the form's status bar
-    bar->showMessage(QStringLiteral("准备就绪"));
+    m_status = new QLabel(bar);
+    m_status->setObjectName(QStringLiteral("lbl_status"));
+    bar->addWidget(m_status, 1);
+    show_status(QStringLiteral("准备就绪"));
 
     qss_set();
     settings_load();
@@ -66,12 +74,21 @@ MainWin::MainWin()
     txt_jine_bhs->setReadOnly(true);
     txt_jine_hs->setReadOnly(true);
     txt_suie->setReadOnly(true);
+    for (QLineEdit *total : {txt_jine_hs, txt_jine_bhs, txt_suie})
+        show_number_whole(total);
+    // Tab moves on from the remark, as from every other field.
+    txt_beizu->setTabChangesFocus(true);
     frm_pbar->hide();
     pBar->hide();
     txt_suilv->setToolTip(taxrate::HINT);
     txt_suilv->setValidator(new QRegExpValidator(QRegExp(taxrate::VALIDATOR_PATTERN), txt_suilv));
 
     connect_handlers();
+    // Connected after the handlers, so it runs once a handler's menu or dialogs have closed.
+    for (QPushButton *button : findChildren<QPushButton *>())
+        connect(button, &QAbstractButton::clicked, this, [button] { refresh_hover(button); });
+    for (auto [menu, button] : {std::pair{bm_menu, cmd_input_bianma}, std::pair{kh_menu, cmd_khxx_inputkhxx}})
+        connect(menu, &QMenu::aboutToHide, button, [button = button] { refresh_hover(button); }, Qt::QueuedConnection);
 
     m_qindan = new QindanTable(table_qindan, {txt_jine_hs, txt_jine_bhs, txt_suie},
                                [this]() -> QObject * { return monitorObj.data(); }, this);

@@ -24,6 +24,7 @@ class BianmaTable;
 class KhxxTable;
 class bmWin;
 class QLabel;
+class QScrollArea;
 class khxxWin;
 class QindanTable;
 class zdyWin;
@@ -79,6 +80,11 @@ public:
     QAction *kh_simple = nullptr;
     QAction *kh_hard = nullptr;
 
+    // On a screen whose available area cannot hold the form, the form goes into a scroll area
+    // and the window takes the size the area allows; on a larger one nothing changes.
+    void fit_to_screen(const QRect &available);
+    QScrollArea *form_scroll() const { return m_formScroll; }
+
     // Makes the two event filters (monitorObj1 on the buyer-name, tax-rate and seller-name
     // fields; monitorObj on table_qindan, its EnterKeyPressed driving enterKeyPressed).
     void install_filters();
@@ -95,6 +101,10 @@ public:
     void stop_workers();
     // Hides the progress frame and shows the idle status text.
     void end_progress();
+    // The status text, kept in a label of the status bar: a menu's status tips, which clear a
+    // status-bar message, only cover it while they are shown.
+    void show_status(const QString &text);
+    QString status_text() const;
 
     // --- sales-list table and pricing ---
     void initable();
@@ -174,8 +184,14 @@ private:
     void open_gate(Worker *worker);
     // Prices the list again from the cells; a row that cannot be priced is named in a box.
     void reprice();
-    // Fills the list table from rows of the given layout (see fill_qindantable).
-    void fill_list(const ListRows &rows, const QString &layout);
+    // Fills the list table from rows of the given layout (see fill_qindantable); false when a
+    // row could not be priced (the table stays as it was and a box says which row).
+    bool fill_list(const ListRows &rows, const QString &layout);
+    // Rows that a read delivered: filled in, and from then on the list shown is the workbook read.
+    void fill_read_rows(const ListRows &rows, const QString &layout);
+    // A load that ended without rows: the window title and the reload (F5) go back to the
+    // workbook whose list the table shows (none: the plain title, nothing to reload).
+    void back_to_shown_list();
     // Opens a new product-code dialog on the ten texts of the current row of table_bianma, in
     // the mode given ("add" or "modify"), and runs it until it closes.
     void open_bm_dialog(const QStringList &values, const QString &mode);
@@ -194,6 +210,17 @@ private:
     KhxxTable *m_khxx = nullptr;
     QString m_catalogueError;
     bool m_closing = false;
+    QLabel *m_status = nullptr;
+    // The form's own size, and the scroll area it goes into on a small screen.
+    QSize m_formSize;
+    QScrollArea *m_formScroll = nullptr;
+    static constexpr int MIN_SMALL_WIDTH = 800;
+    static constexpr int MIN_SMALL_HEIGHT = 560;
+    // The workbook (as opened_file holds it) whose list the table shows, and the one being read.
+    QString m_shownFile;
+    QString m_readingFile;
+    // The reader whose open failure keeps the loading status text when it ends.
+    quint64 m_statusKeptFor = 0;
     // List fills held back while an export runs: the last rows delivered and their layout.
     bool m_fillHeld = false;
     std::optional<QPair<ListRows, QString>> m_heldFill;

@@ -6,6 +6,7 @@
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"
+#include "core/stale_temp.h"
 #include "core/state.h"
 #include "export/excel/savepaths.h"
 #include "export/excel/workers.h"
@@ -87,6 +88,7 @@ void MainWin::downLoadMoBan()
         return;
     }
     excel::remember_save_folder(chosen);
+    staletemp::clean_export_folder(QFileInfo(chosen).absolutePath());
     mod::mobanfile = chosen;
     tabWidget->setCurrentIndex(0);
     pBar->setMinimum(1);
@@ -120,6 +122,7 @@ void MainWin::table_toexcel()
                                                   excel::export_proposal(start, excel::clock_now()), XLSX_FILTER);
     if (chosen.trimmed().isEmpty())
         return;
+    staletemp::clean_export_folder(QFileInfo(chosen).absolutePath());
     // The rows the table shows, with the layout they were filled in.
     excel::ExportCopy copy{chosen, table_texts(table_qindan), m_qindan->layout()};
     pBar->setMinimum(1);

@@ -21,7 +21,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
-#include <QStatusBar>
 #include <QTimer>
 
 namespace {
@@ -69,11 +68,20 @@ void MainWin::fill_qindantable(const ListRows &list_qindan)
         m_heldFill.emplace(list_qindan, layout);
         return;
     }
-    fill_list(list_qindan, layout);
+    fill_read_rows(list_qindan, layout);
 }
 
-void MainWin::fill_list(const ListRows &rows, const QString &layout)
+void MainWin::fill_read_rows(const ListRows &rows, const QString &layout)
 {
+    if (fill_list(rows, layout))
+        m_shownFile = m_readingFile;
+    else
+        back_to_shown_list();
+}
+
+bool MainWin::fill_list(const ListRows &rows, const QString &layout)
+{
+    bool filled = true;
     try {
         m_qindan->fill(rows, price_mode(), layout);
         // The standard template has no full-name column.
@@ -82,8 +90,17 @@ void MainWin::fill_list(const ListRows &rows, const QString &layout)
         // The table, the totals and the total fields stay as they were.
         table_qindan->blockSignals(false);
         show_row_error(this, e);
+        filled = false;
     }
     end_progress();
+    return filled;
+}
+
+void MainWin::back_to_shown_list()
+{
+    mod::opened_file = m_shownFile;
+    setWindowTitle(m_shownFile.isEmpty() ? mod::myname
+                                         : mod::myname + QStringLiteral("    [") + m_shownFile + QLatin1Char(']'));
 }
 
 void MainWin::refreshTableValue()
@@ -233,11 +250,13 @@ void MainWin::open_qindan()
     if (!QFileInfo(path).isFile()) {
         show_msgbox(this, QStringLiteral("<p>文件不存在！ </p><p>所选择的清单文件不存在！请重新选择。"), pic::warning,
                     200, {OK_BUTTON});
+        back_to_shown_list();
         return;
     }
 
     mod::file_qindan = path;
-    statusBar()->showMessage(QStringLiteral("正在导入清单文件： ") + mod::opened_file);
+    m_readingFile = mod::opened_file;
+    show_status(QStringLiteral("正在导入清单文件： ") + mod::opened_file);
     mod::G_sulv = txt_suilv->text().trimmed();
     mod::type_qindan = checked_layout(*this, mod::type_qindan);
     pBar->setValue(1);
@@ -265,12 +284,15 @@ bool MainWin::map_columns()
         show_msgbox(this, QStringLiteral("<p>清单文件预览时出错！！ </p><p>") + html(failure_text(e)) +
                               QStringLiteral("</p>"),
                     pic::information, 300, {OK_BUTTON});
-        setWindowTitle(mod::myname);
-        statusBar()->showMessage(QStringLiteral("准备就绪"));
+        back_to_shown_list();
+        show_status(QStringLiteral("准备就绪"));
         return false;
     }
-    // "titleRow" 0: the dialog ended without OK.
-    return mod::dict_col.value(salelist::TITLE_ROW_KEY, 0) != 0;
+    // "titleRow" 0: the dialog ended without OK; the list shown stays.
+    if (mod::dict_col.value(salelist::TITLE_ROW_KEY, 0) != 0)
+        return true;
+    back_to_shown_list();
+    return false;
 }
 
 void MainWin::start_reader(const QString &layout)
@@ -292,7 +314,7 @@ void MainWin::start_reader(const QString &layout)
         show_msgbox(this, QStringLiteral("<p>打开清单时线程出错！！ </p><p>") + html(failure_text(e)) +
                               QStringLiteral("</p>"),
                     pic::information, 300, {OK_BUTTON});
-        setWindowTitle(mod::myname);
+        back_to_shown_list();
         // Nothing is being imported any more.
         end_progress();
     }

@@ -47,5 +47,5 @@ void MainWin::hold_list_fill(bool hold)
         return;
     const QPair<ListRows, QString> held = *m_heldFill;
     m_heldFill.reset();
-    fill_list(held.first, held.second);
+    fill_read_rows(held.first, held.second);
 }

@@ -4,8 +4,10 @@
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"
+#include "core/stale_temp.h"
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
+#include "mainwindow/shell.h"
 
 #include <QApplication>
 
@@ -13,8 +15,11 @@ int function111(int &argc, char **argv)
 {
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);
+    install_qt_translation(app);
     // The tables that System.db lacks are created before the main window reads the catalogue.
     // A database that cannot be made is reported; the program still starts.
+    // What interrupted settings saves of earlier runs left in the data folder goes first.
+    staletemp::clean_data_folder();
     QString databaseError;
     try {
         ensure_database();

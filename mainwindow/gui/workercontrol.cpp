@@ -7,13 +7,23 @@
 #include "core/state.h"
 #include "mainwindow/messages.h"
 
-#include <QStatusBar>
+#include <QLabel>
 
 void MainWin::end_progress()
 {
     pBar->hide();
     frm_pbar->hide();
-    statusBar()->showMessage(IDLE_STATUS_TEXT);
+    show_status(IDLE_STATUS_TEXT);
+}
+
+void MainWin::show_status(const QString &text)
+{
+    m_status->setText(text);
+}
+
+QString MainWin::status_text() const
+{
+    return m_status->text();
 }
 
 void MainWin::set_pbarmaxvale(int maximum)
@@ -55,6 +65,13 @@ void MainWin::showmessage(const QString &code, const QString &kind, const QStrin
     try {
         if (k == MsgKind::C1) {
             hide_progress();
+            if (from && from->is_reader()) {
+                // A read that could not open its workbook keeps the loading text; every read
+                // that stops leaves the table with the list it showed before.
+                if (code_from_name(code) == MsgCode::cuo_qindanfile)
+                    m_statusKeptFor = from->serial();
+                back_to_shown_list();
+            }
             const int clicked = show_msgbox(this, text, pic::warning, 450, {ok});
             mod::isYes_press = clicked == 0;
         } else if (k == MsgKind::C2) {
@@ -65,7 +82,8 @@ void MainWin::showmessage(const QString &code, const QString &kind, const QStrin
                 mod::isYes_press = true;
             } else {
                 hide_progress();
-                statusBar()->showMessage(IDLE_STATUS_TEXT);
+                show_status(IDLE_STATUS_TEXT);
+                back_to_shown_list();
             }
         } else {
             const int clicked = show_msgbox(this, text, pic::information, 350, {ok});
@@ -132,8 +150,8 @@ void MainWin::end_worker(quint64 serial, bool reader)
     pBar->hide();
     frm_pbar->hide();
     _thread = nullptr;
-    if (reader)
-        statusBar()->showMessage(IDLE_STATUS_TEXT);
+    if (reader && serial != m_statusKeptFor)
+        show_status(IDLE_STATUS_TEXT);
 }
 
 bool MainWin::may_start_worker()

@@ -117,6 +117,13 @@ zdyWin::zdyWin()
     connect(t_comBox, qOverload<int>(&QComboBox::currentIndexChanged), this, &zdyWin::selectionchange);
     connect(cmb_bt, qOverload<int>(&QComboBox::currentIndexChanged), this, &zdyWin::cmb_bt_change);
     connect(tableZdy, &QTableWidget::currentCellChanged, this, &zdyWin::cellchange);
+    // A click on another row's title cell makes that row current, which puts the combo box in the
+    // cell under the pointer after the press; the click then opens its list, as a click on the
+    // combo box itself does.
+    connect(tableZdy, &QTableWidget::cellClicked, this, [this](int row, int col) {
+        if (col == 1 && t_comBox && tableZdy->cellWidget(row, 1) == t_comBox)
+            t_comBox->showPopup();
+    });
     connect(BtnZdyCancel, &QPushButton::clicked, this, &zdyWin::quit);
     connect(BtnZdyOk, &QPushButton::clicked, this, &zdyWin::zdyOk);
 

@@ -1,5 +1,6 @@
 // The statements on KHXX against fixture databases.
 #include "buyerfixture.h"
+#include "catalogue/buyers/buyer_save.h"
 #include "catalogue/buyers/khxx_store.h"
 #include "core/errors.h"
 #include "core/paths.h"
@@ -56,6 +57,7 @@ private slots:
     void saveGmf_data();
     void saveGmf();
     void inserterAndRollback();
+    void exportFailureText();
 };
 
 void TstKhxxStore::init()
@@ -321,6 +323,20 @@ void TstKhxxStore::inserterAndRollback()
                                  {"甲", "1", "地址x", "text", "text"},
                                  {"乙", "2", "地址y", "text", "text"},
                                  {"丙", "0012", "", "text", "text"}}));
+}
+
+// The box of a failed buyer save at export shows the database library's message alone.
+void TstKhxxStore::exportFailureText()
+{
+    fixture::sql({{"CREATE TABLE SPXX (MC TEXT)"}});
+    try {
+        committed([](SystemDb &db) { return khxx::save_gmf(db, "甲公司", "1", "", ""); });
+        QFAIL("save_gmf should have failed");
+    } catch (const std::exception &e) {
+        QCOMPARE(buyersave::export_failure_text(e), QString("no such table: KHXX"));
+    }
+    // A failure of another kind keeps its own text.
+    QCOMPARE(buyersave::export_failure_text(AppError("磁盘已满")), QString("磁盘已满"));
 }
 
 QTEST_GUILESS_MAIN(TstKhxxStore)

@@ -45,7 +45,8 @@ protected:
             rec->answers << answer;
             rec->isYesSeen << mod::isYes_press;
             if (m.kind == QLatin1String("C1") || !answer) {
-                if (mod::window)
+                // As a reader: every stop but an open failure asks for del_thread.
+                if (mod::window && m.code != QLatin1String("cuo_qindanfile"))
                     mod::window->del_thread();
                 return;
             }

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <memory>
@@ -31,6 +32,8 @@ private slots:
     void unparsableFile();
     void unwritableFile_data();
     void unwritableFile();
+    void openStartFolder_data();
+    void openStartFolder();
 
 private:
     QString iniPath() const { return datafile("Kelvoconfig.ini"); }
@@ -352,6 +355,36 @@ void TstSettings::unwritableFile()
     QVERIFY2(!boxes->last().text.contains("保存完毕"), qPrintable(boxes->texts()));
     QVERIFY(boxes->last().text.contains("保存失败"));
     QVERIFY(boxes->last().text.contains("Kelvoconfig.ini"));
+}
+
+// Where the sales-list open dialog starts: the folder last used, else 示例 under the working
+// folder, else the working folder. A stored "None" is no folder.
+void TstSettings::openStartFolder_data()
+{
+    QTest::addColumn<QString>("stored"); // null: no key; "<kept>": a folder that exists
+    QTest::addColumn<bool>("samples");   // 示例 exists under the working folder
+    QTest::addColumn<QString>("start");  // "cwd", "samples" or "kept"
+    QTest::newRow("no key") << QString() << true << "samples";
+    QTest::newRow("empty") << "" << true << "samples";
+    QTest::newRow("None") << "None" << true << "samples";
+    QTest::newRow("None, no 示例") << "None" << false << "cwd";
+    QTest::newRow("folder gone") << "/no/such/folder" << true << "cwd";
+    QTest::newRow("folder kept") << "<kept>" << true << "kept";
+}
+
+void TstSettings::openStartFolder()
+{
+    QFETCH(QString, stored);
+    QFETCH(bool, samples);
+    QTemporaryDir cwd;
+    QTemporaryDir kept;
+    if (samples)
+        QVERIFY(QDir(cwd.path()).mkdir("示例"));
+    if (!stored.isNull())
+        settings::write_keys({{settings::Key::LASTDIR, stored == "<kept>" ? kept.path() : stored}});
+    QFETCH(QString, start);
+    const QString expected = start == "cwd" ? cwd.path() : start == "kept" ? kept.path() : cwd.path() + "/示例";
+    QCOMPARE(settings::last_dir_start(cwd.path()), expected);
 }
 
 QTEST_MAIN(TstSettings)

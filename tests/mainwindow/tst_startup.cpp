@@ -2,7 +2,8 @@
 // database, builds the main window, warns once about the empty catalogue over the visible
 // window, and returns 0 when the window is closed. With one product code in the catalogue it
 // starts without a box. A hook installed at application construction answers the warning and
-// closes the window, as a user would.
+// closes the window, as a user would. Start-up also gives Qt's own dialogs their Chinese texts
+// and removes what interrupted settings saves left in the data folder.
 #include "catalogue/codes/spxx_store.h"
 #include "core/paths.h"
 #include "core/state.h"
@@ -11,6 +12,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QMessageBox>
@@ -30,6 +32,7 @@ struct Seen
     QWidget *boxParent = nullptr;
     bool closed = false;
     bool deleteEnabledAtBox = true;
+    QString lookIn; // Qt's own text of the file dialog, as the running program gives it
 };
 
 Seen seen;
@@ -49,6 +52,7 @@ void act_as_user()
     auto *timer = new QTimer(qApp);
     timer->setInterval(50);
     QObject::connect(timer, &QTimer::timeout, [] {
+        seen.lookIn = QCoreApplication::translate("QFileDialog", "Look in:");
         if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
             seen.boxes << box->text();
             seen.boxParent = box->parentWidget();
@@ -95,7 +99,28 @@ int main(int argc, char *argv[])
     int n = args.size();
     args << nullptr;
 
+    // Leftovers of settings saves: stale ones go, a fresh one (a save that may still run) and
+    // files of other names stay.
+    const QStringList stale{".Kelvoconfig.3fa9c2d17b.tmp", ".Kelvoconfig.3fa9c2d17b.tmp.lock",
+                            ".Kelvoconfig.77.tmp.check", ".Kelvoconfig.e1.tmp.Ab12Cd"};
+    const QStringList kept{".Kelvoconfig.4b.tmp", "Kelvoconfig.tmp", ".Kelvoconfig.xyz.tmp", "my.Kelvoconfig.1.tmp"};
+    for (const QString &name : stale + kept) {
+        QFile f(datafile(name));
+        f.open(QIODevice::WriteOnly);
+        if (name != kept.first()) // the first one kept is fresh
+            f.setFileTime(QDateTime::currentDateTime().addSecs(-2 * 3600), QFileDevice::FileModificationTime);
+    }
+
     int rc = function111(n, args.data());
+
+    bool staleGone = true, othersKept = true;
+    for (const QString &name : stale)
+        staleGone = staleGone && !QFile::exists(datafile(name));
+    for (const QString &name : kept)
+        othersKept = othersKept && QFile::exists(datafile(name));
+    check(staleGone, "start-up removes stale temporaries of settings saves");
+    check(othersKept, "a fresh temporary and files of other names stay");
+    check(seen.lookIn != QLatin1String("Look in:") && !seen.lookIn.isEmpty(), "Qt's own dialog texts are Chinese");
 
     const QString warning =
         QStringLiteral("<p>检测到还没有商品编码信息！</p><p>请选择【商品编码】选项卡下部的【导入商品编码】导入。</p>");

@@ -8,7 +8,10 @@
 #include "support/scripted.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QListView>
+#include <QMenu>
+#include <QStatusTipEvent>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -32,6 +35,11 @@ private slots:
     void styles();
     void help_data();
     void help();
+    void statusTextOutlivesStatusTips();
+    void totalsShowTheirStart_data();
+    void totalsShowTheirStart();
+    void tabLeavesTheRemark();
+    void hoverEndsWithMenuOrDialog();
 
 private:
     std::unique_ptr<ScriptedBoxes> boxes;
@@ -93,7 +101,7 @@ void TstWindow::centring()
 void TstWindow::constructedState()
 {
     QCOMPARE(win->isVisible(), false);
-    QCOMPARE(win->statusBar()->currentMessage(), QString("准备就绪"));
+    QCOMPARE(win->status_text(), QString("准备就绪"));
     QCOMPARE(win->statusBar()->styleSheet(), QString("QStatusBar::item {border:None;}"));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QVERIFY(!win->findChild<QStatusBar *>("statusbar")); // the form's one is gone
@@ -218,6 +226,88 @@ void TstWindow::help()
     if (!box.isEmpty()) {
         QCOMPARE(boxes->last().text, box);
         QCOMPARE(boxes->last().buttons, QStringList{"确定"});
+    }
+}
+
+// A menu's status tip clears the status bar's message; the status text stays in its label and
+// shows again when the tip goes.
+void TstWindow::statusTextOutlivesStatusTips()
+{
+    win->show();
+    win->show_status("正在导入清单文件： a.xlsx");
+    auto *label = win->statusBar()->findChild<QLabel *>("lbl_status");
+    QVERIFY(label);
+    QStatusTipEvent tip("导入百望编码");
+    QCoreApplication::sendEvent(win.get(), &tip);
+    QStatusTipEvent none{QString()};
+    QCoreApplication::sendEvent(win.get(), &none);
+    QCOMPARE(win->status_text(), QString("正在导入清单文件： a.xlsx"));
+    QCOMPARE(label->text(), QString("正在导入清单文件： a.xlsx"));
+    QVERIFY(label->isVisible());
+}
+
+// A total of any length is shown from its first digit, and whole where a smaller font lets it
+// fit; a short one keeps the field's font.
+void TstWindow::totalsShowTheirStart_data()
+{
+    QTest::addColumn<QString>("total");
+    QTest::addColumn<bool>("fits"); // whole, in some font not below the floor
+    QTest::newRow("short") << "1234.50" << true;
+    QTest::newRow("hundreds of millions") << "148030176.07" << true;
+    QTest::newRow("negative billions") << "-1480301760.07" << true;
+    QTest::newRow("beyond any fit") << "-123456789012345678901234.99" << false;
+}
+
+void TstWindow::totalsShowTheirStart()
+{
+    QFETCH(QString, total);
+    QFETCH(bool, fits);
+    win->show();
+    for (QLineEdit *field : {win->txt_jine_hs, win->txt_jine_bhs, win->txt_suie}) {
+        const QFont before = field->font();
+        field->setText(total);
+        QCOMPARE(field->text(), total);
+        QCOMPARE(field->cursorPosition(), 0);
+        if (fits)
+            QVERIFY2(QFontMetrics(field->font()).horizontalAdvance(total) <= field->width() - 6,
+                     qPrintable(field->objectName()));
+        field->setText("0.00");
+        QCOMPARE(field->font(), before);
+    }
+}
+
+void TstWindow::tabLeavesTheRemark()
+{
+    win->show();
+    win->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(win.get()));
+    win->txt_beizu->setFocus();
+    QTest::keyClicks(win->txt_beizu, "memo");
+    QTest::keyClick(win->txt_beizu, Qt::Key_Tab);
+    QCOMPARE(win->txt_beizu->toPlainText(), QString("memo"));
+    QVERIFY(!win->txt_beizu->hasFocus());
+}
+
+// The pointer left a button while its menu or a dialog held the mouse: once that closes the
+// button no longer looks hovered.
+void TstWindow::hoverEndsWithMenuOrDialog()
+{
+    ScriptedDialogs dialogs;
+    win->show();
+    QVERIFY(QTest::qWaitForWindowExposed(win.get()));
+    QCursor::setPos(win->mapToGlobal(QPoint(2, 2)));
+
+    win->cmd_open_qindan->setAttribute(Qt::WA_UnderMouse, true);
+    dialogs.answer(QString()); // the file dialog is cancelled
+    win->cmd_open_qindan->click();
+    QCOMPARE(dialogs.asked().size(), 1);
+    QVERIFY(!win->cmd_open_qindan->testAttribute(Qt::WA_UnderMouse));
+
+    for (QPushButton *button : {win->cmd_input_bianma, win->cmd_khxx_inputkhxx}) {
+        button->setAttribute(Qt::WA_UnderMouse, true);
+        button->menu()->popup(button->mapToGlobal(QPoint(0, button->height())));
+        button->menu()->hide();
+        QTRY_VERIFY2(!button->testAttribute(Qt::WA_UnderMouse), qPrintable(button->objectName()));
     }
 }
 

@@ -125,7 +125,7 @@ void TstWorkers::readerMessages()
     QPointer<FakeReader> guard(reader);
     const auto rec = reader->rec;
     win->pBar->setValue(40);
-    win->statusBar()->showMessage("正在导入清单文件： x.xlsx");
+    win->show_status("正在导入清单文件： x.xlsx");
     win->show_pbar_frame();
     boxes->answer(button);
     QVERIFY(win->start_worker(reader));
@@ -149,11 +149,12 @@ void TstWorkers::readerMessages()
     QCOMPARE(rec->isYesSeen, QList<bool>{answer});
     QCOMPARE(rec->readToEnd, kind == "C2" && answer);
 
-    // The reader ended and was deleted: the progress display is gone, the idle text is back.
+    // The reader ended and was deleted: the progress display is gone, the idle text is back;
+    // a workbook that could not be opened stays named in the status text.
     QVERIFY(win->_thread.isNull());
     QVERIFY(win->frm_pbar->isHidden());
     QVERIFY(win->pBar->isHidden());
-    QCOMPARE(win->statusBar()->currentMessage(), IDLE_STATUS_TEXT);
+    QCOMPARE(win->status_text(), code == "cuo_qindanfile" ? QString("正在导入清单文件： x.xlsx") : IDLE_STATUS_TEXT);
 }
 
 // The state of the window while the reader still waits: after 跳过继续 the display stays,
@@ -164,20 +165,20 @@ void TstWorkers::answersAreRecordedBeforeRelease()
         mod::isYes_press = button != "跳过继续"; // the opposite of the answer expected
         win->pBar->setValue(40);
         win->show_pbar_frame();
-        win->statusBar()->showMessage("loading");
+        win->show_status("loading");
         boxes->answer(button);
         win->showmessage("no_value_shuliang", "C2", "3"); // direct call: no worker to release
         if (button == "跳过继续") {
             QCOMPARE(mod::isYes_press, true);
             QCOMPARE(win->pBar->value(), 40);
             QVERIFY(win->frm_pbar->isHidden() == false);
-            QCOMPARE(win->statusBar()->currentMessage(), QString("loading"));
+            QCOMPARE(win->status_text(), QString("loading"));
         } else {
             QCOMPARE(mod::isYes_press, false);
             QCOMPARE(win->pBar->value(), 1);
             QVERIFY(win->frm_pbar->isHidden());
             QVERIFY(win->pBar->isHidden());
-            QCOMPARE(win->statusBar()->currentMessage(), IDLE_STATUS_TEXT);
+            QCOMPARE(win->status_text(), IDLE_STATUS_TEXT);
         }
     }
 }
@@ -189,7 +190,7 @@ void TstWorkers::writerNotice()
     win->pBar->setRange(1, 4);
     win->pBar->setValue(1);
     win->show_pbar_frame();
-    win->statusBar()->showMessage("export");
+    win->show_status("export");
     QVERIFY(win->start_worker(writer));
     QTRY_VERIFY_WITH_TIMEOUT(boxes->count() == 1, 5000);
     QCOMPARE(boxes->last().text, QString("<p>清单表格导出完毕！</p>"));
@@ -199,7 +200,7 @@ void TstWorkers::writerNotice()
     QTRY_VERIFY_WITH_TIMEOUT(win->_thread.isNull(), 5000);
     QVERIFY(win->frm_pbar->isHidden());
     // The end of a writer leaves the status text as it was.
-    QCOMPARE(win->statusBar()->currentMessage(), QString("export"));
+    QCOMPARE(win->status_text(), QString("export"));
 }
 
 void TstWorkers::unknownKindChangesNothing()
@@ -292,13 +293,13 @@ void TstWorkers::endOfWorkers()
 {
     QFETCH(bool, reader);
     Worker *w = reader ? static_cast<Worker *>(new FakeReader(win.get())) : new FakeWriter(win.get());
-    win->statusBar()->showMessage("busy");
+    win->show_status("busy");
     win->show_pbar_frame();
     QVERIFY(win->start_worker(w));
     QTRY_VERIFY_WITH_TIMEOUT(win->_thread.isNull(), 5000);
     QVERIFY(win->frm_pbar->isHidden());
     QVERIFY(win->pBar->isHidden());
-    QCOMPARE(win->statusBar()->currentMessage(), reader ? IDLE_STATUS_TEXT : QString("busy"));
+    QCOMPARE(win->status_text(), reader ? IDLE_STATUS_TEXT : QString("busy"));
     QCOMPARE(boxes->count(), 0);
 }
 

@@ -207,7 +207,7 @@ void TstLoading::openEachLayout()
     QCOMPARE(mod::G_sulv, QString("0.13"));
     QCOMPARE(w.windowTitle(), mod::myname + "    [" + mod::opened_file + "]");
     QCOMPARE(ini_lastdir(), QFileInfo(path).path());
-    QCOMPARE(w.statusBar()->currentMessage(), IDLE_STATUS_TEXT);
+    QCOMPARE(w.status_text(), IDLE_STATUS_TEXT);
     QVERIFY(w.frm_pbar->isHidden());
     QCOMPARE(w.pBar->maximum(), layout == "hz" ? 5 : 6);
     QVERIFY(qobject_cast<DoubleOnlyDelegate *>(w.table_qindan->itemDelegate()));
@@ -237,7 +237,7 @@ void TstLoading::cancelledDialogChangesNothing()
     QVERIFY(w.frm_pbar->isHidden());
 }
 
-// A path that is no file: the 200 px box; the title and LASTDIR already name it.
+// A path that is no file: the 200 px box; LASTDIR already names its folder.
 void TstLoading::missingFile()
 {
     MainWin &w = *f->w;
@@ -247,8 +247,9 @@ void TstLoading::missingFile()
     QCOMPARE(boxes->last().text, QString("<p>文件不存在！ </p><p>所选择的清单文件不存在！请重新选择。"));
     QVERIFY(boxes->last().styleSheet.contains("min-width: 200px"));
     QCOMPARE(boxes->last().buttons, QStringList{"确定"});
-    QCOMPARE(mod::opened_file, QDir::toNativeSeparators(path));
-    QVERIFY(w.windowTitle().endsWith("[" + mod::opened_file + "]"));
+    // Title and reload stay with the list shown: none yet.
+    QVERIFY(mod::opened_file.isEmpty());
+    QCOMPARE(w.windowTitle(), mod::myname);
     QCOMPARE(ini_lastdir(), QFileInfo(path).path());
     QVERIFY(mod::file_qindan != path);
     QVERIFY(w._thread.isNull());
@@ -333,20 +334,38 @@ void TstLoading::failedReadEndsTheImport()
     MainWin &w = *f->w;
     open(m_files.path("hz.xlsx"), "hz");
     QCOMPARE(w.table_qindan->rowCount(), 3);
+    const QString shown = QDir::toNativeSeparators(m_files.path("hz.xlsx"));
+    const QString shownTitle = mod::myname + "    [" + shown + "]";
+    QCOMPARE(w.windowTitle(), shownTitle);
+    const QString corrupt = QDir::toNativeSeparators(m_files.path("corrupt.xlsx"));
     open(m_files.path("corrupt.xlsx"), "xs");
     QCOMPARE(boxes->count(), 1);
     QVERIFY(boxes->last().text.startsWith("<p>打开清单文件时出错！</p><p>"));
     QVERIFY(boxes->last().text.contains("corrupt.xlsx"));
-    QTRY_COMPARE(w.statusBar()->currentMessage(), IDLE_STATUS_TEXT);
     QVERIFY(w.frm_pbar->isHidden());
     QCOMPARE(w.table_qindan->rowCount(), 3);
     QCOMPARE(w.qindan()->layout(), QString("hz"));
+    // The workbook that could not be opened stays named in the status text; the title and a
+    // reload belong to the list that the table still shows.
+    QCOMPARE(w.status_text(), IMPORTING + corrupt);
+    QCOMPARE(w.windowTitle(), shownTitle);
+    QCOMPARE(mod::opened_file, shown);
 
-    // No title row: the error box, the list kept.
+    // No title row: the error box, the list kept, the idle text back.
     open(m_files.path("title_in_b1.xlsx"), "bz");
     QCOMPARE(boxes->last().text, message_text(MsgCode::row_title, QString()));
-    QTRY_COMPARE(w.statusBar()->currentMessage(), IDLE_STATUS_TEXT);
+    QTRY_COMPARE(w.status_text(), IDLE_STATUS_TEXT);
     QCOMPARE(w.table_qindan->rowCount(), 3);
+    QCOMPARE(w.windowTitle(), shownTitle);
+
+    // F5 reloads the list shown, not the workbook that failed.
+    w.install_filters();
+    check_layout(w, "hz");
+    QTest::keyClick(w.table_qindan, Qt::Key_F5);
+    wait_for_end();
+    QCOMPARE(mod::file_qindan, m_files.path("hz.xlsx"));
+    QCOMPARE(w.table_qindan->rowCount(), 3);
+    QCOMPARE(w.status_text(), IDLE_STATUS_TEXT);
 }
 
 void TstLoading::questionsThroughTheWindow_data()
@@ -369,12 +388,12 @@ void TstLoading::questionsThroughTheWindow()
     QCOMPARE(boxes->count(), answers.size());
     QVERIFY(boxes->asked().first().text.contains("发现第 3 行数据中【单价】"));
     QCOMPARE(w.table_qindan->rowCount(), rows < 0 ? 3 : rows);
-    QCOMPARE(w.statusBar()->currentMessage(), IDLE_STATUS_TEXT);
+    QCOMPARE(w.status_text(), IDLE_STATUS_TEXT);
     QVERIFY(w.frm_pbar->isHidden());
 }
 
-// Closing the mapping dialog without OK: no reader, the title and the status text as the
-// opener set them, the delegate of the price mode installed all the same.
+// Closing the mapping dialog without OK: no reader, the status text as the opener set it, the
+// title that of the list shown, the delegate of the price mode installed all the same.
 void TstLoading::mappingDialogCancelled()
 {
     MainWin &w = *f->w;
@@ -385,8 +404,10 @@ void TstLoading::mappingDialogCancelled()
     QCOMPARE(zdy.runs, 1);
     QVERIFY(w._thread.isNull());
     QCOMPARE(mod::dict_col.value("titleRow", -1), 0);
-    QCOMPARE(w.statusBar()->currentMessage(), IMPORTING + mod::opened_file);
-    QVERIFY(w.windowTitle().endsWith("[" + mod::opened_file + "]"));
+    QCOMPARE(w.status_text(), IMPORTING + QDir::toNativeSeparators(path));
+    // Title and reload stay with the list shown: none yet.
+    QCOMPARE(w.windowTitle(), mod::myname);
+    QVERIFY(mod::opened_file.isEmpty());
     QVERIFY(w.frm_pbar->isHidden());
     QVERIFY(qobject_cast<DoubleOnlyDelegate_Bhs *>(w.table_qindan->itemDelegate()));
 }
@@ -423,7 +444,7 @@ void TstLoading::previewErrors()
     QVERIFY(box.styleSheet.contains("min-width: 300px"));
     QCOMPARE(box.pixmapSize, QSize(50, 50));
     QCOMPARE(w.windowTitle(), mod::myname);
-    QCOMPARE(w.statusBar()->currentMessage(), QString("准备就绪"));
+    QCOMPARE(w.status_text(), QString("准备就绪"));
     QVERIFY(w._thread.isNull());
 }
 

@@ -11,6 +11,7 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QAbstractItemView>
 #include <QHeaderView>
 #include <QSettings>
 #include <QtTest>
@@ -74,6 +75,7 @@ private slots:
     void savedTitles();
     void noTitleRowFailsTheConstruction();
     void comboFollowsTheCurrentRow();
+    void firstClickOpensTheList();
     void titleRowChange();
     void okWritesMapAndSettings();
     void waysOutWriteNothing_data();
@@ -193,6 +195,30 @@ void TstZdyWin::comboFollowsTheCurrentRow()
     QCOMPARE(d.t_comBox->currentIndex(), 0);
     d.tableZdy->setCurrentCell(4, 1);
     QCOMPARE(d.tableZdy->item(1, 1)->text(), QString());
+}
+
+// One click on another row's Excel列名 cell opens that row's list of titles, as a click on the
+// current row's combo box does; a click on a field name only selects the row.
+void TstZdyWin::firstClickOpensTheList()
+{
+    zdyWin d;
+    d.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&d));
+    auto click = [&d](int row, int column) {
+        const QRect cell = d.tableZdy->visualRect(d.tableZdy->model()->index(row, column));
+        QTest::mouseClick(d.tableZdy->viewport(), Qt::LeftButton, {}, cell.center());
+    };
+
+    click(3, 1);
+    QCOMPARE(d.tableZdy->currentRow(), 3);
+    QCOMPARE(d.tableZdy->cellWidget(3, 1), d.t_comBox.data());
+    QTRY_VERIFY(d.t_comBox->view()->isVisible());
+    d.t_comBox->hidePopup();
+
+    click(4, 0);
+    QCOMPARE(d.tableZdy->currentRow(), 4);
+    QTest::qWait(50);
+    QVERIFY(!d.t_comBox->view()->isVisible());
 }
 
 void TstZdyWin::titleRowChange()

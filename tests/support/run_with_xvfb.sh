@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # Runs a program on a virtual X display of its own: Xvfb picks a free display number itself
 # (-displayfd), so tests that run at the same time never share or race for one.
-# Exit code 77 (a skipped test) when Xvfb is not installed.
+# Exit code 77 (a skipped test) when Xvfb is not installed. XVFB_SCREEN sets the screen
+# (default 1280x800x24).
 set -u
 command -v Xvfb >/dev/null || { echo "Xvfb is not installed"; exit 77; }
 numfile=$(mktemp)
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3>"$numfile" 2>/dev/null &
+Xvfb -displayfd 3 -screen 0 "${XVFB_SCREEN:-1280x800x24}" -nolisten tcp 3>"$numfile" 2>/dev/null &
 xvfb=$!
 for _ in $(seq 100); do
   [ -s "$numfile" ] && break

@@ -359,8 +359,7 @@ void TstXmlRoad::databaseWithoutKhxx()
     prepare();
     writexml(w.get());
     QCOMPARE(boxes->count(), 1);
-    QVERIFY2(boxes->last().text.startsWith(QStringLiteral("<p> 保存购买方信息时出错！</p><p>")), qPrintable(boxes->texts()));
-    QVERIFY2(boxes->last().text.contains(QStringLiteral("no such table")), qPrintable(boxes->texts()));
+    QCOMPARE(boxes->last().text, QStringLiteral("<p> 保存购买方信息时出错！</p><p>no such table: KHXX</p>"));
     verifyStyled(boxes->last(), 350, {"确定"});
     QCOMPARE(outputFiles(), QStringList());
     QCOMPARE(iniValue(settings::Key::XLMDIR), QStringLiteral("<absent>"));

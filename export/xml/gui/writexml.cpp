@@ -1,9 +1,11 @@
 #include "export/xml/gui/writexml.h"
 
+#include "catalogue/buyers/buyer_save.h"
 #include "catalogue/buyers/khxx_store.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/paths.h"
+#include "core/stale_temp.h"
 #include "core/state.h"
 #include "export/xml/export_road.h"
 #include "export/xml/invoice_files.h"
@@ -185,6 +187,7 @@ void run_export(MainWin *w)
     // Every file is built and encoded before the first one is written.
     const QVector<InvoiceFile> files =
         prepare_files(*cells, prepared->numbers, prepared->plan, fields, layout, [] { return invoice::now(); });
+    staletemp::clean_export_folder(*dir_xml); // what a killed export left there
     const WriteOutcome outcome = write_files(*dir_xml, files);
     if (!outcome.error.isEmpty()) {
         show_write_error(w, layout, write_error_html(outcome.error, outcome.written));
@@ -204,10 +207,8 @@ bool save_gmf(MainWin *w, const QString &kh_mc, const QString &kh_sh, const QStr
         khxx::save_gmf(*db, kh_mc, kh_sh, kh_dz, kh_zh);
         db->commit();
         return true;
-    } catch (const AppError &e) {
-        failure = e.message();
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = buyersave::export_failure_text(e);
     }
     // The connection has rolled back and closed by now.
     show_msgbox(w, buyer_save_error_html(failure), pic::information, 350, {OK});
