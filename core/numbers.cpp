@@ -1,5 +1,7 @@
 #include "core/numbers.h"
 
+#include <unicode/uchar.h>
+
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -234,9 +236,48 @@ std::optional<double> parse_number(const QString &text)
     return value;
 }
 
+int decimal_digit_value(char32_t cp)
+{
+    if (cp < 0x80)
+        return cp >= '0' && cp <= '9' ? int(cp - '0') : -1;
+    if (u_getIntPropertyValue(UChar32(cp), UCHAR_NUMERIC_TYPE) != U_NT_DECIMAL)
+        return -1;
+    return u_charDigitValue(UChar32(cp));
+}
+
+namespace {
+
+// The text with every decimal digit of another script written as its ASCII digit; any other
+// character stays as it is.
+QString with_ascii_digits(const QString &text)
+{
+    int i = 0;
+    while (i < text.size() && text.at(i).unicode() < 0x80)
+        ++i;
+    if (i == text.size())
+        return text;
+    QString out = text.left(i);
+    for (; i < text.size(); ++i) {
+        const QChar ch = text.at(i);
+        char32_t cp = ch.unicode();
+        const bool pair = ch.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate();
+        if (pair)
+            cp = QChar::surrogateToUcs4(ch, text.at(i + 1));
+        const int digit = decimal_digit_value(cp);
+        if (digit >= 0)
+            out += QLatin1Char(char('0' + digit));
+        else
+            out += pair ? text.mid(i, 2) : QString(ch);
+        i += pair ? 1 : 0;
+    }
+    return out;
+}
+
+} // namespace
+
 std::optional<double> read_number(const QString &text)
 {
-    QString t = text.trimmed();
+    QString t = with_ascii_digits(text.trimmed());
     // parse_number takes no leading plus sign; one in front of the digits is allowed here.
     if (t.size() > 1 && t.at(0) == QLatin1Char('+') && t.at(1) != QLatin1Char('-') && t.at(1) != QLatin1Char('+'))
         t.remove(0, 1);

@@ -26,9 +26,15 @@ BRANNIC_EXPORT QString shortest_text(double value);
 BRANNIC_EXPORT std::optional<double> parse_number(const QString &text);
 
 // A number typed or read as text: ordinary decimal notation (optional sign, digits, optional
-// point and fraction, optional exponent) with white space allowed around it. Anything else,
-// the empty text included, gives no number; so do values beyond the range of a double.
+// point and fraction, optional exponent) with white space allowed around it. A digit is any
+// character that Unicode counts as a decimal digit (０ to ９, ٣, ...) and means its value; the
+// sign, the point and the exponent letter are the ASCII ones. Anything else, the empty text
+// included, gives no number; so do values beyond the range of a double.
 BRANNIC_EXPORT std::optional<double> read_number(const QString &text);
+
+// The value 0 to 9 of a character that Unicode counts as a decimal digit; -1 for every other
+// character, digits of another kind (superscript two, circled one) included.
+BRANNIC_EXPORT int decimal_digit_value(char32_t cp);
 
 // The quick exact reading of the commonest number texts: an optional '-', digits, and
 // optionally a point followed by digits, at most 15 digits in all ("12", "-0.5", "19.99").

@@ -62,8 +62,6 @@ QString fault_text(Fault fault)
     switch (fault) {
     case Fault::QuantityNoNumber:
         return QStringLiteral("数量不是数字");
-    case Fault::QuantityZero:
-        return QStringLiteral("数量为 0");
     case Fault::PriceNoNumber:
         return QStringLiteral("单价不是数字");
     case Fault::RateNoNumber:
@@ -106,13 +104,15 @@ bool all_finite(const RowValues &v)
 }
 
 // The prices are entered with tax: the amount is rounded to cents first and every later
-// figure derives from that amount.
+// figure derives from that amount. A row of quantity 0 has amounts of 0 and keeps the entered
+// price, so that the user sees the row and can give it its quantity.
 RowValues price_included(double shuliang, double entered, double suilv)
 {
     RowValues v;
     v.danjia_hansui = entered;
     v.jine = num::round_to(shuliang * entered, 2);
-    const double implied = v.jine / shuliang; // unit price with tax that the rounded amount implies
+    // The unit price with tax that the rounded amount implies; with no quantity, the entered one.
+    const double implied = shuliang != 0 ? v.jine / shuliang : entered;
     v.danjia_buhansui = num::round_to(implied / (suilv + 1), 8);
     v.jine_buhansui = num::round_to(v.danjia_buhansui * shuliang, 2);
     v.se = cents(v.jine - v.jine_buhansui);
@@ -120,17 +120,18 @@ RowValues price_included(double shuliang, double entered, double suilv)
 }
 
 // The prices are entered without tax: the tax comes from the gross amount of the 5-decimal
-// gross price, and the amount with tax is the net amount plus the tax, each in cents.
+// gross price, and the amount with tax is the net amount plus the tax, each in cents. A row of
+// quantity 0 has amounts of 0 and shows the gross price of the entered one.
 RowValues price_excluded(double shuliang, double entered, double suilv)
 {
     RowValues v;
-    double gross_price = num::round_to((suilv + 1) * entered, 5);
+    const double gross_price = num::round_to((suilv + 1) * entered, 5);
     const double gross_amount = num::round_to(shuliang * gross_price, 5);
     v.danjia_buhansui = entered;
     v.jine_buhansui = cents(num::round_to(entered * shuliang, 5));
     v.se = cents(num::round_to(gross_amount - v.jine_buhansui, 5));
     v.jine = num::round_to(v.jine_buhansui + v.se, 7);
-    v.danjia_hansui = num::round_to(v.jine / shuliang, 7);
+    v.danjia_hansui = num::round_to(shuliang != 0 ? v.jine / shuliang : gross_price, 7);
     return v;
 }
 
@@ -166,8 +167,6 @@ PricedList price_list(const ListRows &rows, Mode mode)
         const auto suilv = field_number(field(row, F_SUILV));
         if (!suilv)
             throw fail(Fault::RateNoNumber);
-        if (*shuliang == 0)
-            throw fail(Fault::QuantityZero);
         if (included && *suilv == -1)
             throw fail(Fault::RateMinusOne);
 

@@ -64,7 +64,6 @@ struct PricedList
 // Why a row cannot be priced.
 enum class Fault {
     QuantityNoNumber,
-    QuantityZero,
     PriceNoNumber,
     RateNoNumber,
     RateMinusOne,
@@ -86,7 +85,7 @@ private:
     QString m_itemName;
 };
 
-// Short Chinese description of a fault ("数量为 0").
+// Short Chinese description of a fault ("数量不是数字").
 BRANNIC_EXPORT QString fault_text(Fault fault);
 
 // The rich text of the message box that tells which row could not be priced.

@@ -38,6 +38,14 @@ QString export_proposal(const QString &startFolder, const QDateTime &now)
     return startFolder + QStringLiteral("/清单导出数据") + now.toString(QStringLiteral("_yy_MM_dd_HH_mm_ss"));
 }
 
+QString with_xlsx_extension(const QString &chosen)
+{
+    const int slash = chosen.lastIndexOf(QLatin1Char('/'));
+    if (chosen.indexOf(QLatin1Char('.'), slash + 1) >= 0)
+        return chosen;
+    return chosen + QStringLiteral(".xlsx");
+}
+
 QString folder_of(const QString &chosen)
 {
     const int slash = chosen.lastIndexOf(QLatin1Char('/'));

@@ -24,6 +24,11 @@ BRANNIC_EXPORT QString template_proposal(const QString &startFolder);
 // the time as "_yy_MM_dd_HH_mm_ss" (two digits each, hours 00-23). No extension.
 BRANNIC_EXPORT QString export_proposal(const QString &startFolder, const QDateTime &now);
 
+// The file the workbook is saved as: the chosen name with ".xlsx" added when its last
+// component has no point in it, as the save dialog's filter implies; any other name unchanged
+// ("…/标准清单模板" gives "…/标准清单模板.xlsx", "a.xls" stays "a.xls").
+BRANNIC_EXPORT QString with_xlsx_extension(const QString &chosen);
+
 // The folder of a chosen file name: the name without its last component, with the separators
 // the dialog gave ("/a/b/c.xlsx" gives "/a/b", "/c.xlsx" gives "/").
 BRANNIC_EXPORT QString folder_of(const QString &chosen);

@@ -74,6 +74,8 @@ QString RowRefusal::compose(Refusal kind, int rowIndex, int columnIndex, const Q
                                    : QStringLiteral("第 %1 列").arg(columnIndex + 1);
         return QStringLiteral("%1的%2不是数字：“%3”。").arg(row, column, detail);
     }
+    case Refusal::QuantityZero:
+        return QStringLiteral("%1的数量为 0，无法开具发票。请填写数量或删除该行。").arg(row);
     case Refusal::PriceNotAbove0:
         return QStringLiteral("%1需要拆分到两张发票，但含税单价“%2”不大于 0，无法按数量拆分。").arg(row, detail);
     case Refusal::UnitAboveLimit:
@@ -101,6 +103,8 @@ QVector<RowNumbers> read_numbers(const TableCells &cells)
                 throw RowRefusal(Refusal::NotNumber, r, columns[k], row[pricing::C_MC], text);
             values[k] = *v;
         }
+        if (values[0] == 0)
+            throw RowRefusal(Refusal::QuantityZero, r, pricing::C_SL, row[pricing::C_MC], row[pricing::C_SL]);
         RowNumbers &n = out[r];
         n.sl = values[0];
         n.hsdj = values[1];

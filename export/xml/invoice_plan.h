@@ -46,6 +46,7 @@ struct RowNumbers
 // Why the list cannot be exported as it stands.
 enum class Refusal {
     NotNumber,      // a cell of column 5, 6, 7, 9, 10 or 11 holds no number
+    QuantityZero,   // the quantity is 0: such a row cannot be invoiced
     PriceNotAbove0, // a row that must be cut has a unit price with tax of 0 or less
     UnitAboveLimit, // one unit of the row alone is above the threshold
     TooManyInvoices // the plan would hold more than MAX_INVOICES invoices
@@ -82,9 +83,9 @@ private:
     qint64 m_threshold;
 };
 
-// The numbers of every row. Throws RowRefusal (NotNumber) at the first row, in table order,
-// whose column 5, 6, 7, 9, 10 or 11 holds no number (columns checked in that order), or whose
-// amount with tax is too large to be counted in cents.
+// The numbers of every row. Throws RowRefusal at the first row, in table order, whose column 5,
+// 6, 7, 9, 10 or 11 holds no number (columns checked in that order) or whose amount with tax is
+// too large to be counted in cents (NotNumber), or whose quantity is 0 (QuantityZero).
 BRANNIC_EXPORT QVector<RowNumbers> read_numbers(const TableCells &cells);
 
 // One invoice of the plan.

@@ -69,6 +69,21 @@ QString launch_writer(MainWin &w, Make make)
     return failure;
 }
 
+// The file a chosen name is saved as (excel::with_xlsx_extension). The dialog asked before
+// replacing the file of the name it returned; when the extension is added, a file that stands
+// at the longer name is replaced only if the user says so here. Empty when the user declines.
+QString save_target(MainWin &w, const QString &chosen)
+{
+    const QString target = excel::with_xlsx_extension(chosen);
+    if (target == chosen || !QFileInfo::exists(target))
+        return target;
+    const QString question = QStringLiteral("<p>%1 已存在。</p><p>要替换它吗？</p>")
+                                 .arg(html(QDir::toNativeSeparators(target)));
+    const int clicked = show_msgbox(&w, question, pic::question, 350,
+                                    {QStringLiteral("替换"), QStringLiteral("取消")}, 1);
+    return clicked == 0 ? target : QString();
+}
+
 } // namespace
 
 void MainWin::downLoadMoBan()
@@ -76,9 +91,12 @@ void MainWin::downLoadMoBan()
     if (!may_start_worker())
         return;
     const QString start = settings::last_save_dir_start(cwd);
-    const QString chosen = seams::getSaveFileName(this, QStringLiteral("保存Excel清单模板文件"),
+    const QString answer = seams::getSaveFileName(this, QStringLiteral("保存Excel清单模板文件"),
                                                   excel::template_proposal(start), XLSX_FILTER);
-    if (chosen.trimmed().isEmpty())
+    if (answer.trimmed().isEmpty())
+        return;
+    const QString chosen = save_target(*this, answer);
+    if (chosen.isEmpty())
         return;
     // The file that stands there is replaced only once the new template has been saved; one
     // that cannot be replaced is refused now.
@@ -118,9 +136,12 @@ void MainWin::table_toexcel()
     if (!may_start_worker())
         return;
     const QString start = settings::last_save_dir_start(cwd);
-    const QString chosen = seams::getSaveFileName(this, QStringLiteral("保存Excel文件"),
+    const QString answer = seams::getSaveFileName(this, QStringLiteral("保存Excel文件"),
                                                   excel::export_proposal(start, excel::clock_now()), XLSX_FILTER);
-    if (chosen.trimmed().isEmpty())
+    if (answer.trimmed().isEmpty())
+        return;
+    const QString chosen = save_target(*this, answer);
+    if (chosen.isEmpty())
         return;
     staletemp::clean_export_folder(QFileInfo(chosen).absolutePath());
     // The rows the table shows, with the layout they were filled in.

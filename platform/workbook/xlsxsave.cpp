@@ -48,6 +48,71 @@ QString lxw_reason(lxw_error err)
     }
 }
 
+bool is_hex_digit(QChar ch)
+{
+    const ushort u = ch.unicode();
+    return (u >= '0' && u <= '9') || (u >= 'a' && u <= 'f') || (u >= 'A' && u <= 'F');
+}
+
+// Whether an escape _xHHHH_ begins at `at`.
+bool escape_at(const QString &text, int at)
+{
+    if (at + 6 >= text.size() || text.at(at) != QLatin1Char('_') || text.at(at + 1) != QLatin1Char('x')
+        || text.at(at + 6) != QLatin1Char('_'))
+        return false;
+    for (int k = at + 2; k < at + 6; ++k)
+        if (!is_hex_digit(text.at(k)))
+            return false;
+    return true;
+}
+
+// Whether the UTF-16 unit at `at` cannot stand in the XML of a sheet: a control character other
+// than tab and line feed (a carriage return would be read back as a line feed), U+FFFE, U+FFFF,
+// or half of a surrogate pair without its other half.
+bool needs_escape(const QString &text, int at)
+{
+    const ushort u = text.at(at).unicode();
+    if (u < 0x20)
+        return u != '\t' && u != '\n';
+    if (u < 0xD800)
+        return false;
+    if (QChar::isHighSurrogate(u))
+        return !(at + 1 < text.size() && text.at(at + 1).isLowSurrogate());
+    if (QChar::isLowSurrogate(u))
+        return !(at > 0 && text.at(at - 1).isHighSurrogate());
+    return u == 0xFFFE || u == 0xFFFF;
+}
+
+// The text of a cell as the sheet stores it: every unit that XML cannot carry is written as the
+// escape _xHHHH_ of its UTF-16 value, and a text that holds such an escape itself gets its
+// underscore escaped (_x005F_), so that the spreadsheet program reads back the text unchanged.
+// The writer library escapes control characters itself but neither of the others; it is given
+// only texts that need no escape of its own.
+QString cell_text_xml(const QString &text)
+{
+    int i = 0;
+    while (i < text.size() && text.at(i) != QLatin1Char('_') && !needs_escape(text, i))
+        ++i;
+    if (i == text.size())
+        return text;
+    QString out = text.left(i);
+    out.reserve(text.size() + 16);
+    for (; i < text.size(); ++i) {
+        if (needs_escape(text, i)) {
+            static const char hex[] = "0123456789ABCDEF";
+            const ushort u = text.at(i).unicode();
+            out += QLatin1String("_x");
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += QLatin1Char(hex[(u >> shift) & 0xF]);
+            out += QLatin1Char('_');
+        } else if (escape_at(text, i))
+            out += QLatin1String("_x005F_");
+        else
+            out += text.at(i);
+    }
+    return out;
+}
+
 // Closes a libxlsxwriter workbook however the save ends.
 struct LxwBook
 {
@@ -99,7 +164,7 @@ public:
                 lxw_format *fmt = cell.styled ? format(cell.style) : nullptr;
                 switch (cell.kind) {
                 case NewWorksheet::Cell::Text: {
-                    const QByteArray text = cell.text.toUtf8();
+                    const QByteArray text = cell_text_xml(cell.text).toUtf8();
                     check(worksheet_write_string(ws, lxw_row_t(r - 1), lxw_col_t(c - 1), text.constData(), fmt), c, r);
                     break;
                 }

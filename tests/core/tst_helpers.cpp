@@ -17,6 +17,8 @@ class TstHelpers : public QObject
 private slots:
     void isNum_data();
     void isNum();
+    void digitTexts_data();
+    void digitTexts();
     void isChinese_data();
     void isChinese();
     void acronym_data();
@@ -71,6 +73,46 @@ void TstHelpers::isNum()
     QFETCH(QString, text);
     QFETCH(bool, expected);
     QCOMPARE(::isNum(text), expected);
+}
+
+// What the loose check lets through must read as the number its digits mean, whatever script
+// the digits are in; digits of another kind pass the check but are no number.
+void TstHelpers::digitTexts_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("passes");
+    QTest::addColumn<bool>("converts");
+    QTest::addColumn<double>("value");
+    QTest::newRow("full-width whole") << QString::fromUtf8("１２") << true << true << 12.0;
+    QTest::newRow("full-width with point") << QString::fromUtf8("１２.５") << true << true << 12.5;
+    QTest::newRow("full-width negative") << QString::fromUtf8("-０.２５") << true << true << -0.25;
+    QTest::newRow("full-width exponent") << QString::fromUtf8("１e-0５") << true << true << 1e-05;
+    QTest::newRow("full-width between blanks") << QString::fromUtf8("\u3000１２ ") << false << true << 12.0;
+    QTest::newRow("arabic-indic") << QString::fromUtf8("٣") << true << true << 3.0;
+    QTest::newRow("arabic-indic with point") << QString::fromUtf8("٣.٥") << true << true << 3.5;
+    QTest::newRow("devanagari") << QString::fromUtf8("१२०") << true << true << 120.0;
+    QTest::newRow("mixed scripts") << QString::fromUtf8("1２٣") << true << true << 123.0;
+    QTest::newRow("outside the basic plane") << QString::fromUtf8("𝟏𝟐") << true << true << 12.0;
+    QTest::newRow("superscript two") << QString::fromUtf8("²") << true << false << 0.0;
+    QTest::newRow("digit and superscript") << QString::fromUtf8("1²") << true << false << 0.0;
+    QTest::newRow("circled one") << QString::fromUtf8("①") << true << false << 0.0;
+    QTest::newRow("full-width point") << QString::fromUtf8("１２．５") << false << false << 0.0;
+    QTest::newRow("full-width minus") << QString::fromUtf8("－５") << false << false << 0.0;
+    QTest::newRow("ideographic numbers") << QString::fromUtf8("十二") << false << false << 0.0;
+    QTest::newRow("lone high surrogate") << QString(QChar(0xD835)) + QStringLiteral("1") << false << false << 0.0;
+}
+
+void TstHelpers::digitTexts()
+{
+    QFETCH(QString, text);
+    QFETCH(bool, passes);
+    QFETCH(bool, converts);
+    QFETCH(double, value);
+    QCOMPARE(::isNum(text), passes);
+    const std::optional<double> read = num::read_number(text);
+    QCOMPARE(read.has_value(), converts);
+    if (converts)
+        QCOMPARE(*read, value);
 }
 
 void TstHelpers::isChinese_data()

@@ -15,6 +15,7 @@
 #include "workbook/readback.h"
 
 #include <QDir>
+#include <QMimeDatabase>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -70,6 +71,8 @@ private slots:
     void templateCommand_data();
     void templateCommand();
     void templateRefusesAFolder();
+    void savedWithTheExtension_data();
+    void savedWithTheExtension();
     void exportThroughTheMenu();
     void exportFailureIsShown_data();
     void exportFailureIsShown();
@@ -235,6 +238,74 @@ void TstExcelWindow::templateRefusesAFolder()
     QVERIFY(w.frm_pbar->isHidden());
     QVERIFY(!w._thread);
     QVERIFY(QFileInfo(chosen + "/inside").isDir());
+}
+
+void TstExcelWindow::savedWithTheExtension_data()
+{
+    QTest::addColumn<bool>("isTemplate");
+    QTest::addColumn<QString>("answer"); // to the question about a file at the longer name; empty: none there
+    for (bool isTemplate : {true, false}) {
+        const char *which = isTemplate ? "template" : "export";
+        QTest::addRow("%s: proposed name accepted", which) << isTemplate << "";
+        QTest::addRow("%s: file at the longer name replaced", which) << isTemplate << "替换";
+        QTest::addRow("%s: file at the longer name kept", which) << isTemplate << "取消";
+    }
+}
+
+// The proposed names have no extension: the workbook is saved with ".xlsx", so that the open
+// dialog lists it and the desktop knows its program; a file at that name is replaced only
+// when the user says so.
+void TstExcelWindow::savedWithTheExtension()
+{
+    QFETCH(bool, isTemplate);
+    QFETCH(QString, answer);
+    MainWin &w = *m_f->w;
+    if (!isTemplate)
+        w.fill_qindantable(three_rows());
+    store_save_dir(m_dir->path());
+    const QString proposed = isTemplate ? m_dir->filePath("标准清单模板") : m_dir->filePath("清单导出数据_24_03_05_21_07_01");
+    const QString saved = proposed + ".xlsx";
+    if (!answer.isEmpty()) {
+        QFile old(saved);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("an older file of that name");
+        old.close();
+        m_boxes->answer(answer);
+    }
+    store_save_dir("/earlier");
+
+    m_dialogs->answer(proposed);
+    isTemplate ? w.downLoadMoBan() : w.table_toexcel();
+
+    if (!answer.isEmpty()) {
+        QVERIFY(m_boxes->count() >= 1);
+        const AskedBox box = m_boxes->asked().first();
+        QCOMPARE(box.text, QStringLiteral("<p>%1 已存在。</p><p>要替换它吗？</p>").arg(QDir::toNativeSeparators(saved)));
+        QCOMPARE(box.buttons, (QStringList{"替换", "取消"}));
+        QCOMPARE(box.defaultButton, QStringLiteral("取消"));
+        QCOMPARE(box.parent, &w);
+    }
+    if (answer == "取消") {
+        QVERIFY(!w._thread);
+        QVERIFY(w.frm_pbar->isHidden());
+        QVERIFY(mod::mobanfile.isEmpty());
+        QCOMPARE(stored_save_dir(), QStringLiteral("/earlier"));
+        QCOMPARE(file_bytes(saved), QByteArray("an older file of that name"));
+        QCOMPARE(m_boxes->count(), 1);
+        return;
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(!w._thread, 30000);
+    QCOMPARE(files_in(m_dir->path()), QStringList{QFileInfo(saved).fileName()});
+    QCOMPARE(stored_save_dir(), m_dir->path());
+    QCOMPARE(read_back(saved).value("active").toString(), isTemplate ? QStringLiteral("清单模板") : QStringLiteral("导出数据"));
+    QCOMPARE(QMimeDatabase().mimeTypeForFile(saved).name(),
+             QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
+    if (isTemplate) {
+        QCOMPARE(mod::mobanfile, saved);
+        QTRY_COMPARE(m_opened, QStringList{saved});
+    } else {
+        QTRY_COMPARE(m_boxes->last().text, QStringLiteral("<p>清单表格导出完毕！</p>"));
+    }
 }
 
 void TstExcelWindow::exportThroughTheMenu()

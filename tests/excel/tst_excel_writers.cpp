@@ -100,6 +100,8 @@ private slots:
     void proposedNames();
     void folderOfChosenName_data();
     void folderOfChosenName();
+    void savedName_data();
+    void savedName();
 
 private:
     QTemporaryDir m_dir;
@@ -367,6 +369,26 @@ void TstExcelWriters::folderOfChosenName()
 {
     QFETCH(QString, chosen);
     QTEST(excel::folder_of(chosen), "folder");
+}
+
+void TstExcelWriters::savedName_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("proposed template name") << "/home/u/标准清单模板" << "/home/u/标准清单模板.xlsx";
+    QTest::newRow("proposed export name")
+        << "/home/u/清单导出数据_24_03_05_09_07_01" << "/home/u/清单导出数据_24_03_05_09_07_01.xlsx";
+    QTest::newRow("point in a folder only") << "/home/u.v2/清单" << "/home/u.v2/清单.xlsx";
+    QTest::newRow("name alone") << "清单" << "清单.xlsx";
+    QTest::newRow("with the extension") << "/home/u/a.xlsx" << "/home/u/a.xlsx";
+    QTest::newRow("extension in capitals") << "/home/u/a.XLSX" << "/home/u/a.XLSX";
+    QTest::newRow("another extension is the user's choice") << "/home/u/a.xls" << "/home/u/a.xls";
+}
+
+void TstExcelWriters::savedName()
+{
+    QFETCH(QString, chosen);
+    QTEST(excel::with_xlsx_extension(chosen), "saved");
 }
 
 QTEST_GUILESS_MAIN(TstExcelWriters)

@@ -108,6 +108,12 @@ write_xlsx("edge_rows", [
     [4, "螺丝", None, "个", "1e+16", 1],
     [5, "螺丝", 100, "个", 1, "1e-05"],
 ])
+write_xlsx("digit_rows", [
+    XS_TITLES,
+    [1, "钢管", None, "米", "１２", "１２.５"],
+    [2, "螺丝", None, "个", "٣", "0.5"],
+    [3, "水泥", None, "袋", "²", 20],
+])
 write_xlsx("two_sheets", [XS_TITLES, [1, "水泥", None, "袋", 1, 20]],
            extra=lambda wb, ws: wb.create_sheet("第二页").cell(row=1, column=1, value="行号"))
 write_xlsx("rightmost_unit", [["货物或劳务名称", "单位", "数量", "单价", "单位"], ["钢管", "左", 1, 1, "右"]])

@@ -31,6 +31,8 @@ private slots:
     void fillReachesAnOpenEditor();
     void fillOfEmptyList();
     void unpriceableListChangesNothing();
+    void quantityZero_data();
+    void quantityZero();
     void recompute_data();
     void recompute();
     void recomputeFailureChangesNothing();
@@ -174,6 +176,11 @@ void TstListTable::fillOfEmptyList()
     QVERIFY(!f.table()->signalsBlocked());
 }
 
+static void set_text(QTableWidget *t, int row, int column, const QString &text)
+{
+    t->item(row, column)->setText(text);
+}
+
 void TstListTable::unpriceableListChangesNothing()
 {
     ListFixture f;
@@ -183,7 +190,7 @@ void TstListTable::unpriceableListChangesNothing()
     f.table()->blockSignals(true);
 
     ListRows bad = three_rows();
-    bad[1][F_SL] = QStringLiteral("0");
+    bad[1][F_SL] = QStringLiteral("三");
     bad << list_row(QStringLiteral("橡皮"), QStringLiteral("2"), QStringLiteral("1"));
     f.w->fill_qindantable(bad);
 
@@ -195,17 +202,60 @@ void TstListTable::unpriceableListChangesNothing()
     QVERIFY(!f.table()->signalsBlocked());
     QTRY_COMPARE(boxes.count(), 1);
     QVERIFY2(boxes.last().text.contains(QStringLiteral("第 2 行（墨水）")), qPrintable(boxes.last().text));
-    QVERIFY2(boxes.last().text.contains(QStringLiteral("数量为 0")), qPrintable(boxes.last().text));
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("数量不是数字")), qPrintable(boxes.last().text));
+}
+
+void TstListTable::quantityZero_data()
+{
+    QTest::addColumn<bool>("taxIncluded");
+    QTest::addColumn<QString>("zeroRow");
+    QTest::addColumn<QString>("totals");
+    QTest::addColumn<QString>("fixedRow");
+    QTest::newRow("with tax") << true << "0|100.0|0.00|0.03|97.087379|0.00|0.00" << "99.93|88.43|11.50"
+                              << "2|100.0|200.00|0.03|97.087379|194.17|5.83";
+    QTest::newRow("without tax") << false << "0|103.000|0.000|0.03|100.0|0.0|0.00" << "112.92|99.93|12.99"
+                                 << "2|103.000|206.000|0.03|100.0|200.0|6.00";
+}
+
+// A row of quantity 0 neither blocks the list nor the re-pricing: it shows amounts of 0, and
+// once the user gives it a quantity it is priced like any other row.
+void TstListTable::quantityZero()
+{
+    QFETCH(bool, taxIncluded);
+    QFETCH(QString, zeroRow);
+    QFETCH(QString, totals);
+    QFETCH(QString, fixedRow);
+    ListFixture f;
+    ScriptedBoxes boxes;
+    f.setTaxIncluded(taxIncluded);
+    ListRows rows = three_rows();
+    rows[1][F_SL] = QStringLiteral("0");
+    f.w->fill_qindantable(rows);
+
+    QCOMPARE(f.table()->rowCount(), 3);
+    QCOMPARE(f.rowText(1, 5), zeroRow);
+    QCOMPARE(f.totals(), totals);
+
+    // An edit elsewhere re-prices the whole list, the row of quantity 0 with it.
+    set_text(f.table(), 2, 5, QStringLiteral("7"));
+    QCOMPARE(f.rowText(1, 5), zeroRow);
+    QCOMPARE(f.totals(), totals);
+
+    set_text(f.table(), 1, 5, QStringLiteral("2"));
+    QCOMPARE(f.rowText(1, 5), fixedRow);
+    // ... and a quantity set back to 0 is priced again, not refused.
+    set_text(f.table(), 1, 5, QStringLiteral("0"));
+    QCOMPARE(f.rowText(1, 5), zeroRow);
+    QCOMPARE(f.totals(), totals);
+    QVERIFY(!f.table()->signalsBlocked());
+    QTest::qWait(20);
+    QCOMPARE(boxes.count(), 0);
 }
 
 // Cells are set by hand between two recomputations; the table then shows what the rows give.
 using Edit = std::function<void(QTableWidget *, MainWin *)>;
 Q_DECLARE_METATYPE(Edit)
 
-static void set_text(QTableWidget *t, int row, int column, const QString &text)
-{
-    t->item(row, column)->setText(text);
-}
 
 void TstListTable::recompute_data()
 {

@@ -109,6 +109,15 @@ void TstPricing::goldenRow_data()
                                         << " 3 |10.0|30.00|0.13|8.849558|26.55|3.45" << "30.00|26.55|3.45";
     QTest::newRow("incl rate 0") << in << "2" << "1.5" << "0"
                                  << "2|1.5|3.00|0|1.500000|3.00|0.00" << "3.00|3.00|0.00";
+
+    // A row of quantity 0 is filled, not refused: amounts of 0, and the prices that the entered
+    // one gives, so that the user can see the row and give it its quantity.
+    QTest::newRow("incl quantity 0") << in << "0" << "10" << "0.13"
+                                     << "0|10.0|0.00|0.13|8.849558|0.00|0.00" << "0.00|0.00|0.00";
+    QTest::newRow("excl quantity 0") << ex << "0" << "10" << "0.13"
+                                     << "0|11.300|0.000|0.13|10.0|0.0|0.00" << "0.00|0.00|0.00";
+    QTest::newRow("excl quantity 0.0 at 9.99") << ex << "0.0" << "9.99" << "0.13"
+                                               << "0.0|11.289|0.000|0.13|9.99|0.0|0.00" << "0.00|0.00|0.00";
 }
 
 void TstPricing::goldenRow()
@@ -171,6 +180,13 @@ void TstPricing::totalsOfSeveralRows()
     QCOMPARE(totals_text(pricing::price_list(mixed, Mode::TaxIncluded).totals), QStringLiteral("199.93|185.52|14.41"));
     QCOMPARE(totals_text(pricing::price_list(mixed, Mode::TaxExcluded).totals), QStringLiteral("215.92|199.93|15.99"));
     QCOMPARE(pricing::price_list({}, Mode::TaxIncluded).rows.size(), 0);
+
+    // A row of quantity 0 (a merged number as well as a text) adds nothing to the totals.
+    ListRows withZero = mixed;
+    withZero.insert(1, make_row(0.0, QStringLiteral("55.5"), QStringLiteral("0.13")));
+    withZero << make_row(QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("0.09"));
+    QCOMPARE(totals_text(pricing::price_list(withZero, Mode::TaxIncluded).totals), QStringLiteral("199.93|185.52|14.41"));
+    QCOMPARE(totals_text(pricing::price_list(withZero, Mode::TaxExcluded).totals), QStringLiteral("215.92|199.93|15.99"));
 }
 
 void TstPricing::unpriceableRow_data()
@@ -186,8 +202,6 @@ void TstPricing::unpriceableRow_data()
     const Mode ex = Mode::TaxExcluded;
     const QVariant one = QStringLiteral("1");
     const QVariant rate = QStringLiteral("0.13");
-    QTest::newRow("quantity 0 incl") << in << QVariant(QStringLiteral("0")) << one << rate << Fault::QuantityZero;
-    QTest::newRow("quantity 0 excl") << ex << QVariant(0.0) << one << rate << Fault::QuantityZero;
     QTest::newRow("quantity text") << in << QVariant(QStringLiteral("三")) << one << rate << Fault::QuantityNoNumber;
     QTest::newRow("quantity empty") << ex << QVariant(QString()) << one << rate << Fault::QuantityNoNumber;
     QTest::newRow("price text") << in << one << QVariant(QStringLiteral("1,000")) << rate << Fault::PriceNoNumber;
@@ -230,11 +244,11 @@ void TstPricing::rowErrorMessage()
                  .rows.at(0)[pricing::C_SE],
              QStringLiteral("-10.00"));
 
-    const pricing::RowError e(4, pricing::Fault::QuantityZero, QStringLiteral("钢笔<!--"));
+    const pricing::RowError e(4, pricing::Fault::QuantityNoNumber, QStringLiteral("钢笔<!--"));
     const QString text = pricing::row_error_html(e);
     QVERIFY2(text.contains(QStringLiteral("第 5 行")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("钢笔&lt;!--")), qPrintable(text));
-    QVERIFY2(text.contains(QStringLiteral("数量为 0")), qPrintable(text));
+    QVERIFY2(text.contains(QStringLiteral("数量不是数字")), qPrintable(text));
 }
 
 void TstPricing::readNumber_data()

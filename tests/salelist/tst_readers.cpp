@@ -3,6 +3,7 @@
 
 #include "catalogue/codes/lookup_lists.h"
 #include "readerrun.h"
+#include "salelist/pricing.h"
 
 #include <QtTest>
 
@@ -38,6 +39,7 @@ private slots:
     void emptyTexts_data();
     void emptyTexts();
     void edgeRows();
+    void digitsOfOtherScripts();
     void stopWhileAsking();
     void merging_data();
     void merging();
@@ -303,6 +305,22 @@ void TstReaders::edgeRows()
     QCOMPARE(show_rows(*log.rows), show_rows({read_row(" ", "", "", "", "None", "0.0", "5.0"),
                                               read_row("钢管", "钢管", "C1", "", "米", "-2.0", "-1.5"),
                                               read_row("螺丝", "螺丝", "C2", "100.0", "个", "1.0", "1e-05")}));
+}
+
+// Quantities and prices written in full-width or Arabic-Indic digits (digit_rows.xlsx, xs) are
+// numbers: they raise no question, keep their texts and are priced by what their digits mean.
+// A superscript two passes the loose test but is no number: its row is asked about.
+void TstReaders::digitsOfOtherScripts()
+{
+    const ReadLog log = run_reader(make_reader(job("digit_rows.xlsx", "xs")), {true});
+    QCOMPARE(log.messages, QStringList{"no_value_shuliang|C2|4"});
+    QVERIFY(log.rows);
+    QCOMPARE(show_rows(*log.rows), show_rows({read_row("钢管", "钢管", "C1", "", "米", "１２", "１２.５"),
+                                              read_row("螺丝", "螺丝", "C2", "", "个", "٣", "0.5")}));
+    const pricing::PricedList priced = pricing::price_list(*log.rows, pricing::Mode::TaxIncluded);
+    QCOMPARE(priced.rows.at(0)[pricing::C_HSJE], QStringLiteral("150.00"));
+    QCOMPARE(priced.rows.at(0)[pricing::C_HSDJ], QStringLiteral("12.5"));
+    QCOMPARE(priced.rows.at(1)[pricing::C_HSJE], QStringLiteral("1.50"));
 }
 
 // A stop request while the reader waits for an answer (the window closes): the wait ends as

@@ -7,7 +7,9 @@
 #include "platform/workbook/workbook.h"
 
 #include <QDir>
+#include <QFile>
 #include <QJsonArray>
+#include <QProcess>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -24,6 +26,7 @@ private slots:
     void templateSheetReadsBack();
     void exportSheetWithDeletedColumn();
     void numbersAndTexts();
+    void textsXmlCannotCarry();
     void formattedColumnFormatsLaterCells();
     void failedSaveKeepsPreviousFile();
     void saveRefusesFolderTarget();
@@ -194,6 +197,71 @@ void TstWorkbookWrite::numbersAndTexts()
     QCOMPARE(cell_of(out, "C1").value("type").toString(), QStringLiteral("s"));
     QCOMPARE(cell_of(out, "D1").value("value").toString(), QStringLiteral(" 带空格 "));
     QCOMPARE(cell_of(out, "E1").value("value").toDouble(), 7.0);
+}
+
+// Texts that XML 1.0 cannot carry, and texts that look like the escapes standing in for them:
+// the sheet stays well-formed, an independent reader opens it and finds the escaped text, and
+// the text reads back unchanged.
+void TstWorkbookWrite::textsXmlCannotCarry()
+{
+    struct Case
+    {
+        const char *what;
+        QString text;
+        QString stored; // the cell text in the sheet's XML, escapes and all
+    };
+    const QChar hi(0xD835), lo(0xDFCF);
+    const std::vector<Case> cases{
+        {"U+FFFE", QStringLiteral("a") + QChar(0xFFFE) + QStringLiteral("b"), "a_xFFFE_b"},
+        {"U+FFFF", QString(QChar(0xFFFF)), "_xFFFF_"},
+        {"lone high surrogate", QStringLiteral("x") + hi + QStringLiteral("y"), "x_xD835_y"},
+        {"lone low surrogate at the end", QStringLiteral("z") + lo, "z_xDFCF_"},
+        {"halves in the wrong order", QString(lo) + hi, "_xDFCF__xD835_"},
+        {"surrogate pair kept", QString(hi) + lo, QString(hi) + lo},
+        {"C0 controls and a carriage return", QStringLiteral("a\x01" "b\x1f" "\rc"), "a_x0001_b_x001F__x000D_c"},
+        {"tab and line feed kept", QStringLiteral("t\tn\nm"), QStringLiteral("t\tn\nm")},
+        {"literal escape", "_x0041_", "_x005F_x0041_"},
+        {"literal escape in lower case", "钢管_x00e9_", "钢管_x005F_x00e9_"},
+        {"escapes sharing an underscore", "_x0041_x0042_", "_x005F_x0041_x005F_x0042_"},
+        {"control before a literal escape", QStringLiteral("\x02_x0041_"), "_x0002__x005F_x0041_"},
+        {"no escape: three digits", "_x004_", "_x004_"},
+        {"no escape: capital X", "_X0041_", "_X0041_"},
+        {"no escape: no hex digit", "_x00G1_", "_x00G1_"},
+    };
+    const QString path = m_dir.filePath("escapes.xlsx");
+    wb::NewWorkbook book;
+    wb::NewWorksheet &sht = book.add_worksheet(QStringLiteral("S"));
+    for (size_t i = 0; i < cases.size(); ++i)
+        sht.set_text(int(i) + 1, 1, cases[i].text);
+    book.save_as(path);
+
+    // The sheet part is well-formed XML.
+    const PyResult part = run_python(QStringLiteral(TEST_SOURCE_DIR "/zip_entries.py"),
+                                     {path, QStringLiteral("xl/worksheets/sheet1.xml")});
+    QVERIFY2(part.ok, qPrintable(part.err));
+    const QString xml = QJsonDocument::fromJson(part.out).object().value("parts").toObject()
+                            .value("xl/worksheets/sheet1.xml").toString();
+    QVERIFY(!xml.isEmpty());
+    const QString xmlPath = m_dir.filePath("sheet1.xml");
+    QFile out(xmlPath);
+    QVERIFY(out.open(QIODevice::WriteOnly));
+    out.write(xml.toUtf8());
+    out.close();
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--noout"), xmlPath});
+    QVERIFY(lint.waitForFinished(20000));
+    QVERIFY2(lint.exitCode() == 0, lint.readAllStandardError().constData());
+
+    // openpyxl opens the file and finds the escaped texts; our reader gives back the originals.
+    const QJsonObject sheet = sheet_of(read_back(path), 0);
+    auto read = wb::open_workbook(path);
+    const wb::Worksheet &back = read->worksheets(1);
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const int row = int(i) + 1;
+        const QString stored = cell_of(sheet, QStringLiteral("A%1").arg(row)).value("value").toString();
+        QVERIFY2(stored == cases[i].stored, qPrintable(QStringLiteral("%1: %2").arg(cases[i].what, stored)));
+        QVERIFY2(back.cell_text(row, 1) == cases[i].text, cases[i].what);
+    }
 }
 
 void TstWorkbookWrite::formattedColumnFormatsLaterCells()

@@ -91,6 +91,8 @@ private slots:
     void randomLists();
     void cellThatIsNoNumber_data();
     void cellThatIsNoNumber();
+    void quantityZeroRefused_data();
+    void quantityZeroRefused();
     void invoiceRows_data();
     void invoiceRows();
     void thresholds();
@@ -396,6 +398,33 @@ void TstInvoicePlan::cellThatIsNoNumber()
         QCOMPARE(e.row(), 1);
         QCOMPARE(e.column(), column);
         QCOMPARE(e.text(listtable::header_labels()), message);
+    }
+}
+
+void TstInvoicePlan::quantityZeroRefused_data()
+{
+    QTest::addColumn<QString>("quantity");
+    QTest::newRow("0") << "0";
+    QTest::newRow("0.0 between blanks") << " 0.0 ";
+    QTest::newRow("minus 0") << "-0";
+    QTest::newRow("full-width 0") << QString::fromUtf8("０");
+}
+
+// A row of quantity 0 cannot be invoiced: the export names it instead of writing a line of no
+// quantity, whatever amounts the row shows.
+void TstInvoicePlan::quantityZeroRefused()
+{
+    QFETCH(QString, quantity);
+    TableCells cells = fx::rows({{"1", "5", "5.00"}, {"1", "5", "5.00"}, {"0", "5", "5.00"}});
+    cells[1][pricing::C_SL] = quantity;
+    try {
+        read_numbers(cells);
+        QFAIL("the row of quantity 0 was read");
+    } catch (const RowRefusal &e) {
+        QCOMPARE(e.kind(), Refusal::QuantityZero);
+        QCOMPARE(e.row(), 1);
+        QCOMPARE(e.column(), int(pricing::C_SL));
+        QCOMPARE(e.text(listtable::header_labels()), QStringLiteral("第 2 行（品名2）的数量为 0，无法开具发票。请填写数量或删除该行。"));
     }
 }
 

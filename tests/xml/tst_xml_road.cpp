@@ -386,6 +386,9 @@ void TstXmlRoad::listRefusedBeforeAnythingIsSaved_data()
     QTest::newRow("a control character in the remark") << Setup([](MainWin &m) {
         m.txt_beizu->setPlainText(QStringLiteral("备注\x01"));
     }) << QStringLiteral("<p>“备注”中有控制字符 U+0001，发票文件（XML）中不能写入这个字符。</p><p>请修改后再执行导出。</p>");
+    QTest::newRow("a quantity set to 0 in the table") << Setup([](MainWin &m) {
+        m.table_qindan->item(1, pricing::C_SL)->setText(QStringLiteral("0")); // re-prices the list
+    }) << QStringLiteral("<p>第 2 行（墨水）的数量为 0，无法开具发票。请填写数量或删除该行。</p><p>请修改后再执行导出。</p>");
     QTest::newRow("a list whose amounts sum to 0 or less") << Setup([](MainWin &m) {
         m.fill_qindantable({list_row(QStringLiteral("退货"), QStringLiteral("-2"), QStringLiteral("100"))});
     }) << EMPTY_PLAN_HTML;
