@@ -67,6 +67,9 @@ public:
 
     QString name() const { return m_name; }  // Name
     UsedRange used_range() const;           // UsedRange
+    // The last sheet row with a cell that holds a value (an empty text counts; a cell that
+    // carries only a style does not); 0 when no cell does. The used range may reach further.
+    int last_value_row() const;
     // Cells(row, col).Value, 1-based; any cell of the sheet, also outside the used range
     // (empty there). Out-of-sheet numbers give an empty value.
     CellValue cells(int row, int col) const;
