@@ -156,9 +156,10 @@ for name in sorted(os.listdir(books)):
         with zipfile.ZipFile(os.path.join(books, name)) as z:
             names = set(z.namelist())
             read = lambda n: z.read(n) if n in names else b''
-            if 'xl/worksheets/sheet1.xml' in names:
-                put('xlsx_parts', name, parts_seed(read('xl/worksheets/sheet1.xml'), read('xl/sharedStrings.xml'),
-                                                   read('xl/styles.xml'), read('xl/workbook.xml')))
+            seed = parts_seed(read('xl/worksheets/sheet1.xml'), read('xl/sharedStrings.xml'), read('xl/styles.xml'),
+                              read('xl/workbook.xml')) if 'xl/worksheets/sheet1.xml' in names else b''
+            if 0 < len(seed) <= 1 << 18:
+                put('xlsx_parts', name, seed)
     except (zipfile.BadZipFile, RuntimeError, NotImplementedError, OSError):
         continue  # the damaged fixtures have no parts to give
 

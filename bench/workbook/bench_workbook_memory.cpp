@@ -90,7 +90,8 @@ int main(int argc, char **argv)
     biglist::write_list(biggest, biglist::Layout::xs, lines);
     lines.clear();
 
-    const QStringList hostile{"letters", "letters_backwards", "long_texts", "long_texts_same", "long_texts_inline", "distinct_texts", "one_long_text"};
+    const QStringList hostile{"letters", "letters_backwards", "long_texts", "long_texts_same", "long_texts_inline", "distinct_texts", "one_long_text",
+                               "one_longest_text", "one_longest_cdata"};
     QList<QPair<QString, bool>> runs;
     for (const QString &name : hostile)
         runs.append({dir.filePath(name + QStringLiteral(".xlsx")), false});

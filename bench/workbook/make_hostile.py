@@ -1,6 +1,7 @@
 """Writes small workbooks that cost much memory to read, for the workbook memory benchmark:
 make_hostile.py <folder>. Each is an xlsx of a few parts whose worksheet and shared strings are
 streamed into the archive; the names tell what they hold."""
+import itertools
 import os
 import sys
 import zipfile
@@ -95,3 +96,8 @@ book("distinct_texts", sheet([b'<row><c t="s"><v>0</v></c></row>']), shared(dist
 
 # One text of 100 million characters, inline.
 book("one_long_text", sheet([b'<row><c t="inlineStr"><is><t>', b"y" * 100000000, b"</t></is></c></row>"]), shared([]))
+
+# One text of 250 million characters, inline, plain and as a CDATA section.
+for name, head, tail in (("one_longest_text", b"", b""), ("one_longest_cdata", b"<![CDATA[", b"]]>")):
+    book(name, sheet(itertools.chain([b'<row><c t="inlineStr"><is><t>' + head], repeated(b"y" * 1000, 250000, 10000),
+                                     [tail + b"</t></is></c></row>"])), shared([]))

@@ -17,7 +17,9 @@
 // OLE2 compound file as xls. Every failure throws AppError with a text for the user that names
 // the file: a missing file, a file that is no workbook, a corrupt archive, a truncated or
 // malformed XML part, a part or sheet beyond the size limits (256 MiB of XML per part,
-// 20 million cells per sheet), a workbook without a worksheet. Formulas are never calculated
+// 20 million cells per sheet; in xlsx the texts and cells kept from the whole workbook take at
+// most 140 MiB and 24 bytes per byte of the file, and never more than 384 MiB), a workbook
+// without a worksheet. Formulas are never calculated
 // (a formula cell gives its cached value), macros and external links are never run or followed.
 //
 // Writing: see newworkbook.h.

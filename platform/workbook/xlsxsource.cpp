@@ -27,9 +27,18 @@ namespace {
 constexpr qint64 kMaxPartBytes = 256ll * 1024 * 1024;  // one XML part, uncompressed
 constexpr size_t kMaxCells = 20'000'000;                // cell records of one worksheet
 // What the texts and cell records kept from one workbook may cost together, as Keeper counts
-// it. With the reading itself (the inflater, the window of the scanner, the text being
-// decoded) no workbook then takes much more than 512 MB to read.
+// it: a base and a share for every byte of the file, at most kMaxKeptBytes. With what reading
+// takes besides (the program, the inflater, the scanner's window, the text being decoded) no
+// file under 1 MB then takes more than 200 MB to read, and none under 10 MB more than 512 MB;
+// what a real workbook keeps is a fraction of that (about 16 bytes a cell).
+constexpr size_t kKeptBase = 140ull << 20;
+constexpr size_t kKeptPerFileByte = 24;
 constexpr size_t kMaxKeptBytes = 384ull << 20;
+
+size_t kept_bound(qint64 fileSize)
+{
+    return size_t(std::min<quint64>(kKeptBase + kKeptPerFileByte * quint64(std::max<qint64>(fileSize, 0)), kMaxKeptBytes));
+}
 constexpr uint32_t kMaxRow = 1048576;
 constexpr uint32_t kMaxCol = 16384;
 
@@ -317,20 +326,27 @@ bool entry_sizes(const unz_file_info64 &info, const std::vector<char> &extra, En
     return false;
 }
 
-// What a workbook read keeps, counted against kMaxKeptBytes for the whole workbook. A text
+// What a workbook read keeps, counted against kept_bound() for the whole workbook. A text
 // equal to one kept shortly before (a unit or a name on many rows; in a hostile file one letter
 // millions of times) shares the string kept then instead of being kept once more: the texts
 // kept last are looked up by their characters.
 class Keeper
 {
 public:
-    explicit Keeper(const QString &path) : m_path(path), m_recent(size_t(1) << kRecentBits) {}
+    Keeper(const QString &path, size_t bound) : m_path(path), m_bound(bound), m_recent(size_t(1) << kRecentBits) {}
 
     // Counts `bytes` more; throws AppError (too large, naming `part`) beyond the bound.
     void charge(size_t bytes, const QString &part)
     {
         m_used += bytes;
-        if (m_used > kMaxKeptBytes)
+        if (m_used > m_bound)
+            throw error_too_large(m_path, part);
+    }
+    // Throws like charge() when `bytes` more would pass the bound, counting nothing: a text
+    // that could not be kept is refused while it is read, before it is made.
+    void check_room(size_t bytes, const QString &part) const
+    {
+        if (m_used + bytes > m_bound)
             throw error_too_large(m_path, part);
     }
     // The text to keep: the string of an equal text kept shortly before, else this one,
@@ -352,6 +368,7 @@ private:
     static constexpr size_t kTextCost = 48;
     static constexpr unsigned kRecentBits = 16;
     QString m_path;
+    size_t m_bound;
     size_t m_used = 0;
     std::vector<QString> m_recent;  // the text kept last, by the hash of its characters
 };
@@ -395,10 +412,11 @@ private:
     QString m_path;
     Zip m_zip;         // the directory of the archive
     QFile m_file;      // the data of its entries (EntryReader)
+    std::vector<char> m_extra = std::vector<char>(1 << 16);  // the extra field of the entry opened last
     QHash<QString, unz64_file_pos> m_entries;  // lower-case part name -> place in the archive
     std::vector<SheetEntry> m_sheets;
     std::shared_ptr<StringPool> m_shared = std::make_shared<StringPool>();
-    Keeper m_keeper{m_path};
+    Keeper m_keeper{m_path, kept_bound(QFileInfo(m_path).size())};
     std::vector<bool> m_dateStyle;      // cellXfs index -> shows a date
     bool m_date1904 = false;
 };
@@ -464,7 +482,7 @@ std::unique_ptr<EntryReader> XlsxSource::open_part(const QString &part, bool req
     }
     unz64_file_pos pos = found.value();
     unz_file_info64 info;
-    std::vector<char> extra(1 << 16);
+    std::vector<char> &extra = m_extra;
     if (unzGoToFilePos64(m_zip.file, &pos) != UNZ_OK
         || unzGetCurrentFileInfo64(m_zip.file, &info, nullptr, 0, extra.data(), uLong(extra.size()), nullptr, 0) != UNZ_OK)
         throw error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(part));
@@ -721,8 +739,10 @@ void XlsxSource::read_shared_strings(const QString &part)
                 }
                 stack.push_back(ctx);
             } else if (tok == XmlScanner::Text) {
-                if (!stack.empty() && stack.back() == T)
+                if (!stack.empty() && stack.back() == T) {
                     x.append_text(rich.chunk);
+                    m_keeper.check_room(2 * (rich.chunk.size() + size_t(rich.text.size())), part);
+                }
             } else {
                 const Ctx ctx = stack.back();
                 stack.pop_back();
@@ -797,7 +817,7 @@ public:
             else if (tok == XmlScanner::EndTag)
                 end();
             else if (!m_stack.empty() && (m_stack.back() == V || m_stack.back() == T))
-                x.append_text(m_stack.back() == V ? m_value : m_rich.chunk);
+                append_text(x, m_stack.back() == V ? m_value : m_rich.chunk);
         }
         count_cells();
     }
@@ -1091,6 +1111,13 @@ private:
             add_text(text);
             break;
         }
+    }
+
+    // Appends the scanner's text to `out`, which becomes a string of 2 bytes per byte at most.
+    void append_text(const XmlScanner &x, std::string &out)
+    {
+        x.append_text(out);
+        m_keeper.check_room(2 * (out.size() + size_t(m_rich.text.size())), m_part);
     }
 
     // `kept`: the keeper has the text already.

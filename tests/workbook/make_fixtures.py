@@ -320,6 +320,17 @@ with zipfile.ZipFile(base) as zin, zipfile.ZipFile(path("bomb.xlsx"), "w", zipfi
         else:
             zout.writestr(item.filename, zin.read(item.filename))
 
+# Texts and CDATA sections of some MB, longer than the reader's window, with references and
+# "]]" all along, so that the window's seams fall inside them.
+long_sheet = ('<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+              '<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>' + "&amp;" * 700000 + "&#x4E2D;" * 300000 +
+              '</t></is></c><c r="B1" t="s"><v>0</v></c></row><row r="2"><c r="A2" t="str"><v><![CDATA[' +
+              "x]]y]" * 500000 + ']]></v></c><c r="B2" t="inlineStr"><is><t>ab<![CDATA[<&>]]>cd</t></is></c></row>'
+              '</sheetData></worksheet>')
+long_shared = ('<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+               "<si><t>" + "&lt;" * 600000 + "z" + "</t></si></sst>")
+with_shared_strings(base, path("long_texts.xlsx"), long_sheet.encode(), long_shared.encode())
+
 # 7,000 different texts of 32,767 characters (the longest a cell holds) in the shared strings,
 # each used once: a file of about 350 KB whose texts take more memory than a workbook may.
 with zipfile.ZipFile(base) as zin, zipfile.ZipFile(path("hostile_texts.xlsx"), "w", zipfile.ZIP_DEFLATED) as zout:

@@ -52,6 +52,7 @@ private slots:
     void closedWorkbookRefuses();
     void largePartsReadInPieces();
     void cellShapesReadAlike();
+    void textsLongerThanTheWindow();
     void refusedCellsReadAlike_data();
     void refusedCellsReadAlike();
     void readsInWorkerThreads();
@@ -368,6 +369,18 @@ void TstWorkbookRead::largePartsReadInPieces()
         QCOMPARE(sht.cell_text(row, 2), QStringLiteral("v&<%1>").arg(row % 97));
         QCOMPARE(sht.cells(row, 3).number, row * 1.25);
     }
+}
+
+// Texts and CDATA sections of several MB come through the reading window in pieces; they read
+// whole, also where a seam falls inside a reference or a "]]".
+void TstWorkbookRead::textsLongerThanTheWindow()
+{
+    auto book = wb::open_workbook(fixture("long_texts.xlsx"));
+    const wb::Worksheet &sht = book->worksheets(1);
+    QCOMPARE(sht.cell_text(1, 1), QString(700000, QLatin1Char('&')) + QString(300000, QChar(0x4E2D)));
+    QCOMPARE(sht.cell_text(1, 2), QString(600000, QLatin1Char('<')) + QLatin1Char('z'));
+    QCOMPARE(sht.cell_text(2, 1), QStringLiteral("x]]y]").repeated(500000));
+    QCOMPARE(sht.cell_text(2, 2), QStringLiteral("ab<&>cd"));
 }
 
 // The reader takes cells of the common shapes whole and reads the rest token by token; the
