@@ -1,7 +1,8 @@
 // Peak memory of reading small workbooks made to cost much memory (make_hostile.py: millions of
 // one-letter shared strings, thousands of the longest texts, millions of distinct texts, one
-// text of 100 million characters), and of a valid list of 1,048,576 rows, the most a sheet
-// holds, read by the workbook layer and by the sales-list reader. Each read runs in a process
+// text of 100 or 250 million characters), and of the largest valid lists (1,048,575 data rows,
+// the most a sheet holds, and 500,000, the most the program reads) read by the workbook layer
+// and by the sales-list reader. Each read runs in a process
 // of its own, so that each peak is its own. Aim: no workbook under 10 MB takes more than
 // 512 MiB to read; what would take more is refused with a clear message.
 
@@ -9,7 +10,6 @@
 #include "core/errors.h"
 #include "platform/workbook/workbook.h"
 #include "salelist/readers.h"
-#include "tests/support/biglist.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -80,23 +80,15 @@ int main(int argc, char **argv)
         std::printf("workbook memory: make_hostile.py failed: %s\n", py.readAllStandardError().constData());
         return 1;
     }
-    // The largest list a sheet holds: a title row and 1,048,575 rows of the sales-list layout.
-    std::vector<biglist::Line> lines;
-    const QStringList names = biglist::catalogue_names(5000);
-    for (int i = 0; i < 1048575; ++i)
-        lines.push_back({QStringLiteral("DN%1%2型%3").arg(i % 97).arg(names[i % names.size()]).arg(i), QString(),
-                         QStringLiteral("个"), double(i % 1000 + 1), (i % 10000) / 100.0 + 0.5});
-    const QString biggest = dir.filePath(QStringLiteral("list_1048576.xlsx"));
-    biglist::write_list(biggest, biglist::Layout::xs, lines);
-    lines.clear();
-
     const QStringList hostile{"letters", "letters_backwards", "long_texts", "long_texts_same", "long_texts_inline", "distinct_texts", "one_long_text",
                                "one_longest_text", "one_longest_cdata"};
     QList<QPair<QString, bool>> runs;
     for (const QString &name : hostile)
         runs.append({dir.filePath(name + QStringLiteral(".xlsx")), false});
-    runs.append({biggest, false});
-    runs.append({biggest, true});
+    for (const QString name : {"list_1048576", "list_500001"}) {
+        runs.append({dir.filePath(name + QStringLiteral(".xlsx")), false});
+        runs.append({dir.filePath(name + QStringLiteral(".xlsx")), true});
+    }
     bool met = true;
     for (const auto &[path, reader] : runs) {
         QProcess one;

@@ -1,6 +1,8 @@
-"""Writes small workbooks that cost much memory to read, for the workbook memory benchmark:
-make_hostile.py <folder>. Each is an xlsx of a few parts whose worksheet and shared strings are
-streamed into the archive; the names tell what they hold."""
+"""Writes the workbooks of the workbook memory benchmark: make_hostile.py <folder>. Small ones
+that cost much memory to read, and the largest valid sales lists (the accounting program's
+layout, texts in the shared strings as a spreadsheet program writes them): 1,048,575 data rows,
+the most a sheet holds, and 500,000, the most the program reads. Each is an xlsx of a few parts
+whose worksheet and shared strings are streamed into the archive; the names tell what they hold."""
 import itertools
 import os
 import sys
@@ -101,3 +103,30 @@ book("one_long_text", sheet([b'<row><c t="inlineStr"><is><t>', b"y" * 100000000,
 for name, head, tail in (("one_longest_text", b"", b""), ("one_longest_cdata", b"<![CDATA[", b"]]>")):
     book(name, sheet(itertools.chain([b'<row><c t="inlineStr"><is><t>' + head], repeated(b"y" * 1000, 250000, 10000),
                                      [tail + b"</t></is></c></row>"])), shared([]))
+
+
+# Sales lists: 行号 商品全名 规格 单位 数量 单价 金额, a different name on every row, five units.
+def sales_list(rows):
+    titles = ["行号", "商品全名", "规格", "单位", "数量", "单价", "金额"]
+    units = ["个", "米", "千克", "箱", "套"]
+    def texts():
+        yield b"".join(b"<si><t>%s</t></si>" % t.encode() for t in titles + units)
+        for start in range(0, rows, 100000):
+            yield b"".join(("<si><t>DN%d钢管%d型</t></si>" % (i % 97, i)).encode()
+                           for i in range(start, min(rows, start + 100000)))
+    def lines():
+        yield (b'<row r="1">' + b"".join(b'<c r="%s1" t="s"><v>%d</v></c>' % (c.encode(), i)
+                                         for i, c in enumerate("ABCDEFG")) + b"</row>")
+        for start in range(0, rows, 20000):
+            chunk = []
+            for i in range(start, min(rows, start + 20000)):
+                r, q, p = i + 2, i % 1000 + 1, (i % 10000) / 100.0 + 0.5
+                chunk.append(b'<row r="%d"><c r="A%d"><v>%d</v></c><c r="B%d" t="s"><v>%d</v></c><c r="D%d" t="s">'
+                             b"<v>%d</v></c><c r=\"E%d\"><v>%d</v></c><c r=\"F%d\"><v>%r</v></c><c r=\"G%d\"><v>%r</v></c>"
+                             b"</row>" % (r, r, i + 1, r, 12 + i, r, 7 + i % 5, r, q, r, p, r, q * p))
+            yield b"".join(chunk)
+    return sheet(lines()), shared(texts())
+
+
+book("list_1048576", *sales_list(1048575))
+book("list_500001", *sales_list(500000))
