@@ -34,13 +34,14 @@ constexpr size_t kMaxCells = 20'000'000;                // cell records of one w
 constexpr size_t kKeptBase = 140ull << 20;
 constexpr size_t kKeptPerFileByte = 24;
 constexpr size_t kMaxKeptBytes = 384ull << 20;
+constexpr uint32_t kMaxRow = 1048576;
+constexpr uint32_t kMaxCol = 16384;
 
 size_t kept_bound(qint64 fileSize)
 {
-    return size_t(std::min<quint64>(kKeptBase + kKeptPerFileByte * quint64(std::max<qint64>(fileSize, 0)), kMaxKeptBytes));
+    const quint64 bound = kKeptBase + kKeptPerFileByte * quint64(std::max<qint64>(fileSize, 0));
+    return size_t(std::min<quint64>(bound, kMaxKeptBytes));
 }
-constexpr uint32_t kMaxRow = 1048576;
-constexpr uint32_t kMaxCol = 16384;
 
 const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
@@ -482,14 +483,14 @@ std::unique_ptr<EntryReader> XlsxSource::open_part(const QString &part, bool req
     }
     unz64_file_pos pos = found.value();
     unz_file_info64 info;
-    std::vector<char> &extra = m_extra;
     if (unzGoToFilePos64(m_zip.file, &pos) != UNZ_OK
-        || unzGetCurrentFileInfo64(m_zip.file, &info, nullptr, 0, extra.data(), uLong(extra.size()), nullptr, 0) != UNZ_OK)
+        || unzGetCurrentFileInfo64(m_zip.file, &info, nullptr, 0, m_extra.data(), uLong(m_extra.size()), nullptr, 0)
+               != UNZ_OK)
         throw error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(part));
     if (info.flag & 1)
         throw error_corrupt(m_path, QStringLiteral("%1 已加密").arg(part));
     EntryReader::Sizes sizes;
-    if (!entry_sizes(info, extra, sizes))
+    if (!entry_sizes(info, m_extra, sizes))
         throw error_corrupt(m_path, QStringLiteral("压缩包目录已损坏"));
     if (sizes.data > quint64(kMaxPartBytes))
         throw error_too_large(m_path, part);
@@ -748,8 +749,7 @@ void XlsxSource::read_shared_strings(const QString &part)
                 stack.pop_back();
                 if (ctx == T)
                     rich.end_t();
-                else if (ctx == Si)
-                {
+                else if (ctx == Si) {
                     m_keeper.charge(sizeof(QString), part);
                     pool.push_back(m_keeper.keep(std::move(rich.text), part));
                 }
