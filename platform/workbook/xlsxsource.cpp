@@ -356,22 +356,28 @@ public:
     {
         if (text.isEmpty())
             return text;
-        QString &recent = m_recent[qHash(text) & ((size_t(1) << kRecentBits) - 1)];
-        if (recent == text)
-            return recent;
+        const uint hash = qHash(text);
+        Recent &recent = m_recent[hash & ((1u << kRecentBits) - 1)];
+        if (recent.hash == hash && recent.text == text)
+            return recent.text;
         charge(kTextCost + 2 * size_t(text.size()), part);
-        recent = text;
+        recent = {hash, text};
         return text;
     }
 
 private:
     // A text's string beyond its characters: its header and the allocation's own overhead.
     static constexpr size_t kTextCost = 48;
-    static constexpr unsigned kRecentBits = 16;
+    static constexpr unsigned kRecentBits = 12;
+    struct Recent
+    {
+        uint hash = 0;
+        QString text;
+    };
     QString m_path;
     size_t m_bound;
     size_t m_used = 0;
-    std::vector<QString> m_recent;  // the text kept last, by the hash of its characters
+    std::vector<Recent> m_recent;  // the text kept last, by the hash of its characters
 };
 
 class XlsxSource : public BookSource
