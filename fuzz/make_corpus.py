@@ -32,7 +32,7 @@ for name in sorted(os.listdir(books)):
     path = os.path.join(books, name)
     with open(path, 'rb') as f:
         data = f.read()
-    if len(data) <= 1 << 20 and data[:2] == b'PK':
+    if len(data) <= 1 << 20 and data[:2] == b'PK' and not name.startswith('hostile'):
         put('xlsx', name, data)
     # What the xls reading program writes for each file it can read: names and first sheet.
     if data[:4] == b'\xd0\xcf\x11\xe0':
@@ -116,3 +116,95 @@ for i, text in enumerate(plain_shapes):
     put('xml_exports', 'shape%02d' % i, text.encode('gbk', errors='replace'))
 put('xml_exports', 'shape-controls', b'<D><L><Row a="\x01\x7f" b="\xef\xbf\xbe"/>\x00</L></D>')
 put('xml_exports', 'shape-surrogate', '<D><L><Row a="😀" b="\U0010FFFF"/></L></D>'.encode('utf-8'))
+
+# ---- xlsx: shapes of the archive that the workbook fixtures lack. Data descriptors (sizes and
+# CRC after the data, flag 8) and an entry marked encrypted (flag 1), made from a small workbook.
+import struct
+import zipfile
+import zlib
+
+
+def zip_with(entries, descriptor=False, encrypted=()):
+    """A zip archive of (name, data) entries, deflated, written by hand so that the flags can be
+    set: with `descriptor` every local header has zero sizes and a data descriptor follows the
+    data; the entries named in `encrypted` carry the encryption flag."""
+    out, central = bytearray(), bytearray()
+    for name, data in entries:
+        packer = zlib.compressobj(6, zlib.DEFLATED, -15)
+        packed = packer.compress(data) + packer.flush()
+        flag = (8 if descriptor else 0) | (1 if name in encrypted else 0)
+        crc, raw = zlib.crc32(data), name.encode()
+        local_sizes = (0, 0, 0) if descriptor else (crc, len(packed), len(data))
+        offset = len(out)
+        out += b"PK\x03\x04" + struct.pack("<HHHHHIIIHH", 20, flag, 8, 0, 0x21, *local_sizes, len(raw), 0) + raw + packed
+        if descriptor:
+            out += struct.pack("<IIII", 0x08074B50, crc, len(packed), len(data))
+        central += (b"PK\x01\x02" + struct.pack("<HHHHHHIIIHHHHHII", 20, 20, flag, 8, 0, 0x21, crc, len(packed),
+                                                len(data), len(raw), 0, 0, 0, 0, 0, offset) + raw)
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(entries), len(entries), len(central), len(out), 0)
+    return bytes(out + central + end)
+
+
+with zipfile.ZipFile(os.path.join(books, 'values.xlsx')) as z:
+    small = [(i.filename, z.read(i.filename)) for i in z.infolist()]
+put('xlsx', 'data-descriptors', zip_with(small, descriptor=True))
+put('xlsx', 'encrypted-sheet', zip_with(small, encrypted=('xl/worksheets/sheet1.xml',)))
+
+# ---- xlsx_parts: worksheet, shared strings, styles and workbook parts, split by the target's
+# separator: those of every workbook fixture, and hand-made ones for the shapes the reader
+# meets (dates of both systems, inline and rich texts, shared formulas, formulas without a
+# value, document type declarations).
+SEPARATOR = b'\x7fPART\x7f'
+NS = b'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
+BOOK_NS = NS + b' xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+
+
+def parts_seed(sheet, shared=b'', styles=b'', book=None):
+    pieces = [sheet, shared, styles] + ([book] if book is not None else [])
+    return SEPARATOR.join(pieces)
+
+
+for name in sorted(os.listdir(books)):
+    if not name.endswith('.xlsx'):
+        continue
+    try:
+        with zipfile.ZipFile(os.path.join(books, name)) as z:
+            names = set(z.namelist())
+            read = lambda n: z.read(n) if n in names else b''
+            seed = parts_seed(read('xl/worksheets/sheet1.xml'), read('xl/sharedStrings.xml'), read('xl/styles.xml'),
+                              read('xl/workbook.xml')) if 'xl/worksheets/sheet1.xml' in names else b''
+            if 0 < len(seed) <= 1 << 18:
+                put('xlsx_parts', name, seed)
+    except (zipfile.BadZipFile, RuntimeError, NotImplementedError, OSError):
+        continue  # the damaged fixtures have no parts to give
+
+date_styles = (b'<styleSheet ' + NS + b'><numFmts count="1"><numFmt numFmtId="164" formatCode="yyyy&quot;\xe5\xb9\xb4&quot;m'
+               b'&quot;\xe6\x9c\x88&quot;d&quot;\xe6\x97\xa5&quot;"/></numFmts><cellXfs count="4"><xf numFmtId="0"/>'
+               b'<xf numFmtId="14"/><xf numFmtId="22"/><xf numFmtId="164"/></cellXfs></styleSheet>')
+date_sheet = (b'<worksheet ' + NS + b'><sheetData><row r="1"><c r="A1" s="1"><v>45356</v></c><c r="B1" s="2"><v>45356.5'
+              b'</v></c><c r="C1" s="3"><v>60</v></c><c r="D1" s="1"><v>0</v></c><c r="E1" s="2"><v>-1</v></c>'
+              b'<c r="F1" t="d"><v>2024-03-05T13:04:05Z</v></c><c r="G1" s="1"><v>2958465.99999</v></c></row></sheetData>'
+              b'</worksheet>')
+for system, pr in (('1900', b''), ('1904', b'<workbookPr date1904="1"/>')):
+    book = (b'<workbook ' + BOOK_NS + b'>' + pr + b'<sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>')
+    put('xlsx_parts', 'dates-' + system, parts_seed(date_sheet, b'', date_styles, book))
+texts_shared = (b'<sst ' + NS + b' count="3" uniqueCount="3"><si><t>plain</t></si><si><r><rPr><b/></rPr><t>\xe7\xba\xa2'
+                b'</t></r><r><t xml:space="preserve"> x_x000D_ </t></r></si><si><r><t>\xe6\x9d\xb1</t></r><rPh sb="0" '
+                b'eb="1"><t>\xe3\x83\x88</t></rPh><phoneticPr fontId="1"/></si></sst>')
+texts_sheet = (b'<worksheet ' + NS + b'><sheetData><row r="1"><c r="A1" t="s"><v>1</v></c><c r="B1" t="inlineStr"><is>'
+               b'<t>\xe5\x86\x85\xe8\x81\x94</t></is></c><c r="C1" t="inlineStr"><is><r><t>a</t></r><r><t>b</t></r>'
+               b'<rPh sb="0" eb="1"><t>c</t></rPh></is></c><c r="D1" t="str"><v>&amp;&#38050;</v></c><c t="s"><v>2</v>'
+               b'</c></row><row><c t="b"><v>1</v></c><c t="e"><v>#N/A</v></c></row></sheetData></worksheet>')
+put('xlsx_parts', 'texts', parts_seed(texts_sheet, texts_shared))
+formulas_sheet = (b'<worksheet ' + NS + b'><sheetData><row r="1"><c r="A1"><v>2</v></c><c r="B1"><f t="shared" '
+                  b'ref="B1:B3" si="0">A1*2</f><v>4</v></c></row><row r="2"><c r="A2"><v>3</v></c><c r="B2"><f t="shared" '
+                  b'si="0"/><v>6</v></c><c r="C2"><f>A2+1</f><v></v></c><c r="D2" t="s"><f>X</f><v/></c></row><row r="3">'
+                  b'<c r="B3"><f t="shared" si="0"/></c><c r="C3" t="str"><f>""</f><v></v></c><c r="D3" t="array">'
+                  b'<f t="array" ref="D3">SUM(A1:A2)</f><v>5</v></c></row></sheetData></worksheet>')
+put('xlsx_parts', 'formulas', parts_seed(formulas_sheet))
+doctype = b'<!DOCTYPE x [<!ENTITY e "&#x41;&#x41;">]>'
+put('xlsx_parts', 'doctype-sheet', parts_seed(doctype + texts_sheet, texts_shared))
+put('xlsx_parts', 'doctype-shared', parts_seed(texts_sheet, doctype + texts_shared))
+put('xlsx_parts', 'doctype-styles', parts_seed(date_sheet, b'', doctype + date_styles))
+put('xlsx_parts', 'doctype-book', parts_seed(texts_sheet, texts_shared, b'', doctype + b'<workbook ' + BOOK_NS +
+                                             b'><sheets><sheet name="S" sheetId="1" r:id="rId1"/></sheets></workbook>'))

@@ -6,6 +6,8 @@
 #include "salelist/lookup.h"
 #include "salelist/rows.h"
 
+#include <algorithm>
+
 namespace salelist {
 
 ReadJob ReadJob::from_state()
@@ -47,7 +49,9 @@ void Reader::read()
     wb::Workbook &xlBook = xlApp.open(m_job.file);
     const wb::Worksheet &sht = xlBook.worksheets(1);
     const wb::UsedRange info = sht.used_range();
-    const int nrows = info.last_row();
+    // The rows below the last one that holds a value are no rows of the list, however far the
+    // used range reaches (a cell that carries only a style counts in it).
+    const int nrows = std::min(info.last_row(), sht.last_value_row());
     const int ncols = info.last_column();
 
     int row_title = 0;
@@ -69,6 +73,11 @@ void Reader::read()
         ask(missing->code, MsgKind::C1, missing->detail);
         return;
     }
+
+    if (nrows - row_title > MAX_LIST_ROWS)
+        throw AppError(QStringLiteral("清单有 %1 行数据，超过了一次最多读入的 %2 行。请把清单分成几个文件，分别读入。")
+                           .arg(nrows - row_title)
+                           .arg(MAX_LIST_ROWS));
 
     const CodeIndex codes(m_catalogue);
     const RowReader rowReader(sht, m_layout, columns, codes, m_job.rate);

@@ -16,6 +16,10 @@
 
 namespace salelist {
 
+// The most data rows (sheet rows below the title row, down to the last one that holds a value)
+// that a read takes; a longer list is refused before any row is read.
+constexpr int MAX_LIST_ROWS = 500000;
+
 // The inputs of one read, taken in the GUI thread before the reader starts.
 struct BRANNIC_EXPORT ReadJob
 {

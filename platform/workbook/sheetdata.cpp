@@ -76,15 +76,14 @@ void SheetData::finish()
         std::stable_sort(m_cells.begin(), m_cells.end(), [](const CellRecord &a, const CellRecord &b) {
             return a.row != b.row ? a.row < b.row : a.col < b.col;
         });
-        std::vector<CellRecord> unique;
-        unique.reserve(m_cells.size());
+        size_t kept = 0;
         for (const CellRecord &c : m_cells) {
-            if (!unique.empty() && unique.back().row == c.row && unique.back().col == c.col)
-                unique.back() = c;
+            if (kept > 0 && m_cells[kept - 1].row == c.row && m_cells[kept - 1].col == c.col)
+                m_cells[kept - 1] = c;
             else
-                unique.push_back(c);
+                m_cells[kept++] = c;
         }
-        m_cells.swap(unique);
+        m_cells.resize(kept);
         m_sorted = true;
     }
     // The room reserved beyond the records was never written to, so it costs no memory; only
@@ -93,6 +92,12 @@ void SheetData::finish()
         m_cells.shrink_to_fit();
     if (m_own.capacity() > 2 * m_own.size())
         m_own.shrink_to_fit();
+    m_lastValueRow = 0;
+    for (auto c = m_cells.rbegin(); c != m_cells.rend(); ++c)
+        if (c->kind != CellRecord::Blank) {
+            m_lastValueRow = c->row;
+            break;
+        }
     size_t rows = 0;
     for (uint32_t i = 0; i < m_cells.size(); ++i)
         rows += i == 0 || m_cells[i].row != m_cells[i - 1].row ? 1 : 0;

@@ -57,6 +57,9 @@ public:
     uint32_t min_col() const { return m_minCol; }
     uint32_t max_row() const { return m_maxRow; }
     uint32_t max_col() const { return m_maxCol; }
+    // The last row with a cell that holds a value (an empty text counts, a blank does not); 0
+    // when no cell does. Known after finish().
+    uint32_t last_value_row() const { return m_lastValueRow; }
 
     CellValue value(uint32_t row, uint32_t col) const;
     // cell_text(value(row, col)), made without an intermediate value.
@@ -78,6 +81,7 @@ private:
     bool m_date1904 = false;
     bool m_sorted = true;
     uint32_t m_minRow = 0, m_minCol = 0, m_maxRow = 0, m_maxCol = 0;
+    uint32_t m_lastValueRow = 0;
 };
 
 } // namespace wb::detail

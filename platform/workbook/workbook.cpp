@@ -61,6 +61,11 @@ UsedRange Worksheet::used_range() const
     return UsedRange(int(m_data->min_row()), int(m_data->min_col()), int(m_data->max_row()), int(m_data->max_col()));
 }
 
+int Worksheet::last_value_row() const
+{
+    return int(m_data->last_value_row());
+}
+
 CellValue Worksheet::cells(int row, int col) const
 {
     if (row < 1 || col < 1)

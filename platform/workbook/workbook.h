@@ -17,7 +17,9 @@
 // OLE2 compound file as xls. Every failure throws AppError with a text for the user that names
 // the file: a missing file, a file that is no workbook, a corrupt archive, a truncated or
 // malformed XML part, a part or sheet beyond the size limits (256 MiB of XML per part,
-// 20 million cells per sheet), a workbook without a worksheet. Formulas are never calculated
+// 20 million cells per sheet; in xlsx the texts and cells kept from the whole workbook take at
+// most 140 MiB and 24 bytes per byte of the file, and never more than 384 MiB), a workbook
+// without a worksheet. Formulas are never calculated
 // (a formula cell gives its cached value), macros and external links are never run or followed.
 //
 // Writing: see newworkbook.h.
@@ -67,6 +69,9 @@ public:
 
     QString name() const { return m_name; }  // Name
     UsedRange used_range() const;           // UsedRange
+    // The last sheet row with a cell that holds a value (an empty text counts; a cell that
+    // carries only a style does not); 0 when no cell does. The used range may reach further.
+    int last_value_row() const;
     // Cells(row, col).Value, 1-based; any cell of the sheet, also outside the used range
     // (empty there). Out-of-sheet numbers give an empty value.
     CellValue cells(int row, int col) const;

@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QXmlStreamReader>
 #include <unzip.h>
+#include <zlib.h>
 
 #include <charconv>
 #include <cstring>
@@ -25,8 +26,22 @@ namespace {
 
 constexpr qint64 kMaxPartBytes = 256ll * 1024 * 1024;  // one XML part, uncompressed
 constexpr size_t kMaxCells = 20'000'000;                // cell records of one worksheet
+// What the texts and cell records kept from one workbook may cost together, as Keeper counts
+// it: a base and a share for every byte of the file, at most kMaxKeptBytes. With what reading
+// takes besides (the program, the inflater, the scanner's window, the text being decoded) no
+// file under 1 MB then takes more than 200 MB to read, and none under 10 MB more than 512 MB;
+// what a real workbook keeps is a fraction of that (about 16 bytes a cell).
+constexpr size_t kKeptBase = 140ull << 20;
+constexpr size_t kKeptPerFileByte = 24;
+constexpr size_t kMaxKeptBytes = 384ull << 20;
 constexpr uint32_t kMaxRow = 1048576;
 constexpr uint32_t kMaxCol = 16384;
+
+size_t kept_bound(qint64 fileSize)
+{
+    const quint64 bound = kKeptBase + kKeptPerFileByte * quint64(std::max<qint64>(fileSize, 0));
+    return size_t(std::min<quint64>(bound, kMaxKeptBytes));
+}
 
 const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
@@ -162,6 +177,209 @@ bool parse_ref(std::string_view ref, uint32_t &row, uint32_t &col)
     return true;
 }
 
+// Reads the data of one archive entry, stored or deflated, from where it starts in the file: no
+// more than the stated size of its packed data is read, and exactly the stated size of its data
+// is given. It is whole when it gives that many bytes and their CRC is the one stated; a lying
+// size fails one check or the other. (minizip's own reading trusts 32-bit sizes that a zip64
+// entry leaves at 0xFFFFFFFF.) Failures throw AppError naming the part.
+class EntryReader
+{
+public:
+    struct Sizes
+    {
+        quint64 data = 0;    // uncompressed
+        quint64 packed = 0;  // as stored
+    };
+
+    EntryReader(QFile &file, const QString &path, const QString &part, quint64 start, bool deflated, Sizes sizes,
+                uLong crc)
+        : m_file(file), m_path(path), m_part(part), m_deflated(deflated), m_sizes(sizes), m_expectedCrc(crc)
+    {
+        if (!m_file.seek(qint64(start)))
+            throw corrupt("无法读取 %1");
+        if (m_deflated) {
+            if (inflateInit2(&m_z, -MAX_WBITS) != Z_OK)
+                throw corrupt("无法读取 %1");
+            m_inflating = true;
+            m_in.resize(1 << 16);
+        }
+    }
+    ~EntryReader()
+    {
+        if (m_inflating)
+            inflateEnd(&m_z);
+    }
+    EntryReader(const EntryReader &) = delete;
+    EntryReader &operator=(const EntryReader &) = delete;
+
+    quint64 size() const { return m_sizes.data; }
+
+    // Up to `capacity` bytes of the data; 0 at its end, after the checks.
+    size_t read(char *buffer, size_t capacity)
+    {
+        if (m_read == m_sizes.data) {
+            if (m_crc != m_expectedCrc)
+                throw corrupt("%1 的压缩数据校验失败");
+            return 0;
+        }
+        const size_t wanted = size_t(std::min<quint64>({capacity, 1 << 20, m_sizes.data - m_read}));
+        const size_t n = m_deflated ? inflate_into(buffer, wanted) : copy_into(buffer, wanted);
+        if (n == 0)
+            throw corrupt("%1 的压缩数据校验失败");  // shorter than stated
+        m_crc = crc32(m_crc, reinterpret_cast<const Bytef *>(buffer), uInt(n));
+        m_read += n;
+        return n;
+    }
+
+private:
+    AppError corrupt(const char *what) const
+    {
+        return error_corrupt(m_path, QString::fromUtf8(what).arg(m_part));
+    }
+
+    // Reads up to `wanted` packed bytes; 0 when none are left.
+    size_t read_packed(char *buffer, size_t wanted)
+    {
+        wanted = size_t(std::min<quint64>(wanted, m_sizes.packed - m_packedRead));
+        if (wanted == 0)
+            return 0;
+        const qint64 n = m_file.read(buffer, qint64(wanted));
+        if (n <= 0)
+            throw corrupt("%1 的压缩数据已损坏");  // the file ends inside the entry
+        m_packedRead += quint64(n);
+        return size_t(n);
+    }
+
+    size_t copy_into(char *buffer, size_t wanted)
+    {
+        return read_packed(buffer, wanted);
+    }
+
+    size_t inflate_into(char *buffer, size_t wanted)
+    {
+        m_z.next_out = reinterpret_cast<Bytef *>(buffer);
+        m_z.avail_out = uInt(wanted);
+        while (m_z.avail_out > 0 && !m_ended) {
+            if (m_z.avail_in == 0) {
+                const size_t n = read_packed(m_in.data(), m_in.size());
+                if (n == 0)
+                    throw corrupt("%1 的压缩数据已损坏");  // the packed data ends inside the stream
+                m_z.next_in = reinterpret_cast<Bytef *>(m_in.data());
+                m_z.avail_in = uInt(n);
+            }
+            const int rc = ::inflate(&m_z, Z_NO_FLUSH);
+            if (rc == Z_STREAM_END)
+                m_ended = true;
+            else if (rc != Z_OK)
+                throw corrupt("%1 的压缩数据已损坏");
+        }
+        return wanted - m_z.avail_out;
+    }
+
+    QFile &m_file;
+    const QString &m_path;
+    QString m_part;
+    bool m_deflated;
+    Sizes m_sizes;
+    uLong m_expectedCrc;
+    uLong m_crc = crc32(0, nullptr, 0);
+    quint64 m_read = 0;
+    quint64 m_packedRead = 0;
+    z_stream m_z{};
+    bool m_inflating = false;
+    bool m_ended = false;
+    std::vector<char> m_in;
+};
+
+// The sizes of the entry that `info` describes. A size too large for the 32-bit fields of the
+// directory is 0xFFFFFFFF there and stands in the zip64 extra field (id 1) of the entry, the
+// data size first, then the packed size, each only when its field is 0xFFFFFFFF; the system's
+// minizip does not always apply it, so it is read here. `extra` is the entry's extra field in
+// the central directory. False when the zip64 field is missing or short.
+bool entry_sizes(const unz_file_info64 &info, const std::vector<char> &extra, EntryReader::Sizes &sizes)
+{
+    sizes = {info.uncompressed_size, info.compressed_size};
+    std::vector<quint64 *> wide;
+    if (sizes.data == 0xFFFFFFFFu)
+        wide.push_back(&sizes.data);
+    if (sizes.packed == 0xFFFFFFFFu)
+        wide.push_back(&sizes.packed);
+    if (wide.empty())
+        return true;
+    const auto byte = [&extra](size_t i) { return quint64(static_cast<unsigned char>(extra[i])); };
+    const size_t length = std::min<size_t>(info.size_file_extra, extra.size());
+    for (size_t i = 0; i + 4 <= length;) {
+        const size_t id = size_t(byte(i) | byte(i + 1) << 8), fieldLength = size_t(byte(i + 2) | byte(i + 3) << 8);
+        i += 4;
+        if (id == 1) {
+            if (fieldLength < 8 * wide.size() || i + 8 * wide.size() > length)
+                return false;
+            for (quint64 *size : wide) {
+                *size = 0;
+                for (size_t k = 8; k-- > 0;)
+                    *size = *size << 8 | byte(i + k);
+                i += 8;
+            }
+            return true;
+        }
+        i += fieldLength;
+    }
+    return false;
+}
+
+// What a workbook read keeps, counted against kept_bound() for the whole workbook. A text
+// equal to one kept shortly before (a unit or a name on many rows; in a hostile file one letter
+// millions of times) shares the string kept then instead of being kept once more: the texts
+// kept last are looked up by their characters.
+class Keeper
+{
+public:
+    Keeper(const QString &path, size_t bound) : m_path(path), m_bound(bound), m_recent(size_t(1) << kRecentBits) {}
+
+    // Counts `bytes` more; throws AppError (too large, naming `part`) beyond the bound.
+    void charge(size_t bytes, const QString &part)
+    {
+        m_used += bytes;
+        if (m_used > m_bound)
+            throw error_too_large(m_path, part);
+    }
+    // Throws like charge() when `bytes` more would pass the bound, counting nothing: a text
+    // that could not be kept is refused while it is read, before it is made.
+    void check_room(size_t bytes, const QString &part) const
+    {
+        if (m_used + bytes > m_bound)
+            throw error_too_large(m_path, part);
+    }
+    // The text to keep: the string of an equal text kept shortly before, else this one,
+    // counted. (The pool slot that holds it is counted by the caller.)
+    QString keep(QString text, const QString &part)
+    {
+        if (text.isEmpty())
+            return text;
+        const uint hash = qHash(text);
+        Recent &recent = m_recent[hash & ((1u << kRecentBits) - 1)];
+        if (recent.hash == hash && recent.text == text)
+            return recent.text;
+        charge(kTextCost + 2 * size_t(text.size()), part);
+        recent = {hash, text};
+        return text;
+    }
+
+private:
+    // A text's string beyond its characters: its header and the allocation's own overhead.
+    static constexpr size_t kTextCost = 48;
+    static constexpr unsigned kRecentBits = 12;
+    struct Recent
+    {
+        uint hash = 0;
+        QString text;
+    };
+    QString m_path;
+    size_t m_bound;
+    size_t m_used = 0;
+    std::vector<Recent> m_recent;  // the text kept last, by the hash of its characters
+};
+
 class XlsxSource : public BookSource
 {
 public:
@@ -175,11 +393,9 @@ private:
     struct SheetEntry { QString name; QString part; };
 
     QByteArray read_part(const QString &part, bool required);
-    // Opens a part for reading in pieces; false when the archive has no such part (and it is
-    // not required). `declared` is its uncompressed size as the archive states it.
-    bool open_part(const QString &part, bool required, quint64 &declared);
-    // The next piece of the part opened last; 0 at its end, after its CRC has been checked.
-    size_t read_piece(const QString &part, char *buffer, size_t capacity, quint64 &total);
+    // Opens a part for reading in pieces (EntryReader::read); null when the archive has no
+    // such part (and it is not required).
+    std::unique_ptr<EntryReader> open_part(const QString &part, bool required);
     [[noreturn]] void xml_failed(const QXmlStreamReader &xml, const QString &part);
     void check_xml(QXmlStreamReader &xml, const QString &part);
     bool next(QXmlStreamReader &xml, const QString &part);
@@ -201,19 +417,24 @@ private:
     };
 
     QString m_path;
-    Zip m_zip;
+    Zip m_zip;         // the directory of the archive
+    QFile m_file;      // the data of its entries (EntryReader)
+    std::vector<char> m_extra = std::vector<char>(1 << 16);  // the extra field of the entry opened last
     QHash<QString, unz64_file_pos> m_entries;  // lower-case part name -> place in the archive
     std::vector<SheetEntry> m_sheets;
     std::shared_ptr<StringPool> m_shared = std::make_shared<StringPool>();
+    Keeper m_keeper{m_path, kept_bound(QFileInfo(m_path).size())};
     std::vector<bool> m_dateStyle;      // cellXfs index -> shows a date
     bool m_date1904 = false;
 };
 
-XlsxSource::XlsxSource(const QString &path) : m_path(path)
+XlsxSource::XlsxSource(const QString &path) : m_path(path), m_file(path)
 {
     m_zip.file = unzOpen64(QFile::encodeName(path).constData());
     if (!m_zip.file)
         throw error_corrupt(m_path, QStringLiteral("压缩包无法打开"));
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw error_unreadable(m_path, m_file.errorString());
     int rc = unzGoToFirstFile(m_zip.file);
     while (rc == UNZ_OK) {
         char name[1024];
@@ -258,68 +479,46 @@ std::unique_ptr<SheetData> XlsxSource::load_sheet(int index)
     return data;
 }
 
-bool XlsxSource::open_part(const QString &part, bool required, quint64 &declared)
+std::unique_ptr<EntryReader> XlsxSource::open_part(const QString &part, bool required)
 {
     const auto found = m_entries.constFind(part.toLower());
     if (found == m_entries.constEnd()) {
         if (required)
             throw error_corrupt(m_path, QStringLiteral("缺少 %1").arg(part));
-        return false;
+        return nullptr;
     }
     unz64_file_pos pos = found.value();
     unz_file_info64 info;
     if (unzGoToFilePos64(m_zip.file, &pos) != UNZ_OK
-        || unzGetCurrentFileInfo64(m_zip.file, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
+        || unzGetCurrentFileInfo64(m_zip.file, &info, nullptr, 0, m_extra.data(), uLong(m_extra.size()), nullptr, 0)
+               != UNZ_OK)
         throw error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(part));
     if (info.flag & 1)
         throw error_corrupt(m_path, QStringLiteral("%1 已加密").arg(part));
-    if (info.uncompressed_size > ZPOS64_T(kMaxPartBytes))
+    EntryReader::Sizes sizes;
+    if (!entry_sizes(info, m_extra, sizes))
+        throw error_corrupt(m_path, QStringLiteral("压缩包目录已损坏"));
+    if (sizes.data > quint64(kMaxPartBytes))
         throw error_too_large(m_path, part);
-    if (unzOpenCurrentFile(m_zip.file) != UNZ_OK)
+    // minizip checks the entry's local header and finds where its data starts.
+    if ((info.compression_method != 0 && info.compression_method != Z_DEFLATED)
+        || unzOpenCurrentFile(m_zip.file) != UNZ_OK)
         throw error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(part));
-    declared = info.uncompressed_size;
-    return true;
-}
-
-size_t XlsxSource::read_piece(const QString &part, char *buffer, size_t capacity, quint64 &total)
-{
-    // minizip gives no more than the size the archive declares, and the CRC check at the end
-    // catches a part cut short by a lying size.
-    const int n = unzReadCurrentFile(m_zip.file, buffer, unsigned(std::min<size_t>(capacity, 1 << 20)));
-    if (n < 0) {
-        unzCloseCurrentFile(m_zip.file);
-        throw error_corrupt(m_path, QStringLiteral("%1 的压缩数据已损坏").arg(part));
-    }
-    if (n == 0) {
-        // Closing checks the CRC of everything read.
-        if (unzCloseCurrentFile(m_zip.file) != UNZ_OK)
-            throw error_corrupt(m_path, QStringLiteral("%1 的压缩数据校验失败").arg(part));
-        return 0;
-    }
-    total += quint64(n);
-    if (total > quint64(kMaxPartBytes)) {
-        unzCloseCurrentFile(m_zip.file);
-        throw error_too_large(m_path, part);
-    }
-    return size_t(n);
+    const ZPOS64_T start = unzGetCurrentFileZStreamPos64(m_zip.file);
+    unzCloseCurrentFile(m_zip.file);
+    return std::make_unique<EntryReader>(m_file, m_path, part, start, info.compression_method == Z_DEFLATED, sizes,
+                                         info.crc);
 }
 
 QByteArray XlsxSource::read_part(const QString &part, bool required)
 {
-    quint64 declared = 0, total = 0;
-    if (!open_part(part, required, declared))
+    const std::unique_ptr<EntryReader> entry = open_part(part, required);
+    if (!entry)
         return QByteArray();
-    QByteArray data(int(declared), Qt::Uninitialized);
+    QByteArray data(int(entry->size()), Qt::Uninitialized);
     int filled = 0;
-    for (;;) {
-        if (filled == data.size())
-            data.resize(filled + (1 << 16)); // room to find the end of a part that lies about its size
-        const size_t n = read_piece(part, data.data() + filled, size_t(data.size() - filled), total);
-        if (n == 0)
-            break;
+    while (const size_t n = entry->read(data.data() + filled, size_t(data.size() - filled)))
         filled += int(n);
-    }
-    data.resize(filled);
     return data;
 }
 
@@ -429,12 +628,15 @@ QString t_text(std::string_view bytes)
 class TextCache
 {
 public:
-    TextCache() : m_entries(size_t(1) << kBits) {}
+    // The texts it makes are kept by `keeper`, counted for `part`.
+    TextCache(Keeper &keeper, const QString &part)
+        : m_entries(size_t(1) << kBits), m_keeper(keeper), m_part(part) {}
 
-    // t_text(bytes).
-    QString text_of(std::string_view bytes)
+    // t_text(bytes); `kept` tells whether the keeper has it (a long text is left to the caller).
+    QString text_of(std::string_view bytes, bool &kept)
     {
-        if (bytes.size() > kLongest)
+        kept = bytes.size() <= kLongest;
+        if (!kept)
             return t_text(bytes);
         uint64_t h = bytes.size();
         for (size_t i = 0; i < bytes.size(); i += 8) {
@@ -448,7 +650,7 @@ public:
         e.filled = true;
         e.size = uint8_t(bytes.size());
         std::memcpy(e.bytes, bytes.data(), bytes.size());
-        e.text = t_text(bytes);
+        e.text = m_keeper.keep(t_text(bytes), m_part);
         return e.text;
     }
 
@@ -463,6 +665,8 @@ private:
         QString text;
     };
     std::vector<Entry> m_entries;
+    Keeper &m_keeper;
+    const QString &m_part;
 };
 
 // Text of a shared or inline string: the <t> of its runs joined, phonetic runs left out, and
@@ -472,17 +676,26 @@ struct RichText
     QString text;
     std::string chunk;
     TextCache *cache = nullptr;
-    void begin() { text.clear(); }
+    bool kept = false;  // `text` is a string the keeper has (one short <t>, through the cache)
+    void begin()
+    {
+        text.clear();
+        kept = false;
+    }
     void begin_t() { chunk.clear(); }
     void end_t() { end_t(chunk); }
     // The same for a <t> whose text, with its references resolved, is `bytes`.
     void end_t(std::string_view bytes)
     {
-        QString piece = cache ? cache->text_of(bytes) : t_text(bytes);
-        if (text.isEmpty())
+        bool pieceKept = false;
+        QString piece = cache ? cache->text_of(bytes, pieceKept) : t_text(bytes);
+        if (text.isEmpty()) {
             text = std::move(piece);
-        else
+            kept = pieceKept;
+        } else {
             text += piece;
+            kept = false;
+        }
     }
 };
 
@@ -500,13 +713,13 @@ void XlsxSource::scan_failed(const XmlScanError &e, const QString &part)
 
 void XlsxSource::read_shared_strings(const QString &part)
 {
-    quint64 declared = 0, total = 0;
-    if (!open_part(part, false, declared))
+    const std::unique_ptr<EntryReader> entry = open_part(part, false);
+    if (!entry)
         return;
     enum Ctx : uint8_t { Other, Si, Run, T, Skip };
     StringPool &pool = *m_shared;
     try {
-        XmlScanner x([&](char *buffer, size_t capacity) { return read_piece(part, buffer, capacity, total); });
+        XmlScanner x([&](char *buffer, size_t capacity) { return entry->read(buffer, capacity); });
         std::vector<Ctx> stack;
         RichText rich;
         for (XmlScanner::Token tok; (tok = x.next()) != XmlScanner::End;) {
@@ -523,7 +736,7 @@ void XlsxSource::read_shared_strings(const QString &part)
                         std::string_view count;
                         uint32_t n = 0;
                         if (name == "sst" && x.attribute("uniqueCount", count) && parse_uint(count, n))
-                            pool.reserve(std::min<size_t>(n, size_t(declared / 8)));
+                            pool.reserve(std::min<size_t>(n, size_t(entry->size() / 8)));
                     }
                 } else if ((parent == Si || parent == Run) && name == "t") {
                     ctx = T;
@@ -533,15 +746,19 @@ void XlsxSource::read_shared_strings(const QString &part)
                 }
                 stack.push_back(ctx);
             } else if (tok == XmlScanner::Text) {
-                if (!stack.empty() && stack.back() == T)
+                if (!stack.empty() && stack.back() == T) {
                     x.append_text(rich.chunk);
+                    m_keeper.check_room(2 * (rich.chunk.size() + size_t(rich.text.size())), part);
+                }
             } else {
                 const Ctx ctx = stack.back();
                 stack.pop_back();
                 if (ctx == T)
                     rich.end_t();
-                else if (ctx == Si)
-                    pool.push_back(std::move(rich.text));
+                else if (ctx == Si) {
+                    m_keeper.charge(sizeof(QString), part);
+                    pool.push_back(m_keeper.keep(std::move(rich.text), part));
+                }
             }
         }
     } catch (const XmlScanError &e) {
@@ -582,8 +799,9 @@ class SheetParser
 {
 public:
     SheetParser(const QString &path, const QString &part, SheetData &data, const std::vector<bool> &dateStyle,
-                uint32_t sharedCount)
+                uint32_t sharedCount, Keeper &keeper)
         : m_path(path), m_part(part), m_data(data), m_dateStyle(dateStyle), m_sharedCount(sharedCount)
+        , m_keeper(keeper), m_texts(keeper, part)
     {
         m_rich.cache = &m_texts;
     }
@@ -605,8 +823,9 @@ public:
             else if (tok == XmlScanner::EndTag)
                 end();
             else if (!m_stack.empty() && (m_stack.back() == V || m_stack.back() == T))
-                x.append_text(m_stack.back() == V ? m_value : m_rich.chunk);
+                append_text(x, m_stack.back() == V ? m_value : m_rich.chunk);
         }
+        count_cells();
     }
 
 private:
@@ -655,7 +874,9 @@ private:
                 m_rich.begin();
                 return Is;
             }
-            return Skip;  // <f> among them: formulas are never evaluated
+            if (name == "f")
+                m_formula = true;  // never evaluated: the cell gives its cached value, if any
+            return Skip;
         case Is:
         case Run:
             if (name == "t") {
@@ -693,22 +914,33 @@ private:
     void end_is()
     {
         if (!m_stored && m_type == TInline) {
-            m_data.add_text(m_row, m_col, std::move(m_rich.text));
+            add_text(std::move(m_rich.text), CellRecord::OwnText, m_rich.kept);
             m_stored = true;
         }
     }
 
     void end_v(std::string_view value)
     {
-        if (!m_stored)
-            store_value(value);
+        if (m_stored)
+            return;
+        // An empty <v> of a cell whose value is no text: a formula that was never calculated
+        // (the cell reads empty, as before recalculation), else a damaged cell (end_cell).
+        if (m_type != TStr && m_type != TInline && trimmed(value).empty()) {
+            m_emptyValue = true;
+            return;
+        }
+        store_value(value);
         m_stored = true;
     }
 
     void end_cell()
     {
+        if (!m_stored && m_emptyValue && !m_formula)
+            throw bad_cell();
         if (!m_stored)
             m_data.add_blank(m_row, m_col);  // a cell that carries only a style still counts
+        if (m_data.size() >= m_counted + 4096)
+            count_cells();
         if (m_data.size() > kMaxCells)
             throw error_too_large(m_path, m_part);
     }
@@ -846,6 +1078,8 @@ private:
         else
             throw bad_cell();
         m_stored = false;
+        m_formula = false;
+        m_emptyValue = false;
     }
 
     // `value`: the text of the cell's <v>, references resolved.
@@ -873,16 +1107,37 @@ private:
             m_data.add_number(m_row, m_col, trimmed(value) == "0" ? 0.0 : 1.0, CellRecord::Boolean);
             break;
         case TError:
-            m_data.add_text(m_row, m_col, text, CellRecord::Error);
+            add_text(text, CellRecord::Error);
             break;
         case TDate:
-            m_data.add_text(m_row, m_col, iso_date_to_text(text.trimmed()), CellRecord::DateText);
+            add_text(iso_date_to_text(text.trimmed()), CellRecord::DateText);
             break;
         case TStr:
         case TInline:
-            m_data.add_text(m_row, m_col, text);
+            add_text(text);
             break;
         }
+    }
+
+    // Appends the scanner's text to `out`, which becomes a string of 2 bytes per byte at most.
+    void append_text(const XmlScanner &x, std::string &out)
+    {
+        x.append_text(out);
+        m_keeper.check_room(2 * (out.size() + size_t(m_rich.text.size())), m_part);
+    }
+
+    // `kept`: the keeper has the text already.
+    void add_text(QString text, CellRecord::Kind kind = CellRecord::OwnText, bool kept = false)
+    {
+        m_keeper.charge(sizeof(QString), m_part);
+        m_data.add_text(m_row, m_col, kept ? std::move(text) : m_keeper.keep(std::move(text), m_part), kind);
+    }
+
+    // Counts the cell records added since the last count.
+    void count_cells()
+    {
+        m_keeper.charge((m_data.size() - m_counted) * sizeof(CellRecord), m_part);
+        m_counted = m_data.size();
     }
 
     const QString &m_path;
@@ -890,6 +1145,8 @@ private:
     SheetData &m_data;
     const std::vector<bool> &m_dateStyle;
     const uint32_t m_sharedCount;
+    Keeper &m_keeper;
+    size_t m_counted = 0;  // cell records counted by m_keeper
     std::vector<Ctx> m_stack;
     TextCache m_texts;  // inline texts: a sheet holds many
     RichText m_rich;
@@ -898,15 +1155,16 @@ private:
     Type m_type = TNumber;
     bool m_isDate = false;
     bool m_stored = false;
+    bool m_formula = false;     // the cell has an <f>
+    bool m_emptyValue = false;  // the cell has an empty <v> that was not stored
 };
 
 void XlsxSource::read_sheet(const QString &part, SheetData &data)
 {
-    quint64 declared = 0, total = 0;
-    open_part(part, true, declared);
+    const std::unique_ptr<EntryReader> entry = open_part(part, true);
     try {
-        SheetParser(m_path, part, data, m_dateStyle, uint32_t(m_shared->size()))
-            .run([&](char *buffer, size_t capacity) { return read_piece(part, buffer, capacity, total); }, declared);
+        SheetParser(m_path, part, data, m_dateStyle, uint32_t(m_shared->size()), m_keeper)
+            .run([&](char *buffer, size_t capacity) { return entry->read(buffer, capacity); }, entry->size());
     } catch (const XmlScanError &e) {
         scan_failed(e, part);
     }

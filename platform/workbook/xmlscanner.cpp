@@ -157,6 +157,7 @@ XmlScanner::Token XmlScanner::next()
         if (size_t(m_end - m_p) < kLowWater)
             refill();
         const char *start = m_p;
+        const bool inCdata = m_inCdata;
         try {
             return next_token();
         } catch (const XmlScanError &e) {
@@ -164,14 +165,35 @@ XmlScanner::Token XmlScanner::next()
             if (e.kind != XmlScanError::Truncated || !more_to_come())
                 throw;
             m_p = start;
+            m_inCdata = inCdata;
             m_attrs.clear();
             refill();
         }
     }
 }
 
+XmlScanner::Token XmlScanner::cdata_piece()
+{
+    const char *start = m_p;
+    if (skip_past("]]>")) {
+        m_inCdata = false;
+        m_text = std::string_view(start, size_t(m_p - 3 - start));
+    } else {
+        // The section goes on past the window: all but its last two bytes, which may begin
+        // the "]]>" that ends it.
+        if (!more_to_come() || m_end - m_p <= 2)
+            fail(XmlScanError::Truncated);
+        m_p = m_end - 2;
+        m_text = std::string_view(start, size_t(m_p - start));
+    }
+    m_cdata = true;
+    return Text;
+}
+
 XmlScanner::Token XmlScanner::next_token()
 {
+    if (m_inCdata)
+        return cdata_piece();
     for (;;) {
         if (m_p >= m_end) {
             if (!m_open.empty() || !m_rootSeen)
@@ -180,9 +202,23 @@ XmlScanner::Token XmlScanner::next_token()
         }
         if (*m_p != '<') {
             const char *lt = static_cast<const char *>(std::memchr(m_p, '<', size_t(m_end - m_p)));
-            if (!lt && more_to_come())
-                fail(XmlScanError::Truncated); // the text goes on past the window
             const char *stop = lt ? lt : m_end;
+            if (!lt && more_to_come()) {
+                // The text goes on past the window: the window's part of it, up to a reference
+                // that the window may cut (at most 12 bytes from '&' to ';').
+                if (m_open.empty())
+                    fail(XmlScanError::Truncated);
+                for (const char *q = m_end; q > m_p && m_end - q < 13; --q) {
+                    if (q[-1] == ';')
+                        break;
+                    if (q[-1] == '&') {
+                        stop = q - 1;
+                        break;
+                    }
+                }
+                if (stop == m_p)
+                    fail(XmlScanError::Truncated);
+            }
             m_text = std::string_view(m_p, size_t(stop - m_p));
             m_p = stop;
             m_cdata = false;
@@ -210,13 +246,9 @@ XmlScanner::Token XmlScanner::next_token()
             if (left >= 9 && std::memcmp(m_p, "<![CDATA[", 9) == 0) {
                 if (m_open.empty())
                     fail(XmlScanError::Malformed);
-                const char *start = m_p + 9;
-                m_p = start;
-                if (!skip_past("]]>"))
-                    fail(XmlScanError::Truncated);
-                m_text = std::string_view(start, size_t(m_p - 3 - start));
-                m_cdata = true;
-                return Text;
+                m_p += 9;
+                m_inCdata = true;
+                return cdata_piece();
             }
             if (left < 9)
                 fail(XmlScanError::Truncated);

@@ -42,7 +42,9 @@ public:
     std::string_view name() const { return m_local; }
     // StartTag: the raw value of the attribute with this local name; false when absent.
     bool attribute(std::string_view localName, std::string_view &raw) const;
-    // Text: the raw bytes; cdata() tells that they are taken literally.
+    // Text: the raw bytes; cdata() tells that they are taken literally. In a streamed part a
+    // text or CDATA section longer than the window comes as several Text tokens in a row, each
+    // ending outside a reference; a reader joins them.
     std::string_view text() const { return m_text; }
     bool cdata() const { return m_cdata; }
     int line() const;
@@ -73,6 +75,8 @@ public:
 private:
     [[noreturn]] void fail(XmlScanError::Kind kind) const;
     Token next_token();
+    // The next piece of the CDATA section the scanner is in (at its content).
+    Token cdata_piece();
     // Streaming: moves the unread bytes to the front of the window and reads more after them.
     void refill();
     bool more_to_come() const { return m_source && !m_eof; }
@@ -93,6 +97,7 @@ private:
     std::string_view m_text;
     bool m_cdata = false;
     bool m_pendingEnd = false;  // a self-closing tag still owes its EndTag
+    bool m_inCdata = false;     // streaming: inside a CDATA section handed out in pieces
     bool m_rootSeen = false;
     std::vector<std::string> m_open;  // qualified names of the open elements
     struct Attr { std::string_view local; std::string_view raw; };

@@ -1,5 +1,6 @@
 // Renders the column-mapping dialog and the main window while a long sales list loads (the
-// progress frame over the list table), then once it has loaded, as PNG files for a visual check:
+// progress frame over the list table), then once it has loaded, and the box that refuses a list
+// longer than the program reads, as PNG files for a visual check:
 //     xvfb-run -a -s "-screen 0 1600x1000x24" bin/loading_shots /tmp/shots
 // Each picture is taken from the screen (the whole X display), as a screenshot would be. The
 // settings go to a temporary folder.
@@ -10,6 +11,8 @@
 #include "platform/gui/dialogs.h"
 #include "platform/workbook/newworkbook.h"
 #include "salelist/gui/zdywin.h"
+#include "salelist/readers.h"
+#include "tests/support/shots.h"
 
 #include <QApplication>
 #include <QDir>
@@ -125,6 +128,36 @@ int main(int argc, char **argv)
         app.processEvents();
     if (!shoot(folder, "loading_done.png"))
         return 1;
+
+    // A list one row longer than the program reads (a note far below one data row): refused
+    // with a box before anything reaches the table, which keeps the list loaded above.
+    const QString longList = data.filePath(QStringLiteral("too_long.xlsx"));
+    {
+        wb::NewWorkbook book;
+        wb::NewWorksheet &sht = book.add_worksheet(QStringLiteral("清单"));
+        const QStringList titles{"行号", "商品全名", "规格", "单位", "数量", "单价"};
+        for (int c = 0; c < titles.size(); ++c)
+            sht.set_text(1, c + 1, titles[c]);
+        sht.set_text(2, 2, QStringLiteral("DN20钢管"));
+        sht.set_text(2, 4, QStringLiteral("米"));
+        sht.set_number(2, 5, 2);
+        sht.set_number(2, 6, 12.5);
+        sht.set_text(salelist::MAX_LIST_ROWS + 2, 8, QStringLiteral("备注"));
+        book.save_as(longList);
+    }
+    bool refused = false;
+    answer_boxes_after_picture([&] { refused = shoot(folder, "loading_refused.png"); }, {});
+    seams::set_file_dialog_runner([&longList](const seams::FileDialogRequest &) { return longList; });
+    window.open_qindan();
+    t.restart();
+    while ((window._thread || !refused) && t.elapsed() < 60000) {
+        app.processEvents();
+        QThread::msleep(5);
+    }
+    if (!refused) {
+        out << "no box refused the long list\n";
+        return 1;
+    }
     mod::window = nullptr;
     return 0;
 }

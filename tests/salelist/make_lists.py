@@ -118,12 +118,30 @@ write_xlsx("two_sheets", [XS_TITLES, [1, "水泥", None, "袋", 1, 20]],
            extra=lambda wb, ws: wb.create_sheet("第二页").cell(row=1, column=1, value="行号"))
 write_xlsx("rightmost_unit", [["货物或劳务名称", "单位", "数量", "单价", "单位"], ["钢管", "左", 1, 1, "右"]])
 
-# A used range wider than the text: the used range reaches row 9 through a cell with only a style,
-# so rows 3 to 9 are read and raise the price question.
-def styled_tail(wb, ws):
-    from openpyxl.styles import PatternFill
-    ws["A9"].fill = PatternFill("solid", fgColor="FFFF00")
-write_xlsx("styled_tail", [XS_TITLES, [1, "水泥", None, "袋", 1, 20]], extra=styled_tail)
+# Used ranges that reach below the last row with a value through a cell with only a style: in
+# A9, and in the last cell of the sheet (XFD1048576; in xls the last cell there, IV65536). A note
+# in H5 below the list, and far below it in the rows just beyond and just within the longest list
+# that is read.
+def styled(cell):
+    def extra(wb, ws):
+        from openpyxl.styles import PatternFill
+        ws[cell].fill = PatternFill("solid", fgColor="FFFF00")
+    return extra
+write_xlsx("styled_tail", [XS_TITLES, [1, "水泥", None, "袋", 1, 20]], extra=styled("A9"))
+write_xlsx("styled_far", [XS_TITLES, [1, "水泥", None, "袋", 1, 20]], extra=styled("XFD1048576"))
+book = xlwt.Workbook(encoding="utf-8")
+sh = book.add_sheet("清单")
+for c, value in enumerate(XS_TITLES):
+    sh.write(0, c, value)
+for c, value in enumerate([1, "水泥", None, "袋", 1, 20]):
+    if value is not None:
+        sh.write(1, c, value)
+sh.write(65535, 255, None, xlwt.easyxf("pattern: pattern solid;"))
+book.save(os.path.join(out, "styled_far.xls"))
+write_xlsx("note_below", [XS_TITLES, [1, "水泥", None, "袋", 1, 20], [], [], [None] * 7 + ["备注"]])
+for last in (500001, 500002):
+    write_xlsx("note_at_%d" % last, [XS_TITLES, [1, "水泥", None, "袋", 1, 20]],
+               extra=lambda wb, ws, last=last: ws.cell(row=last, column=8, value="备注"))
 
 # Formula cells whose cached value is the empty text (the specification and the tax name of
 # row 2); openpyxl writes no cached value, so the sheet part is patched.

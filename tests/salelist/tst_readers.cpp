@@ -40,6 +40,8 @@ private slots:
     void emptyTexts();
     void edgeRows();
     void digitsOfOtherScripts();
+    void trailingRows_data();
+    void trailingRows();
     void stopWhileAsking();
     void merging_data();
     void merging();
@@ -321,6 +323,50 @@ void TstReaders::digitsOfOtherScripts()
     QCOMPARE(priced.rows.at(0)[pricing::C_HSJE], QStringLiteral("150.00"));
     QCOMPARE(priced.rows.at(0)[pricing::C_HSDJ], QStringLiteral("12.5"));
     QCOMPARE(priced.rows.at(1)[pricing::C_HSJE], QStringLiteral("1.50"));
+}
+
+// The rows below the last one that holds a value are not read, however far the used range
+// reaches through cells that carry only a style; a value anywhere in a row, in a column of the
+// list or not, keeps that row and the rows above it. The longest list read has 500,000 data
+// rows: one more is refused before anything is read (no progress maximum, no rows), with the
+// 中止 at the first question showing that the longest one got past that check.
+void TstReaders::trailingRows_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<int>("rows");
+    QTest::addColumn<int>("maximum");
+    QTest::newRow("style in A9") << "styled_tail.xlsx" << QList<bool>{} << QStringList{} << 1 << 2;
+    QTest::newRow("style in the last cell, xlsx") << "styled_far.xlsx" << QList<bool>{} << QStringList{} << 1 << 2;
+    QTest::newRow("style in the last cell, xls") << "styled_far.xls" << QList<bool>{} << QStringList{} << 1 << 2;
+    QTest::newRow("note below the list") << "note_below.xlsx" << QList<bool>{true, true, true}
+                                         << QStringList{"no_value_danjia|C2|3", "no_value_danjia|C2|4",
+                                                        "no_value_danjia|C2|5"}
+                                         << 1 << 5;
+    QTest::newRow("500,000 data rows are read") << "note_at_500001.xlsx" << QList<bool>{false}
+                                                << QStringList{"no_value_danjia|C2|3"} << -1 << 500001;
+    QTest::newRow("500,001 data rows are refused")
+        << "note_at_500002.xlsx" << QList<bool>{}
+        << QStringList{"cuo_qindanfile|C1|清单有 500001 行数据，超过了一次最多读入的 500000 行。"
+                       "请把清单分成几个文件，分别读入。"}
+        << -1 << -1;
+}
+
+void TstReaders::trailingRows()
+{
+    QFETCH(QString, file);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, messages);
+    QFETCH(int, rows);
+    QFETCH(int, maximum);
+    const ReadLog log = run_reader(make_reader(job(file, "xs")), answers);
+    QVERIFY(log.finished);
+    QCOMPARE(log.messages, messages);
+    QCOMPARE(log.rows ? log.rows->size() : -1, rows);
+    QCOMPARE(log.maximum, maximum);
+    if (rows > 0)
+        QCOMPARE(show_rows(*log.rows), show_rows({read_row("水泥", "水泥", "C4", "", "袋", "1.0", "20.0")}));
 }
 
 // A stop request while the reader waits for an answer (the window closes): the wait ends as

@@ -7,8 +7,10 @@ with zipfile.
 """
 import datetime
 import os
+import struct
 import sys
 import zipfile
+import zlib
 
 import openpyxl
 import xlwt
@@ -76,6 +78,7 @@ ws["H3"].number_format = "0.00_ "
 ws["I3"] = "1010101010000000000"
 ws["A5"] = "x"
 ws["C5"] = "y"
+ws["A6"] = "=A2*2"  # a formula: openpyxl writes it with an empty cached value
 ws["K20"].fill = PatternFill("solid", fgColor="FFFF00")  # a cell with only a style
 ws2 = wb.create_sheet("第二页")
 ws2["A1"] = "second"
@@ -129,6 +132,17 @@ sheet = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
 </sheetData>
 </worksheet>"""
 with_shared_strings(base, path("special.xlsx"), sheet.encode("utf-8"), shared.encode("utf-8"))
+
+# ---- formulas.xlsx: formulas never calculated, so without a cached value, of every value type;
+# the <v> empty, holding blanks, closing itself, missing, or written before the <f>
+formulas = """<?xml version="1.0" encoding="UTF-8" standalone="yes"?>
+<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>
+<row r="1"><c r="A1"><f>B9*2</f><v></v></c><c r="B1" t="n"><f>1+1</f><v/></c><c r="C1" t="s"><f>X</f><v></v></c>
+<c r="D1" t="b"><f>TRUE()</f><v> </v></c><c r="E1" t="e"><f>1/0</f><v></v></c><c r="F1" t="d"><f>NOW()</f><v></v></c>
+<c r="G1"><v></v><f>2*2</f></c><c r="H1" s="0"><f>A1</f></c><c r="I1" t="str"><f>""</f><v></v></c></row>
+<row r="2"><c r="A2" t="s"><v>0</v></c></row>
+</sheetData></worksheet>"""
+with_shared_strings(base, path("formulas.xlsx"), formulas.encode("utf-8"), shared.encode("utf-8"))
 
 # ---- prefixed.xlsx: the same sheet language written another way: element prefixes, comments,
 # CDATA, character and entity references, single quotes, blanks inside tags
@@ -211,7 +225,48 @@ shape_rows = [[('r="A1" t="s"', ["<v>2</v>"])]]
 for spread in (False, True):
     with_shared_strings(shapes_base, path("bad_shared_%s.xlsx" % ("spread" if spread else "compact")),
                         shapes_sheet(spread), shapes_shared.encode("utf-8"))
+shape_rows = [[('r="A1"', ["<v>1</v>"]), ('r="B1"', ["<v></v>"])]]  # an empty value without a formula
+for spread in (False, True):
+    rewrite(shapes_base, path("bad_empty_%s.xlsx" % ("spread" if spread else "compact")),
+            {"xl/worksheets/sheet1.xml": shapes_sheet(spread)})
 os.remove(shapes_base)
+
+# ---- zip64: the same 2-row list with every entry in zip64 form, as `zip -fz` writes it: both
+# sizes 0xFFFFFFFF in the headers, the real ones in the zip64 extra field; deflated and stored.
+# Then the deflated one with a wrong CRC, and with a stated size larger than the real one.
+def zip64_copy(src, dst, method, crc_of=zlib.crc32, size_of=len):
+    out, central = bytearray(), bytearray()
+    with zipfile.ZipFile(src) as zin:
+        items = [(i.filename, zin.read(i.filename)) for i in zin.infolist()]
+    for name, data in items:
+        if method == zipfile.ZIP_DEFLATED:
+            packer = zlib.compressobj(6, zlib.DEFLATED, -15)
+            packed = packer.compress(data) + packer.flush()
+        else:
+            packed = data
+        raw_name = name.encode()
+        extra = struct.pack("<HHQQ", 1, 16, size_of(data), len(packed))
+        fields = struct.pack("<HHHHHIII", 45, 0, method, 0, 0x21, crc_of(data), 0xFFFFFFFF, 0xFFFFFFFF)
+        offset = len(out)
+        out += b"PK\x03\x04" + fields + struct.pack("<HH", len(raw_name), len(extra)) + raw_name + extra + packed
+        central += (b"PK\x01\x02" + struct.pack("<H", 45) + fields
+                    + struct.pack("<HHHHHII", len(raw_name), len(extra), 0, 0, 0, 0, offset) + raw_name + extra)
+    end = struct.pack("<IHHHHIIH", 0x06054B50, 0, 0, len(items), len(items), len(central), len(out), 0)
+    with open(dst, "wb") as f:
+        f.write(bytes(out + central + end))
+
+
+wb = openpyxl.Workbook()
+ws = wb.active
+ws.append(["货物或劳务名称", "单价"])
+ws.append(["钢笔", 3])
+zip64_base = path("zip64_base.tmp.xlsx")
+wb.save(zip64_base)
+zip64_copy(zip64_base, path("zip64.xlsx"), zipfile.ZIP_DEFLATED)
+zip64_copy(zip64_base, path("zip64_stored.xlsx"), zipfile.ZIP_STORED)
+zip64_copy(zip64_base, path("zip64_bad_crc.xlsx"), zipfile.ZIP_DEFLATED, crc_of=lambda d: zlib.crc32(d) ^ 1)
+zip64_copy(zip64_base, path("zip64_long_size.xlsx"), zipfile.ZIP_DEFLATED, size_of=lambda d: len(d) + 10)
+os.remove(zip64_base)
 
 # ---- legacy.xls (xlwt)
 book = xlwt.Workbook(encoding="utf-8")
@@ -264,6 +319,37 @@ with zipfile.ZipFile(base) as zin, zipfile.ZipFile(path("bomb.xlsx"), "w", zipfi
                 f.write(b"<sheetData/></worksheet>")
         else:
             zout.writestr(item.filename, zin.read(item.filename))
+
+# Texts and CDATA sections of some MB, longer than the reader's window, with references and
+# "]]" all along, so that the window's seams fall inside them.
+long_sheet = ('<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+              '<sheetData><row r="1"><c r="A1" t="inlineStr"><is><t>' + "&amp;" * 700000 + "&#x4E2D;" * 300000 +
+              '</t></is></c><c r="B1" t="s"><v>0</v></c></row><row r="2"><c r="A2" t="str"><v><![CDATA[' +
+              "x]]y]" * 500000 + ']]></v></c><c r="B2" t="inlineStr"><is><t>ab<![CDATA[<&>]]>cd</t></is></c></row>'
+              '</sheetData></worksheet>')
+long_shared = ('<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+               "<si><t>" + "&lt;" * 600000 + "z" + "</t></si></sst>")
+with_shared_strings(base, path("long_texts.xlsx"), long_sheet.encode(), long_shared.encode())
+
+# 7,000 different texts of 32,767 characters (the longest a cell holds) in the shared strings,
+# each used once: a file of about 350 KB whose texts take more memory than a workbook may.
+with zipfile.ZipFile(base) as zin, zipfile.ZipFile(path("hostile_texts.xlsx"), "w", zipfile.ZIP_DEFLATED) as zout:
+    for item in zin.infolist():
+        data = zin.read(item.filename)
+        if item.filename == "xl/_rels/workbook.xml.rels":
+            data = data.replace(b"</Relationships>", b'<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/'
+                                b'officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>'
+                                b"</Relationships>")
+        elif item.filename == "xl/worksheets/sheet1.xml":
+            data = (b'<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+                    b"<sheetData>" + b"".join(b'<row r="%d"><c r="A%d" t="s"><v>%d</v></c></row>' % (i + 1, i + 1, i)
+                                              for i in range(7000)) + b"</sheetData></worksheet>")
+        zout.writestr(item, data)
+    with zout.open("xl/sharedStrings.xml", "w") as f:
+        f.write(b'<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">')
+        for i in range(7000):
+            f.write(b"<si><t>%07d" % i + b"x" * 32760 + b"</t></si>")
+        f.write(b"</sst>")
 
 # A sheet part whose zip headers claim 200 bytes: the reader must not take a cut sheet for a
 # whole one.

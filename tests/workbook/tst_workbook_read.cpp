@@ -64,6 +64,7 @@ private slots:
     void closedWorkbookRefuses();
     void largePartsReadInPieces();
     void cellShapesReadAlike();
+    void textsLongerThanTheWindow();
     void refusedCellsReadAlike_data();
     void refusedCellsReadAlike();
     void readsInWorkerThreads();
@@ -149,6 +150,7 @@ void TstWorkbookRead::cellValues_data()
     QTest::addRow("%s: %s", qPrintable(file), "empty row in range") << file << "A4" << X << "None";
     QTest::addRow("%s: %s", qPrintable(file), "gap in row") << file << "B5" << X << "None";
     QTest::addRow("%s: %s", qPrintable(file), "after gap") << file << "C5" << T << "y";
+    QTest::addRow("%s: %s", qPrintable(file), "formula without cached value") << file << "A6" << X << "None";
     QTest::addRow("%s: %s", qPrintable(file), "style only") << file << "K20" << X << "None";
     QTest::addRow("%s: %s", qPrintable(file), "outside used range") << file << "Z100" << X << "None";
 
@@ -171,6 +173,21 @@ void TstWorkbookRead::cellValues_data()
     QTest::addRow("%s: %s", qPrintable(file), "t=d date") << file << "A5" << D << "2024-03-05 13:04:05";
     QTest::addRow("%s: %s", qPrintable(file), "cell without r after C5") << file << "D5" << N << "2.5";
     QTest::addRow("%s: %s", qPrintable(file), "style only far down") << file << "F40" << X << "None";
+
+    // Formulas of every value type that were never calculated read empty; a formula's empty
+    // text stays a text.
+    file = "formulas.xlsx";
+    for (const char *cell : {"A1", "B1", "C1", "D1", "E1", "F1", "G1", "H1"})
+        QTest::addRow("%s: %s", qPrintable(file), cell) << file << cell << X << "None";
+    QTest::addRow("%s: %s", qPrintable(file), "I1 empty text") << file << "I1" << T << "";
+    QTest::addRow("%s: %s", qPrintable(file), "A2 after them") << file << "A2" << T << "plain";
+
+    // Every entry in zip64 form, deflated and stored.
+    for (const QString zip64 : {"zip64.xlsx", "zip64_stored.xlsx"}) {
+        QTest::addRow("%s: %s", qPrintable(zip64), "title") << zip64 << "A1" << T << "货物或劳务名称";
+        QTest::addRow("%s: %s", qPrintable(zip64), "name") << zip64 << "A2" << T << "钢笔";
+        QTest::addRow("%s: %s", qPrintable(zip64), "price") << zip64 << "B2" << N << "3.0";
+    }
 
     // Written by xlwt.
     file = "legacy.xls";
@@ -282,6 +299,9 @@ void TstWorkbookRead::handMadePartsUsedRange()
     const wb::UsedRange r = book->worksheets(1).used_range();
     QCOMPARE(r.last_row(), 40);
     QCOMPARE(r.last_column(), 6);
+    // Formulas without a cached value are cells of the used range all the same.
+    auto formulas = wb::open_workbook(fixture("formulas.xlsx"));
+    QCOMPARE(formulas->worksheets(1).used_range().last_column(), 9);
 }
 
 void TstWorkbookRead::otherSpellingsOfTheSheet()
@@ -374,6 +394,7 @@ void TstWorkbookRead::badFiles_data()
     QTest::newRow("document type declaration") << "dtd.xlsx" << "文档类型声明";
     QTest::newRow("tags closed out of order") << "mismatched.xlsx" << "不是有效的XML";
     QTest::newRow("zip bomb") << "bomb.xlsx" << "超出大小限制";
+    QTest::newRow("texts beyond the memory bound") << "hostile_texts.xlsx" << "sharedStrings.xml 超出大小限制";
     QTest::newRow("lying zip sizes") << "lying_size.xlsx" << "已损坏";
     const QString damaged = "%1（xls 文件结构损坏）";
     QTest::newRow("xls: looping sector chain") << "loop.xls" << damaged.arg("loop.xls");
@@ -383,6 +404,8 @@ void TstWorkbookRead::badFiles_data()
     QTest::newRow("xls: formula text without its STRING record") << "no_string.xls" << "第 1 行第 2 列的单元格无法读取";
     QTest::newRow("xls: column past IV") << "wide_column.xls" << "第 1 行第 301 列的单元格无法读取";
     QTest::newRow("xls: older than Excel 5") << "biff4.xls" << "xls 文件结构无法识别，错误码 3";
+    QTest::newRow("zip64 entry with a wrong CRC") << "zip64_bad_crc.xlsx" << "校验失败";
+    QTest::newRow("zip64 entry longer in the directory than its data") << "zip64_long_size.xlsx" << "校验失败";
 }
 
 void TstWorkbookRead::badFiles()
@@ -449,6 +472,18 @@ void TstWorkbookRead::largePartsReadInPieces()
     }
 }
 
+// Texts and CDATA sections of several MB come through the reading window in pieces; they read
+// whole, also where a seam falls inside a reference or a "]]".
+void TstWorkbookRead::textsLongerThanTheWindow()
+{
+    auto book = wb::open_workbook(fixture("long_texts.xlsx"));
+    const wb::Worksheet &sht = book->worksheets(1);
+    QCOMPARE(sht.cell_text(1, 1), QString(700000, QLatin1Char('&')) + QString(300000, QChar(0x4E2D)));
+    QCOMPARE(sht.cell_text(1, 2), QString(600000, QLatin1Char('<')) + QLatin1Char('z'));
+    QCOMPARE(sht.cell_text(2, 1), QStringLiteral("x]]y]").repeated(500000));
+    QCOMPARE(sht.cell_text(2, 2), QStringLiteral("ab<&>cd"));
+}
+
 // The reader takes cells of the common shapes whole and reads the rest token by token; the
 // same cells written both ways give the same values, kinds and used range.
 void TstWorkbookRead::cellShapesReadAlike()
@@ -493,6 +528,7 @@ void TstWorkbookRead::refusedCellsReadAlike_data()
     QTest::newRow("row 0 in a cell address") << "bad_ref" << "单元格地址 B0 无效";
     QTest::newRow("no number") << "bad_number" << "第 1 行第 2 列的单元格无法识别";
     QTest::newRow("shared string beyond the table") << "bad_shared" << "第 1 行第 1 列的单元格无法识别";
+    QTest::newRow("empty value without a formula") << "bad_empty" << "第 1 行第 2 列的单元格无法识别";
 }
 
 // A cell refused in either way of writing gives the same message.
