@@ -32,7 +32,10 @@ class BRANNIC_EXPORT MainWin : public QMainWindow, public Ui_MainWindow
 {
     Q_OBJECT
 public:
-    MainWin();
+    // When the product-code table and the lookup lists are loaded: in the constructor, or only
+    // by load_catalogue_after_show(), so that start-up shows the window first.
+    enum class Catalogue { Now, AfterShow };
+    explicit MainWin(Catalogue catalogue = Catalogue::Now);
     ~MainWin() override;
 
     QString cwd;                    // working folder at start-up
@@ -123,6 +126,9 @@ public:
     bool load_table_bianma(bool keepWidths, QString *error);
     // Why the product-code catalogue could not be read at the last set-up (empty: it could).
     QString catalogue_error() const { return m_catalogueError; }
+    // The load the constructor left for later (Catalogue::AfterShow): waits for the entries it
+    // started reading, fills the table in slices and publishes the lookup lists.
+    void load_catalogue_after_show();
     void cha_bm();
     void bm_copyadd();
     void bm_refresh();
@@ -174,8 +180,16 @@ private:
     void open_gate(Worker *worker);
     // Prices the list again from the cells; a row that cannot be priced is named in a box.
     void reprice();
-    // Fills the list table from rows of the given layout (see fill_qindantable).
+    // The two halves of load_table_bianma: the set-up (the entries start being read aside) and
+    // the fill (the entries awaited, the table filled with the progress frame showing).
+    void set_up_table_bianma(bool keepWidths);
+    bool fill_table_bianma(QString *error);
+    // Fills the list table from rows of the given layout (see fill_qindantable), with the
+    // progress frame showing the rows filled.
     void fill_list(const ListRows &rows, const QString &layout);
+    // Fills the list with rows a reader delivered; while an export holds fills, they are kept,
+    // and while other work changes the table in slices, they come again once it has ended.
+    void deliver_list(const ListRows &rows, const QString &layout);
     // Opens a new product-code dialog on the ten texts of the current row of table_bianma, in
     // the mode given ("add" or "modify"), and runs it until it closes.
     void open_bm_dialog(const QStringList &values, const QString &mode);

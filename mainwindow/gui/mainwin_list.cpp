@@ -5,6 +5,7 @@
 
 #include "catalogue/codes/lookup_lists.h"
 #include "core/errors.h"
+#include "core/gui/slices.h"
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"
 #include "core/state.h"
@@ -64,18 +65,35 @@ void MainWin::fill_qindantable(const ListRows &list_qindan)
     // layout buttons or a later, cancelled load say by now.
     const auto *reader = qobject_cast<const salelist::Reader *>(sender());
     const QString layout = reader ? reader->layout() : mod::type_qindan;
+    deliver_list(list_qindan, layout);
+}
+
+void MainWin::deliver_list(const ListRows &rows, const QString &layout)
+{
     if (m_fillHeld) {
         // An export reads the table: these rows are filled in when it ends.
-        m_heldFill.emplace(list_qindan, layout);
+        m_heldFill.emplace(rows, layout);
         return;
     }
-    fill_list(list_qindan, layout);
+    if (slices::busy()) {
+        // Rows that come while other work changes the table in slices wait for it to end.
+        QTimer::singleShot(slices::SLICE_MS, this, [this, rows, layout] { deliver_list(rows, layout); });
+        return;
+    }
+    fill_list(rows, layout);
 }
 
 void MainWin::fill_list(const ListRows &rows, const QString &layout)
 {
+    // The reader's progress has reached its end; the bar now follows the rows filled.
+    auto progress = [this](int done, int total) {
+        if (!frm_pbar->isVisible())
+            show_pbar_frame();
+        pBar->setRange(0, total);
+        pBar->setValue(done);
+    };
     try {
-        m_qindan->fill(rows, price_mode(), layout);
+        m_qindan->fill(rows, price_mode(), layout, progress);
         // The standard template has no full-name column.
         table_qindan->setColumnWidth(pricing::C_SPQM, radio_excel_bz->isChecked() ? 0 : 250);
     } catch (const pricing::RowError &e) {
