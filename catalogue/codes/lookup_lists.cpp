@@ -61,12 +61,6 @@ CatalogueCopy lists_of(const spxx::Entries &entries)
 
 } // namespace
 
-void publish_entries(const spxx::Entries &entries)
-{
-    const CatalogueCopy lists = lists_of(entries);
-    publish_catalogue(lists.names, lists.codes);
-}
-
 CatalogueCopy read_catalogue()
 {
     auto db = open_system_db();

@@ -8,6 +8,7 @@
 #include "core/brannic_export.h"
 
 #include <QElapsedTimer>
+#include <QThreadPool>
 
 #include <exception>
 #include <functional>
@@ -80,6 +81,16 @@ T aside(const std::function<T()> &work)
     std::optional<T> result;
     aside(std::function<void()>([&] { result.emplace(work()); }));
     return std::move(*result);
+}
+
+// Lets go of a value in a thread of the pool, without waiting: freeing a large list (hundreds of
+// thousands of texts) does not hold the window. A value still shared elsewhere is freed by its
+// last holder, wherever that is.
+template <typename T>
+void let_go(T &&value)
+{
+    auto held = std::make_shared<std::decay_t<T>>(std::forward<T>(value));
+    QThreadPool::globalInstance()->start([held = std::move(held)]() mutable { held.reset(); });
 }
 
 // Whether the event loop runs inside some work at the moment (in a breathe() or a wait()): a

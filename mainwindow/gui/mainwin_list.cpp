@@ -66,6 +66,9 @@ void MainWin::fill_qindantable(const ListRows &list_qindan)
     const auto *reader = qobject_cast<const salelist::Reader *>(sender());
     const QString layout = reader ? reader->layout() : mod::type_qindan;
     deliver_list(list_qindan, layout);
+    // The reader has let go of its rows by now: the call that brought them would free them here,
+    // once this returns. A copy kept a moment longer makes the freeing happen aside.
+    QTimer::singleShot(0, this, [rows = list_qindan]() mutable { slices::let_go(std::move(rows)); });
 }
 
 void MainWin::deliver_list(const ListRows &rows, const QString &layout)
@@ -107,8 +110,9 @@ void MainWin::fill_list(const ListRows &rows, const QString &layout)
 void MainWin::refreshTableValue()
 {
     table_qindan->blockSignals(true);
-    const ListRows rows = m_qindan->rows_from_cells(price_mode(), txt_suilv->text());
+    ListRows rows = m_qindan->rows_from_cells(price_mode(), txt_suilv->text());
     fill_list(rows, m_qindan->layout());
+    slices::let_go(std::move(rows));
     table_qindan->blockSignals(false);
 }
 

@@ -82,7 +82,7 @@ void QindanTable::fill(const ListRows &rows, pricing::Mode mode, const QString &
                        const slices::Progress &progress)
 {
     // The whole list is priced before the table is touched; a long list is priced aside.
-    const pricing::PricedList priced =
+    pricing::PricedList priced =
         slices::aside<pricing::PricedList>([&rows, mode] { return pricing::price_list(rows, mode); });
 
     mod::total_jine = 0;
@@ -113,6 +113,7 @@ void QindanTable::fill(const ListRows &rows, pricing::Mode mode, const QString &
         field->setAlignment(Qt::AlignCenter);
     }
     m_table->blockSignals(false);
+    slices::let_go(std::move(priced));
 }
 
 bool QindanTable::has_list() const

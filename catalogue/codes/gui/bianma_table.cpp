@@ -193,23 +193,30 @@ void BianmaTable::finish_load(const slices::Progress &progress)
     slices::Slicer slicer(progress, 0);
     QElapsedTimer waited;
     waited.start();
-    spxx::Entries entries;
+    // The lookup lists, built as the entries come.
+    QStringList names, codes;
+    int filled = 0;
     try {
         // Each batch is shown as it comes; the set-up rows go with the first.
         for (bool done = false; !done;) {
-            const spxx::Entries batch = pending->take(&done);
+            spxx::Entries batch = pending->take(&done);
             // A large catalogue takes a while: the window gets its turn (to be painted when it
             // is new) before the table starts to fill.
-            if (entries.isEmpty() && batch.size() >= PendingLoad::BATCH)
+            if (filled == 0 && batch.size() >= PendingLoad::BATCH)
                 slicer.breathe_now();
             if (!batch.isEmpty()) {
-                m_table->setRowCount(entries.size() + batch.size());
-                fill_rows(m_table, batch, slicer, entries.size());
-                entries += batch;
+                m_table->setRowCount(filled + batch.size());
+                fill_rows(m_table, batch, slicer, filled);
+                filled += batch.size();
+                for (const spxx::Entry &e : qAsConst(batch)) {
+                    names << e.MC;
+                    codes << e.SSFLBM;
+                }
+                slices::let_go(std::move(batch));
             }
             // Until the first entries come, the window waits a while longer: a small catalogue is
             // then shown, with what start-up has to say about it, before anything else happens.
-            if (!entries.isEmpty() || waited.elapsed() >= FIRST_ENTRIES_MS)
+            if (filled > 0 || waited.elapsed() >= FIRST_ENTRIES_MS)
                 slicer.breathe();
         }
         pending->read.wait();
@@ -221,8 +228,11 @@ void BianmaTable::finish_load(const slices::Progress &progress)
         m_deleteButton->setEnabled(false);
         throw;
     }
-    publish_entries(entries);
-    if (entries.isEmpty()) {
+    // The lists they replace are let go of aside.
+    CatalogueCopy before = catalogue_copy();
+    publish_catalogue(names, codes);
+    slices::let_go(std::move(before));
+    if (filled == 0) {
         // The set-up rows may still hold the items of an earlier load.
         m_table->setRowCount(0);
         m_table->setRowCount(EMPTY_ROWS);
@@ -235,13 +245,14 @@ void BianmaTable::finish_load(const slices::Progress &progress)
 
 void BianmaTable::search(const QString &word)
 {
-    const spxx::Entries found = read_entries([&word](SystemDb &db) { return spxx::search_like(db, word); });
+    spxx::Entries found = read_entries([&word](SystemDb &db) { return spxx::search_like(db, word); });
     slices::Slicer slicer;
     tablelook::shrink(m_table, found.size(), slicer);
     m_table->setRowCount(found.size());
     fill_rows(m_table, found, slicer);
     if (!found.isEmpty())
         m_table->selectRow(0);
+    slices::let_go(std::move(found));
 }
 
 QStringList BianmaTable::row_values(int row) const
