@@ -181,15 +181,20 @@ int main(int argc, char **argv)
     HoldMeter meter;
     std::unique_ptr<MainWin> window;
 
+    double made = 0;
     const Figure startup = run_step(
         meter,
         [&] {
+            QElapsedTimer t;
+            t.start();
             window = std::make_unique<MainWin>(MainWin::Catalogue::AfterShow);
+            made = t.nsecsElapsed() / 1e6;
             mod::window = window.get();
             start_window(*window, QString());
         },
         [&] { return mod::num_bianma == CODES && window->table_bianma->rowCount() == CODES; });
     print("start-up", startup);
+    std::printf("  of which the main window's constructor: %.0f ms\n", made);
     MainWin &w = *window;
     if (!QTest::qWaitForWindowExposed(&w))
         std::printf("guihold: the main window was not exposed\n");
