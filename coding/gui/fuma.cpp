@@ -2,8 +2,8 @@
 
 #include "coding/xinghao_lookup.h"
 #include "core/errors.h"
-#include "core/gui/slices.h"
 #include "core/gui/msgbox.h"
+#include "core/gui/slices.h"
 #include "core/helpers.h"
 #include "mainwindow/gui/mainwin.h"
 #include "salelist/gui/listtable.h"

@@ -2,6 +2,7 @@
 // table's controller (catalogue/codes/gui/bianma_table.h), the product-code dialog
 // (catalogue/codes/gui/bm_win.h) or the catalogue's changes (catalogue/codes/code_changes.h).
 #include "mainwindow/gui/mainwin.h"
+#include "mainwindow/gui/progress_frame.h"
 
 #include "catalogue/codes/code_changes.h"
 #include "catalogue/codes/gui/bianma_table.h"
@@ -36,17 +37,9 @@ bool MainWin::fill_table_bianma(QString *error)
 {
     // The progress frame is the running worker's while there is one.
     const bool ownBar = _thread.isNull();
-    auto progress = [this, ownBar](int done, int total) {
-        if (!ownBar)
-            return;
-        if (!frm_pbar->isVisible())
-            show_pbar_frame();
-        pBar->setRange(0, total);
-        pBar->setValue(done);
-    };
     bool loaded = false;
     try {
-        m_bianma->finish_load(progress);
+        m_bianma->finish_load(ownBar ? frame_progress(this) : slices::Progress());
         loaded = true;
     } catch (const AppError &e) {
         // The table keeps its set-up rows and the lookup lists the catalogue that was current.

@@ -2,6 +2,7 @@
 // the list table's controller (salelist/gui/listtable.h), the readers (salelist/readers.h) or
 // the column-mapping dialog (salelist/gui/zdywin.h) with what the widgets hold.
 #include "mainwindow/gui/mainwin.h"
+#include "mainwindow/gui/progress_frame.h"
 
 #include "catalogue/codes/lookup_lists.h"
 #include "core/errors.h"
@@ -88,15 +89,9 @@ void MainWin::deliver_list(const ListRows &rows, const QString &layout)
 
 void MainWin::fill_list(const ListRows &rows, const QString &layout)
 {
-    // The reader's progress has reached its end; the bar now follows the rows filled.
-    auto progress = [this](int done, int total) {
-        if (!frm_pbar->isVisible())
-            show_pbar_frame();
-        pBar->setRange(0, total);
-        pBar->setValue(done);
-    };
     try {
-        m_qindan->fill(rows, price_mode(), layout, progress);
+        // The reader's progress has reached its end; the bar now follows the rows filled.
+        m_qindan->fill(rows, price_mode(), layout, frame_progress(this));
         // The standard template has no full-name column.
         table_qindan->setColumnWidth(pricing::C_SPQM, radio_excel_bz->isChecked() ? 0 : 250);
     } catch (const pricing::RowError &e) {
