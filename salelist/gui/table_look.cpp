@@ -3,6 +3,7 @@
 #include "core/gui/styles.h"
 #include "mainwindow/settings.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
@@ -65,6 +66,10 @@ void shrink(QTableWidget *table, int rows, slices::Slicer &slicer)
 
 void put_items(QTableWidget *table, const Block &block, const ItemOf &itemOf, slices::Slicer &slicer)
 {
+    // Painting a styled table costs more than a slice of work: it is repainted less often.
+    constexpr qint64 REPAINT_MS = 250;
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
     QAbstractItemModel *model = table->model();
     {
         const QSignalBlocker quiet(model);
@@ -72,7 +77,10 @@ void put_items(QTableWidget *table, const Block &block, const ItemOf &itemOf, sl
             for (int c = block.first; c <= block.last; ++c)
                 table->setItem(r, c, itemOf(r, c));
             if (slicer.due()) {
-                table->viewport()->update();
+                if (sinceRepaint.elapsed() >= REPAINT_MS) {
+                    table->viewport()->update();
+                    sinceRepaint.restart();
+                }
                 slicer.breathe(r);
             }
         }
