@@ -34,12 +34,15 @@ public:
     // Fills the table with every SPXX entry in table order and rebuilds the lookup lists from
     // them; selects the first row and enables the delete button, or leaves 13 empty rows and
     // disables it when there is none. Throws AppError when the catalogue cannot be read: the
-    // table keeps its set-up rows, the delete button is disabled, and the lookup lists stay.
-    // The entries are read aside and the table filled in slices (core/gui/slices.h).
+    // table is back to its 13 set-up rows without items (also when the read failed part way),
+    // the delete button is disabled, and the lookup lists stay. The entries are read aside and
+    // each batch of them is put into the table as it comes, in slices (core/gui/slices.h); the
+    // lookup lists are published once every entry has been read.
     void load();
     // load() in two halves: start_load() starts reading the entries aside and returns at once;
-    // finish_load() waits for them and does the rest of load(), telling the progress by rows
-    // filled. A finish_load() without a start reads then.
+    // finish_load() takes them as they come and does the rest of load(), telling the progress
+    // as a busy bar (the number of entries is known only at the end). A finish_load() without a
+    // start reads then.
     void start_load();
     void finish_load(const slices::Progress &progress = {});
 
