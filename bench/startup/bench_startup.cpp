@@ -1,50 +1,59 @@
-// Start-up with a large product-code catalogue: constructing the main window (which fills the
-// product-code table and the lookup lists) on a System.db of 200,000 codes, beside reading the
-// same rows from SQLite alone, in one run. Target: the window within 3 times the bare read.
+// Start-up with a large product-code catalogue: the main window made and started as the program
+// starts it (shown and painted first, then the product-code table filled and the lookup lists
+// built) on a System.db of 200,000 codes, beside reading the same rows from SQLite alone, in one
+// run. Target: the whole start-up within 1.5 times the bare read, the window painted before the
+// product-code table is filled.
 
-#include "catalogue/codes/database_setup.h"
-#include "catalogue/codes/spxx_store.h"
+#include "bench/big_catalogue.h"
 #include "bench/timing.h"
+#include "catalogue/codes/spxx_store.h"
 #include "core/paths.h"
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
+#include "mainwindow/gui/startup.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
+#include <QTableWidget>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 namespace {
 
 constexpr int CODES = 200000;
 
-void make_catalogue()
+// Notes the first paint of any widget.
+class FirstPaint : public QObject
 {
-    ensure_database();
-    auto db = open_system_db();
-    db->begin();
-    for (int i = 0; i < CODES; ++i) {
-        spxx::Entry e;
-        e.MC = QStringLiteral("商品名称%1号").arg(i);
-        e.SL = QStringLiteral("0.13");
-        e.GGXH = QStringLiteral("规格%1").arg(i % 97);
-        e.JLDW = QStringLiteral("个");
-        e.DJ = QString::number(1 + i % 500);
-        e.SSFLBM = QStringLiteral("10701010100000%1").arg(i % 100000, 5, 10, QLatin1Char('0'));
-        e.BMJC = QStringLiteral("简称");
-        e.JM = QStringLiteral("SPMC");
-        e.LSLBS = QStringLiteral("0");
-        spxx::insert(*db, e);
+public:
+    explicit FirstPaint(const QElapsedTimer &clock) : m_clock(clock) {}
+    double at = -1;               // ms on the clock
+    int rowsWhenPainted = -1;     // product-code rows filled at that moment
+    QTableWidget *table = nullptr;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (at < 0 && event->type() == QEvent::Paint && watched->isWidgetType()) {
+            at = m_clock.nsecsElapsed() / 1e6;
+            int filled = 0;
+            if (table)
+                while (filled < table->rowCount() && table->item(filled, 0))
+                    ++filled;
+            rowsWhenPainted = filled;
+        }
+        return false;
     }
-    db->commit();
-}
 
-
+private:
+    const QElapsedTimer &m_clock;
+};
 
 } // namespace
 
@@ -53,7 +62,7 @@ int main(int argc, char **argv)
     QTemporaryDir data;
     qputenv("APPDATA", data.path().toUtf8());
     QApplication app(argc, argv);
-    make_catalogue();
+    bigcatalogue::make(CODES);
 
     const double bare = best_of(3, [] {
         auto db = open_system_db();
@@ -61,15 +70,30 @@ int main(int argc, char **argv)
         if (rows.size() != CODES)
             std::printf("unexpected row count %d\n", rows.size());
     });
-    const double window = best_of(3, [] {
-        MainWin w;
-        w.show();
-        QApplication::processEvents();
-        if (mod::num_bianma != CODES)
+    double window = 1e300;
+    double painted = 0;
+    int rowsWhenPainted = -1;
+    for (int run = 0; run < 3; ++run) {
+        QElapsedTimer clock;
+        FirstPaint paint(clock);
+        app.installEventFilter(&paint);
+        clock.start();
+        auto w = std::make_unique<MainWin>(MainWin::Catalogue::AfterShow);
+        paint.table = w->table_bianma;
+        start_window(*w, QString());
+        const double whole = clock.nsecsElapsed() / 1e6;
+        app.removeEventFilter(&paint);
+        if (mod::num_bianma != CODES || w->table_bianma->rowCount() != CODES)
             std::printf("unexpected catalogue size %d\n", mod::num_bianma);
-    });
+        if (whole < window) {
+            window = whole;
+            painted = paint.at;
+            rowsWhenPainted = paint.rowsWhenPainted;
+        }
+    }
     std::printf("start-up with %d product codes: window %.0f ms, SQLite read alone %.0f ms, window/read %.1f "
-                "(target 3); peak memory %.0f MB\n",
-                CODES, window, bare, window / bare, peak_mib());
+                "(target 1.5); window painted at %.0f ms with %d codes in the table (target: before the table is "
+                "filled); peak memory %.0f MB\n",
+                CODES, window, bare, window / bare, painted, rowsWhenPainted, peak_mib());
     return 0;
 }

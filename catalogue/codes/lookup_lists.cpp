@@ -44,26 +44,33 @@ void publish_catalogue(const QStringList &names, const QStringList &codes)
     mod::num_bianma = names.size();
 }
 
-void publish_entries(const spxx::Entries &entries)
+namespace {
+
+CatalogueCopy lists_of(const spxx::Entries &entries)
 {
-    QStringList names, codes;
-    names.reserve(entries.size());
-    codes.reserve(entries.size());
+    CatalogueCopy lists;
+    lists.names.reserve(entries.size());
+    lists.codes.reserve(entries.size());
     for (const spxx::Entry &e : entries) {
-        names << e.MC;
-        codes << e.SSFLBM;
+        lists.names << e.MC;
+        lists.codes << e.SSFLBM;
     }
-    publish_catalogue(names, codes);
+    lists.count = lists.names.size();
+    return lists;
+}
+
+} // namespace
+
+CatalogueCopy read_catalogue()
+{
+    auto db = open_system_db();
+    return lists_of(spxx::select_all(*db));
 }
 
 void reload_catalogue()
 {
-    spxx::Entries rows;
-    {
-        auto db = open_system_db();
-        rows = spxx::select_all(*db);
-    }
-    publish_entries(rows);
+    const CatalogueCopy lists = read_catalogue();
+    publish_catalogue(lists.names, lists.codes);
 }
 
 void re_read_bianma_data()

@@ -29,8 +29,10 @@ BRANNIC_EXPORT CatalogueCopy catalogue_copy();
 
 // Replaces the current lists by these (GUI thread only).
 BRANNIC_EXPORT void publish_catalogue(const QStringList &names, const QStringList &codes);
-// Replaces the current lists by the names and codes of these SPXX entries, in their order.
-BRANNIC_EXPORT void publish_entries(const spxx::Entries &entries);
+
+// The lists as SPXX holds them now, read without publishing them (any thread, on a connection of
+// its own); throws AppError when the catalogue cannot be read.
+BRANNIC_EXPORT CatalogueCopy read_catalogue();
 
 // Rebuilds the lists from SPXX; throws AppError when the catalogue cannot be read (the lists
 // stay as they were).

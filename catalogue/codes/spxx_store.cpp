@@ -25,23 +25,28 @@ using sqlq::run;
 
 // Column positions are looked up once per result by name; a result without one of them fails
 // before any entry is handed out.
-Entries fetch(QSqlQuery &q)
+void fetch_each(QSqlQuery &q, const std::function<void(Entry &&)> &take)
 {
     run(q);
     const QVector<int> pos = sqlq::columns(q.record(), {"MC", "SL", "GGXH", "JLDW", "DJ", "SSFLBM", "BMJC", "JM",
                                                         "YHZCLX", "LSLBS", "YHZC"},
                                            QStringLiteral("商品编码表 SPXX"));
-    Entries out;
     while (q.next()) {
         Entry e;
         QString *fields[] = {&e.MC, &e.SL, &e.GGXH, &e.JLDW, &e.DJ, &e.SSFLBM,
                              &e.BMJC, &e.JM, &e.YHZCLX, &e.LSLBS, &e.YHZC};
         for (int i = 0; i < 11; ++i)
             *fields[i] = q.value(pos[i]).toString();
-        out.append(std::move(e));
+        take(std::move(e));
     }
     if (q.lastError().isValid())
         fail(q);
+}
+
+Entries fetch(QSqlQuery &q)
+{
+    Entries out;
+    fetch_each(q, [&out](Entry &&e) { out.append(std::move(e)); });
     return out;
 }
 
@@ -69,6 +74,12 @@ Entries select_all(SystemDb &db)
 {
     QSqlQuery q = prepared(db, "SELECT * FROM SPXX");
     return fetch(q);
+}
+
+void select_all_each(SystemDb &db, const std::function<void(Entry &&)> &take)
+{
+    QSqlQuery q = prepared(db, "SELECT * FROM SPXX");
+    fetch_each(q, take);
 }
 
 Entries select_by_name(SystemDb &db, const QString &name)

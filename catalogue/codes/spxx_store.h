@@ -13,6 +13,8 @@
 #include <QStringList>
 #include <QStringView>
 #include <QVector>
+
+#include <functional>
 #include <optional>
 
 class SystemDb;
@@ -42,6 +44,9 @@ using Entries = QVector<Entry>;
 
 // Every entry, in table order: "SELECT * FROM SPXX".
 BRANNIC_EXPORT Entries select_all(SystemDb &db);
+// The same entries handed to `take` one by one as they are fetched; on a failure some may have
+// been handed over already.
+BRANNIC_EXPORT void select_all_each(SystemDb &db, const std::function<void(Entry &&)> &take);
 // The entries whose MC equals `name` exactly (case and blanks count).
 BRANNIC_EXPORT Entries select_by_name(SystemDb &db, const QString &name);
 // The entries whose MC matches "%", text, "%" by LIKE; "%" and "_" in the text act as wildcards

@@ -3,8 +3,10 @@
 #include "coding/xinghao_lookup.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
+#include "core/gui/slices.h"
 #include "core/helpers.h"
 #include "mainwindow/gui/mainwin.h"
+#include "salelist/gui/listtable.h"
 #include "salelist/pricing.h"
 
 #include <QSignalBlocker>
@@ -24,7 +26,9 @@ void notice(MainWin *window, const QString &text, int width)
 void fuma(MainWin *window)
 {
     try {
-        reload_catalogue();
+        // A catalogue of many codes takes a while to read: it is read aside.
+        const CatalogueCopy read = slices::aside<CatalogueCopy>(read_catalogue);
+        publish_catalogue(read.names, read.codes);
     } catch (const AppError &e) {
         // Coding against the lists of an earlier load would give codes the user cannot see.
         show_msgbox(window,
@@ -58,23 +62,37 @@ void xinghao(MainWin *window, const CatalogueCopy &catalogue)
     bar->setRange(0, rows);
     bar->setValue(1);
     window->show_pbar_frame();
+    // The bar moves by the row number: through the item names read, then the codes written.
+    QStringList names;
+    names.reserve(rows);
+    {
+        slices::Slicer slicer([bar, rows](int done, int) { bar->setValue(done / 2); }, rows);
+        for (int r = 0; r < rows; ++r) {
+            const QTableWidgetItem *name = table->item(r, pricing::C_MC);
+            names << (name ? name->text() : QString());
+            slicer.breathe(r);
+        }
+    }
+    // The look-ups need no widget: they run aside.
+    const QStringList codes = slices::aside<QStringList>([&catalogue, &names] {
+        const coding::CodeIndex index(catalogue);
+        QStringList found;
+        found.reserve(names.size());
+        for (const QString &name : names)
+            found << index.code_for(name);
+        return found;
+    });
     {
         // The writes below must not reach the table's cell-change handler.
         const QSignalBlocker blocker(table);
-        table->setUpdatesEnabled(false);
-        const coding::CodeIndex index(catalogue);
-        // The bar moves by the row number; it shows no finer step than half a percent, and
-        // each move costs a style query, so it is moved only at those steps.
-        const int step = std::max(1, rows / 200);
-        for (int r = 0; r < rows; ++r) {
-            if (r % step == 0)
-                bar->setValue(r);
-            const QTableWidgetItem *name = table->item(r, pricing::C_MC);
-            auto *code = new QTableWidgetItem(index.code_for(name ? name->text() : QString()));
-            code->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
-            table->setItem(r, pricing::C_BM, code);
-        }
-        table->setUpdatesEnabled(true);
+        window->qindan()->write_column(
+            pricing::C_BM,
+            [&codes](int r) {
+                auto *code = new QTableWidgetItem(r < codes.size() ? codes.at(r) : QString());
+                code->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
+                return code;
+            },
+            [bar, rows](int done, int) { bar->setValue(rows / 2 + done / 2); });
     }
     bar->hide();
     window->frm_pbar->hide();

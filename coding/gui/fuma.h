@@ -1,6 +1,8 @@
 #pragma once
 // The tax-code assignment behind the button 赋码: every row of the list table gets the code of
-// the catalogue entry whose name equals its item name. Runs in the GUI thread from start to end.
+// the catalogue entry whose name equals its item name. Runs in the GUI thread: the catalogue read
+// and the look-ups run aside and the table is written in slices (core/gui/slices.h), and the run
+// has ended when the handler returns.
 
 #include "catalogue/codes/lookup_lists.h"
 #include "core/brannic_export.h"

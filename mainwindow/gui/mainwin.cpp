@@ -25,7 +25,7 @@ namespace mod {
 QPointer<MainWin> window;
 }
 
-MainWin::MainWin()
+MainWin::MainWin(Catalogue catalogue)
     : QMainWindow(nullptr)
 {
     setupUi(this);
@@ -96,7 +96,12 @@ MainWin::MainWin()
     m_khxx = new KhxxTable(table_khxx, cmd_khxx_del, this);
 
     initable();
-    initable_bianma();
+    if (catalogue == Catalogue::Now) {
+        initable_bianma();
+    } else {
+        m_catalogueError.clear();
+        set_up_table_bianma(false);
+    }
     initable_khxx();
 }
 

@@ -33,7 +33,10 @@ class BRANNIC_EXPORT MainWin : public QMainWindow, public Ui_MainWindow
 {
     Q_OBJECT
 public:
-    MainWin();
+    // When the product-code table and the lookup lists are loaded: in the constructor, or only
+    // by load_catalogue_after_show(), so that start-up shows the window first.
+    enum class Catalogue { Now, AfterShow };
+    explicit MainWin(Catalogue catalogue = Catalogue::Now);
     ~MainWin() override;
 
     QString cwd;                    // working folder at start-up
@@ -133,6 +136,9 @@ public:
     bool load_table_bianma(bool keepWidths, QString *error);
     // Why the product-code catalogue could not be read at the last set-up (empty: it could).
     QString catalogue_error() const { return m_catalogueError; }
+    // The load the constructor left for later (Catalogue::AfterShow): waits for the entries it
+    // started reading, fills the table in slices and publishes the lookup lists.
+    void load_catalogue_after_show();
     void cha_bm();
     void bm_copyadd();
     void bm_refresh();
@@ -184,9 +190,17 @@ private:
     void open_gate(Worker *worker);
     // Prices the list again from the cells; a row that cannot be priced is named in a box.
     void reprice();
-    // Fills the list table from rows of the given layout (see fill_qindantable); false when a
-    // row could not be priced (the table stays as it was and a box says which row).
+    // The two halves of load_table_bianma: the set-up (the entries start being read aside) and
+    // the fill (the entries awaited, the table filled with the progress frame showing).
+    void set_up_table_bianma(bool keepWidths);
+    bool fill_table_bianma(QString *error);
+    // Fills the list table from rows of the given layout (see fill_qindantable), with the
+    // progress frame showing the rows filled; false when a row could not be priced (the table
+    // stays as it was and a box says which row).
     bool fill_list(const ListRows &rows, const QString &layout);
+    // Fills the list with rows a reader delivered; while an export holds fills, they are kept,
+    // and while other work changes the table in slices, they come again once it has ended.
+    void deliver_list(const ListRows &rows, const QString &layout);
     // Rows that a read delivered: filled in, and from then on the list shown is the workbook read.
     void fill_read_rows(const ListRows &rows, const QString &layout);
     // A load that ended without rows: the window title and the reload (F5) go back to the

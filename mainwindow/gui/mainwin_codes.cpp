@@ -2,6 +2,7 @@
 // table's controller (catalogue/codes/gui/bianma_table.h), the product-code dialog
 // (catalogue/codes/gui/bm_win.h) or the catalogue's changes (catalogue/codes/code_changes.h).
 #include "mainwindow/gui/mainwin.h"
+#include "mainwindow/gui/progress_frame.h"
 
 #include "catalogue/codes/code_changes.h"
 #include "catalogue/codes/gui/bianma_table.h"
@@ -20,17 +21,42 @@ void MainWin::initable_bianma()
 
 bool MainWin::load_table_bianma(bool keepWidths, QString *error)
 {
+    set_up_table_bianma(keepWidths);
+    return fill_table_bianma(error);
+}
+
+void MainWin::set_up_table_bianma(bool keepWidths)
+{
     pBar->setValue(1);
+    // The entries are read aside while the table is set up.
+    m_bianma->start_load();
     lab = m_bianma->setup(keepWidths ? QVector<int>{} : settings::read_table_widths(settings::Key::TABLEBM));
+}
+
+bool MainWin::fill_table_bianma(QString *error)
+{
+    // The progress frame is the running worker's while there is one.
+    const bool ownBar = _thread.isNull();
+    bool loaded = false;
     try {
-        m_bianma->load();
-        return true;
+        m_bianma->finish_load(ownBar ? frame_progress(this) : slices::Progress());
+        loaded = true;
     } catch (const AppError &e) {
+        // The table keeps its set-up rows and the lookup lists the catalogue that was current.
         if (error)
             *error = e.message();
     }
-    // The table keeps its set-up rows and the lookup lists the catalogue that was current.
-    return false;
+    if (ownBar) {
+        pBar->hide();
+        frm_pbar->hide();
+        pBar->setValue(1);
+    }
+    return loaded;
+}
+
+void MainWin::load_catalogue_after_show()
+{
+    fill_table_bianma(&m_catalogueError);
 }
 
 void MainWin::cha_bm()

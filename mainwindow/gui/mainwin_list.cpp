@@ -2,9 +2,11 @@
 // the list table's controller (salelist/gui/listtable.h), the readers (salelist/readers.h) or
 // the column-mapping dialog (salelist/gui/zdywin.h) with what the widgets hold.
 #include "mainwindow/gui/mainwin.h"
+#include "mainwindow/gui/progress_frame.h"
 
 #include "catalogue/codes/lookup_lists.h"
 #include "core/errors.h"
+#include "core/gui/slices.h"
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"
 #include "core/state.h"
@@ -63,12 +65,25 @@ void MainWin::fill_qindantable(const ListRows &list_qindan)
     // layout buttons or a later, cancelled load say by now.
     const auto *reader = qobject_cast<const salelist::Reader *>(sender());
     const QString layout = reader ? reader->layout() : mod::type_qindan;
+    deliver_list(list_qindan, layout);
+    // The reader has let go of its rows by now: the call that brought them would free them here,
+    // once this returns. A copy kept a moment longer makes the freeing happen aside.
+    QTimer::singleShot(0, this, [rows = list_qindan]() mutable { slices::let_go(std::move(rows)); });
+}
+
+void MainWin::deliver_list(const ListRows &rows, const QString &layout)
+{
     if (m_fillHeld) {
         // An export reads the table: these rows are filled in when it ends.
-        m_heldFill.emplace(list_qindan, layout);
+        m_heldFill.emplace(rows, layout);
         return;
     }
-    fill_read_rows(list_qindan, layout);
+    if (slices::busy()) {
+        // Rows that come while other work changes the table in slices wait for it to end.
+        QTimer::singleShot(slices::SLICE_MS, this, [this, rows, layout] { deliver_list(rows, layout); });
+        return;
+    }
+    fill_read_rows(rows, layout);
 }
 
 void MainWin::fill_read_rows(const ListRows &rows, const QString &layout)
@@ -83,7 +98,8 @@ bool MainWin::fill_list(const ListRows &rows, const QString &layout)
 {
     bool filled = true;
     try {
-        m_qindan->fill(rows, price_mode(), layout);
+        // The reader's progress has reached its end; the bar now follows the rows filled.
+        m_qindan->fill(rows, price_mode(), layout, frame_progress(this));
         // The standard template has no full-name column.
         table_qindan->setColumnWidth(pricing::C_SPQM, radio_excel_bz->isChecked() ? 0 : 250);
     } catch (const pricing::RowError &e) {
@@ -106,8 +122,9 @@ void MainWin::back_to_shown_list()
 void MainWin::refreshTableValue()
 {
     table_qindan->blockSignals(true);
-    const ListRows rows = m_qindan->rows_from_cells(price_mode(), txt_suilv->text());
+    ListRows rows = m_qindan->rows_from_cells(price_mode(), txt_suilv->text());
     fill_list(rows, m_qindan->layout());
+    slices::let_go(std::move(rows));
     table_qindan->blockSignals(false);
 }
 

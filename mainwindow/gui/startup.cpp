@@ -26,10 +26,17 @@ int function111(int &argc, char **argv)
     } catch (const AppError &e) {
         databaseError = e.message();
     }
-    MainWin win;
+    MainWin win(MainWin::Catalogue::AfterShow);
     mod::window = &win;
+    start_window(win, databaseError);
+    return app.exec();
+}
+
+void start_window(MainWin &win, const QString &databaseError)
+{
     win.show();
     win.install_filters();
+    win.load_catalogue_after_show();
     const QString catalogueError = win.catalogue_error();
     if (!catalogueError.isEmpty()) {
         // One box says why: the database's own failure when there was one.
@@ -45,5 +52,4 @@ int function111(int &argc, char **argv)
                         QStringLiteral("<p>检测到还没有商品编码信息！</p><p>请选择【商品编码】选项卡下部的【导入商品编码】导入。</p>"),
                         pic::warning, 400, {QStringLiteral("确定")});
     }
-    return app.exec();
 }

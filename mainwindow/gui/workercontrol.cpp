@@ -1,6 +1,7 @@
 // Worker control of the main window: progress slots, the message dispatcher with the pause
 // protocol, and the start and end of a worker.
 #include "mainwindow/gui/mainwin.h"
+#include "mainwindow/gui/progress_frame.h"
 
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
@@ -161,6 +162,16 @@ bool MainWin::may_start_worker()
     show_msgbox(this, QStringLiteral("<p>正在处理上一项任务，请等它完成后再试。</p>"), pic::information, 300,
                 {QStringLiteral("确定")});
     return false;
+}
+
+slices::Progress frame_progress(MainWin *window)
+{
+    return [window](int done, int total) {
+        if (!window->frm_pbar->isVisible())
+            window->show_pbar_frame();
+        window->pBar->setRange(0, total);
+        window->pBar->setValue(done);
+    };
 }
 
 void MainWin::show_pbar_frame()

@@ -5,10 +5,8 @@
 #include "core/state.h"
 #include "salelist/gui/table_look.h"
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QSignalBlocker>
 #include <QTableWidget>
 
 namespace listtable {
@@ -30,9 +28,6 @@ bool feeds_pricing(int column)
 } // namespace listtable
 
 namespace {
-
-// The table repaints at most this often while it fills.
-constexpr qint64 REPAINT_INTERVAL_MS = 50;
 
 Qt::Alignment column_alignment(int column)
 {
@@ -83,40 +78,30 @@ void QindanTable::install_delegate(bool taxIncluded)
         before->deleteLater();
 }
 
-void QindanTable::fill(const ListRows &rows, pricing::Mode mode, const QString &layout)
+void QindanTable::fill(const ListRows &rows, pricing::Mode mode, const QString &layout,
+                       const slices::Progress &progress)
 {
-    // The whole list is priced before the table is touched.
-    const pricing::PricedList priced = pricing::price_list(rows, mode);
+    // The whole list is priced before the table is touched; a long list is priced aside.
+    pricing::PricedList priced =
+        slices::aside<pricing::PricedList>([&rows, mode] { return pricing::price_list(rows, mode); });
 
     mod::total_jine = 0;
     mod::total_buhansui = 0;
     mod::total_suie = 0;
+    const int count = priced.rows.size();
+    slices::Slicer slicer(progress, count);
     m_table->blockSignals(true);
-    m_table->setRowCount(priced.rows.size());
-    // Each item set would tell the view of its own change; for a list of 100,000 rows those
-    // notices took half of the fill. The model is quiet while the items are set, then the view
-    // learns of the whole table at once (its open editor, if any, included); the repaints below
-    // read the items directly.
-    QAbstractItemModel *model = m_table->model();
-    {
-        const QSignalBlocker quiet(model);
-        QElapsedTimer sinceRepaint;
-        sinceRepaint.start();
-        for (int r = 0; r < priced.rows.size(); ++r) {
-            const pricing::RowCells &cells = priced.rows.at(r);
-            for (int c = 0; c < pricing::COLUMNS; ++c) {
-                auto *item = new QTableWidgetItem(cells[c]);
-                item->setTextAlignment(column_alignment(c));
-                m_table->setItem(r, c, item);
-            }
-            if (sinceRepaint.elapsed() >= REPAINT_INTERVAL_MS) {
-                m_table->repaint();
-                sinceRepaint.restart();
-            }
-        }
-    }
-    if (!priced.rows.isEmpty())
-        emit model->dataChanged(model->index(0, 0), model->index(priced.rows.size() - 1, pricing::COLUMNS - 1));
+    tablelook::shrink(m_table, count, slicer);
+    m_table->setRowCount(count);
+    // The view learns of the whole table at once (its open editor, if any, included).
+    tablelook::put_items(
+        m_table, {0, count, 0, pricing::COLUMNS - 1},
+        [&priced](int r, int c) {
+            auto *item = new QTableWidgetItem(priced.rows.at(r)[c]);
+            item->setTextAlignment(column_alignment(c));
+            return item;
+        },
+        slicer);
     mod::total_jine = priced.totals.jine;
     mod::total_buhansui = priced.totals.buhansui;
     mod::total_suie = priced.totals.suie;
@@ -128,6 +113,7 @@ void QindanTable::fill(const ListRows &rows, pricing::Mode mode, const QString &
         field->setAlignment(Qt::AlignCenter);
     }
     m_table->blockSignals(false);
+    slices::let_go(std::move(priced));
 }
 
 bool QindanTable::has_list() const
@@ -156,7 +142,9 @@ ListRows QindanTable::rows_from_cells(pricing::Mode mode, const QString &fieldRa
 
     ListRows list;
     list.reserve(rows);
+    slices::Slicer slicer;
     for (int r = 0; r < rows; ++r) {
+        slicer.breathe();
         ListRow row;
         row.reserve(LIST_ROW_FIELDS);
         for (int c = pricing::C_SPQM; c <= pricing::C_SL; ++c)
@@ -187,11 +175,19 @@ void QindanTable::look_up_code(int row, const CatalogueCopy &catalogue)
 
 void QindanTable::set_rate(const QString &rateText)
 {
-    for (int r = 0; r < m_table->rowCount(); ++r) {
+    write_column(pricing::C_SUILV, [&rateText](int) {
         auto *item = new QTableWidgetItem(rateText);
         item->setTextAlignment(Qt::AlignCenter);
-        m_table->setItem(r, pricing::C_SUILV, item);
-    }
+        return item;
+    });
+}
+
+void QindanTable::write_column(int column, const std::function<QTableWidgetItem *(int row)> &itemOf,
+                               const slices::Progress &progress)
+{
+    const int rows = m_table->rowCount();
+    slices::Slicer slicer(progress, rows);
+    tablelook::put_items(m_table, {0, rows, column, column}, [&itemOf](int r, int) { return itemOf(r); }, slicer);
 }
 
 void QindanTable::delete_current_row()

@@ -6,6 +6,7 @@
 
 #include "catalogue/codes/lookup_lists.h"
 #include "core/brannic_export.h"
+#include "core/gui/slices.h"
 #include "core/listrow.h"
 #include "salelist/gui/delegates.h"
 #include "salelist/pricing.h"
@@ -16,9 +17,12 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class QLabel;
 class QLineEdit;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace listtable {
 
@@ -61,8 +65,11 @@ public:
     // Prices the whole list, then fills the table and the total fields and records the layout
     // the rows came in ("bz", "zdy", "xs", "hz"). Throws pricing::RowError at the first row
     // that cannot be priced; the table, the totals and the recorded layout stay as they were.
-    // The table's signals are blocked while it fills and unblocked afterwards.
-    void fill(const ListRows &rows, pricing::Mode mode, const QString &layout);
+    // The table's signals are blocked while it fills and unblocked afterwards. A long list is
+    // priced and filled in slices (core/gui/slices.h), telling the progress by rows filled;
+    // the table is whole when this returns.
+    void fill(const ListRows &rows, pricing::Mode mode, const QString &layout,
+              const slices::Progress &progress = {});
 
     // Layout of the rows the table shows (empty before the first fill).
     QString layout() const { return m_layout; }
@@ -81,6 +88,11 @@ public:
 
     // Writes the rate text into column 税率 of every row. Signals must be blocked by the caller.
     void set_rate(const QString &rateText);
+
+    // Puts into the column of every row the new item `itemOf` makes for that row, in slices;
+    // the view learns of the column at once at the end. Signals must be blocked by the caller.
+    void write_column(int column, const std::function<QTableWidgetItem *(int row)> &itemOf,
+                      const slices::Progress &progress = {});
 
     // Removes the current row.
     void delete_current_row();

@@ -3,9 +3,11 @@
 #include "core/gui/styles.h"
 #include "mainwindow/settings.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableWidget>
 
 namespace tablelook {
@@ -50,6 +52,41 @@ QLabel *apply(QTableWidget *table, const QStringList &labels, const QVector<int>
     table->setHorizontalHeaderLabels(labels);
     table->setRowCount(13);
     return corner;
+}
+
+void shrink(QTableWidget *table, int rows, slices::Slicer &slicer)
+{
+    // Each removed row deletes its items; a block of this many rows takes a few milliseconds.
+    constexpr int BLOCK = 2000;
+    while (table->rowCount() > rows) {
+        table->setRowCount(std::max(rows, table->rowCount() - BLOCK));
+        slicer.breathe();
+    }
+}
+
+void put_items(QTableWidget *table, const Block &block, const ItemOf &itemOf, slices::Slicer &slicer)
+{
+    // Painting a styled table costs more than a slice of work: it is repainted less often.
+    constexpr qint64 REPAINT_MS = 250;
+    QElapsedTimer sinceRepaint;
+    sinceRepaint.start();
+    QAbstractItemModel *model = table->model();
+    {
+        const QSignalBlocker quiet(model);
+        for (int r = block.fromRow; r < block.toRow; ++r) {
+            for (int c = block.first; c <= block.last; ++c)
+                table->setItem(r, c, itemOf(r, c));
+            if (slicer.due()) {
+                if (sinceRepaint.elapsed() >= REPAINT_MS) {
+                    table->viewport()->update();
+                    sinceRepaint.restart();
+                }
+                slicer.breathe(r);
+            }
+        }
+    }
+    if (block.toRow > block.fromRow)
+        emit model->dataChanged(model->index(block.fromRow, block.first), model->index(block.toRow - 1, block.last));
 }
 
 void read_only_rows(QTableWidget *table)

@@ -3,6 +3,7 @@
 // corner label "序 号", row height, alternating colours and the column widths.
 
 #include "core/brannic_export.h"
+#include "core/gui/slices.h"
 
 #include <QString>
 #include <QStringList>
@@ -12,6 +13,7 @@
 
 class QLabel;
 class QTableWidget;
+class QTableWidgetItem;
 
 namespace tablelook {
 
@@ -25,6 +27,26 @@ BRANNIC_EXPORT QLabel *apply(QTableWidget *table, const QStringList &labels, con
 // The catalogue tables' own behaviour: cells that cannot be edited, whole rows selected one at a
 // time, and no keyboard focus on the table.
 BRANNIC_EXPORT void read_only_rows(QTableWidget *table);
+
+// Lowers the table's row count to `rows` (nothing happens when it has no more), a block of rows
+// at a time with the event loop let in between, so that a table of many rows empties without
+// holding the window.
+BRANNIC_EXPORT void shrink(QTableWidget *table, int rows, slices::Slicer &slicer);
+
+// Makes the item of a cell (row, column).
+using ItemOf = std::function<QTableWidgetItem *(int row, int column)>;
+
+// Puts into every cell of columns `first` to `last` of rows `fromRow` to `toRow` - 1 (which the
+// table must have) the new item `itemOf` makes for it, replacing the one it had, with the event
+// loop let in between slices. The model is quiet while the items go in (each notice would cost
+// more than the item); the view is told of the whole block at the end and repainted between
+// slices.
+struct Block
+{
+    int fromRow, toRow; // rows [fromRow, toRow)
+    int first, last;    // columns [first, last]
+};
+BRANNIC_EXPORT void put_items(QTableWidget *table, const Block &block, const ItemOf &itemOf, slices::Slicer &slicer);
 
 // The table's current column widths, in column order.
 BRANNIC_EXPORT QVector<int> widths_of(const QTableWidget *table);

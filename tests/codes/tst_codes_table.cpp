@@ -300,6 +300,10 @@ void TstCodesTable::refreshReportsUnreadableCatalogue()
     QVERIFY2(boxes.last().text.contains("刷新失败"), qPrintable(boxes.texts()));
     QVERIFY2(boxes.last().text.contains("SPXX"), qPrintable(boxes.texts()));
     QCOMPARE(mod::bianma_name, QStringList{"钢笔<!--"}); // the lists keep the catalogue
+    // The table shows no entry of the earlier load as if it were stored.
+    QCOMPARE(w->table_bianma->rowCount(), 13);
+    QCOMPARE(items_in(w->table_bianma), 0);
+    QVERIFY(!w->cmd_spbm_del->isEnabled());
 }
 
 QTEST_MAIN(TstCodesTable)

@@ -2,6 +2,7 @@
 #include "catalogue/buyers/gui/khxx_table.h"
 
 #include "catalogue/buyers/khxx_store.h"
+#include "core/gui/slices.h"
 #include "core/paths.h"
 #include "salelist/gui/table_look.h"
 
@@ -14,26 +15,35 @@ namespace {
 constexpr int COLUMNS = 6;
 constexpr int EMPTY_ROWS = 13;
 
+// The cell texts of each buyer, as the table shows them.
+using ShownRows = QVector<QStringList>;
+
 // Puts one buyer per row from row 0 on, each cell a new item with the stored text unchanged,
-// aligned left and centred vertically.
-void fill_rows(QTableWidget *table, const khxx::Buyers &buyers)
+// aligned left and centred vertically, in slices (the table must have the rows).
+void fill_rows(QTableWidget *table, const ShownRows &rows, slices::Slicer &slicer)
 {
-    table->setUpdatesEnabled(false);
-    for (int row = 0; row < buyers.size(); ++row) {
-        const QStringList fields = buyers.at(row).shown();
-        for (int col = 0; col < fields.size(); ++col) {
-            auto *item = new QTableWidgetItem(fields.at(col));
+    tablelook::put_items(
+        table, {0, int(rows.size()), 0, COLUMNS - 1},
+        [&rows](int r, int c) -> QTableWidgetItem * {
+            if (c >= rows.at(r).size())
+                return nullptr;
+            auto *item = new QTableWidgetItem(rows.at(r).at(c));
             item->setTextAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-            table->setItem(row, col, item);
-        }
-    }
-    table->setUpdatesEnabled(true);
+            return item;
+        },
+        slicer);
 }
 
-khxx::Buyers read_buyers(const std::function<khxx::Buyers(SystemDb &)> &query)
+// The buyers the query finds, read aside on a connection of their own.
+ShownRows read_buyers(const std::function<khxx::Buyers(SystemDb &)> &query)
 {
-    auto db = open_system_db();
-    return query(*db);
+    return slices::aside<ShownRows>([&query] {
+        auto db = open_system_db();
+        ShownRows rows;
+        for (const khxx::Buyer &buyer : query(*db))
+            rows << buyer.shown();
+        return rows;
+    });
 }
 
 } // namespace
@@ -55,12 +65,15 @@ const QStringList &KhxxTable::headers()
 QLabel *KhxxTable::setup(const QVector<int> &widths)
 {
     QTableWidget *table = m_table;
+    // The buyers shown before are let go of in slices.
+    slices::Slicer slicer;
+    tablelook::shrink(table, EMPTY_ROWS, slicer);
     return tablelook::apply(table, headers(), widths, [table] { tablelook::read_only_rows(table); });
 }
 
 void KhxxTable::load()
 {
-    khxx::Buyers buyers;
+    ShownRows buyers;
     try {
         buyers = read_buyers([](SystemDb &db) { return khxx::select_all(db); });
     } catch (...) {
@@ -70,9 +83,10 @@ void KhxxTable::load()
         m_deleteButton->setEnabled(false);
         throw;
     }
-    m_table->clearContents();
+    slices::Slicer slicer;
+    tablelook::shrink(m_table, buyers.size(), slicer);
     m_table->setRowCount(buyers.size());
-    fill_rows(m_table, buyers);
+    fill_rows(m_table, buyers, slicer);
     if (buyers.isEmpty()) {
         m_table->setRowCount(EMPTY_ROWS);
         m_table->setCurrentCell(-1, -1);
@@ -85,10 +99,11 @@ void KhxxTable::load()
 
 void KhxxTable::search(const QString &word)
 {
-    const khxx::Buyers found = read_buyers([&word](SystemDb &db) { return khxx::search_like(db, word); });
+    const ShownRows found = read_buyers([&word](SystemDb &db) { return khxx::search_like(db, word); });
+    slices::Slicer slicer;
+    tablelook::shrink(m_table, found.size(), slicer);
     m_table->setRowCount(found.size());
-    m_table->clearContents();
-    fill_rows(m_table, found);
+    fill_rows(m_table, found, slicer);
     if (!found.isEmpty())
         m_table->selectRow(0);
 }

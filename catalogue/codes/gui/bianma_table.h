@@ -3,12 +3,14 @@
 // rebuilds the catalogue lookup lists) and the search.
 
 #include "core/brannic_export.h"
+#include "core/gui/slices.h"
 
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <QVector>
 
+#include <memory>
 #include <optional>
 
 class QAbstractButton;
@@ -20,19 +22,29 @@ class BRANNIC_EXPORT BianmaTable : public QObject
     Q_OBJECT
 public:
     BianmaTable(QTableWidget *table, QAbstractButton *deleteButton, QObject *parent);
+    ~BianmaTable() override;
 
     // Headers of the ten columns.
     static const QStringList &headers();
 
-    // Shared look, read-only whole-row single selection, 13 empty rows; the widths are
-    // applied when given. Returns the corner label.
+    // Shared look, read-only whole-row single selection, 13 empty rows (the rows shown before
+    // removed in slices); the widths are applied when given. Returns the corner label.
     QLabel *setup(const QVector<int> &widths);
 
     // Fills the table with every SPXX entry in table order and rebuilds the lookup lists from
     // them; selects the first row and enables the delete button, or leaves 13 empty rows and
     // disables it when there is none. Throws AppError when the catalogue cannot be read: the
-    // table keeps its set-up rows, the delete button is disabled, and the lookup lists stay.
+    // table is back to its 13 set-up rows without items (also when the read failed part way),
+    // the delete button is disabled, and the lookup lists stay. The entries are read aside and
+    // each batch of them is put into the table as it comes, in slices (core/gui/slices.h); the
+    // lookup lists are published once every entry has been read.
     void load();
+    // load() in two halves: start_load() starts reading the entries aside and returns at once;
+    // finish_load() takes them as they come and does the rest of load(), telling the progress
+    // as a busy bar (the number of entries is known only at the end). A finish_load() without a
+    // start reads then.
+    void start_load();
+    void finish_load(const slices::Progress &progress = {});
 
     // Shows the entries whose name contains the word (LIKE, % and _ as wildcards) and selects
     // the first. Throws AppError when the catalogue cannot be read; the table stays as it was.
@@ -52,4 +64,6 @@ public:
 private:
     QPointer<QTableWidget> m_table;
     QPointer<QAbstractButton> m_deleteButton;
+    struct PendingLoad;
+    std::unique_ptr<PendingLoad> m_pending;
 };
