@@ -8,17 +8,25 @@
 #   or include one of our own headers from a gui/ folder.
 # The tests that need no widget link this target alone, so a logic file that calls into widget
 # code also fails their link. The same check by hand:  scripts/check_logic.sh
-function(tolvex_check_logic target)
+
+# tolvex_check_no_widgets(<target>)
+# Fails the configuration when the target's link libraries (direct and interface) name Qt Gui or
+# Widgets, or the widget side of ours (Brannic, the scripted boxes of the tests).
+function(tolvex_check_no_widgets target)
   foreach(prop LINK_LIBRARIES INTERFACE_LINK_LIBRARIES)
     get_target_property(libs ${target} ${prop})
     if(libs)
       foreach(lib ${libs})
-        if(lib MATCHES "Qt5::(Widgets|Gui)")
-          message(FATAL_ERROR "${target} links ${lib}: the logic library must stay free of widgets")
+        if(lib MATCHES "Qt5::(Widgets|Gui)|^Brannic$|^tolvex_testsupport$")
+          message(FATAL_ERROR "${target} links ${lib}: logic must stay free of widgets")
         endif()
       endforeach()
     endif()
   endforeach()
+endfunction()
+
+function(tolvex_check_logic target)
+  tolvex_check_no_widgets(${target})
 
   # Every header name that QtWidgets and QtGui install (QWidget, QLineEdit, QPixmap, ...).
   set(names)

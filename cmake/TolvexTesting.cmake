@@ -40,17 +40,6 @@ function(tolvex_add_test name)
   file(MAKE_DIRECTORY ${appdata})
 endfunction()
 
-# tolvex_check_no_widgets(<target>)
-# Fails the configuration when a logic-only program names Qt Gui or Widgets among its link libraries.
-function(tolvex_check_no_widgets target)
-  get_target_property(libs ${target} LINK_LIBRARIES)
-  foreach(lib ${libs})
-    if(lib MATCHES "Qt5::(Widgets|Gui)|^Brannic$|tolvex_testsupport")
-      message(FATAL_ERROR "${target} tests logic alone but links ${lib}")
-    endif()
-  endforeach()
-endfunction()
-
 # tolvex_add_bench(<name> [ON_SCREEN] SOURCES <files...>)
 # ON_SCREEN: the benchmark runs on the xcb platform (on a virtual display when there is none)
 # instead of offscreen.
