@@ -1,9 +1,8 @@
 #include "export/xml/gui/writexml.h"
 
-#include "catalogue/buyers/khxx_store.h"
+#include "catalogue/buyers/buyer_save.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
-#include "core/paths.h"
 #include "core/state.h"
 #include "export/xml/export_road.h"
 #include "export/xml/invoice_files.h"
@@ -199,10 +198,7 @@ bool save_gmf(MainWin *w, const QString &kh_mc, const QString &kh_sh, const QStr
 {
     QString failure;
     try {
-        auto db = open_system_db();
-        db->begin();
-        khxx::save_gmf(*db, kh_mc, kh_sh, kh_dz, kh_zh);
-        db->commit();
+        buyers::save_gmf(kh_mc, kh_sh, kh_dz, kh_zh);
         return true;
     } catch (const AppError &e) {
         failure = e.message();
