@@ -5,12 +5,12 @@
 // statement, one transaction) of the same 50,000 rows already formed. Aim: within 2 times.
 
 #include "bench/timing.h"
-#include "catalogue/buyers/bw_xml_paths.h"
-#include "catalogue/buyers/import_procedure.h"
+#include "catalogue/codes/database_setup.h"
 #include "catalogue/codes/import_text.h"
 #include "catalogue/codes/import_xml.h"
 #include "catalogue/codes/spxx_store.h"
-#include "catalogue/codes/database_setup.h"
+#include "catalogue/imports/bw_xml_paths.h"
+#include "catalogue/imports/import_procedure.h"
 #include "core/paths.h"
 #include "platform/text/gbk_reader.h"
 
@@ -193,12 +193,12 @@ int main(int argc, char **argv)
     const auto prepare = [&] { fresh_database(dbPath); };
     // As the import runs it, with a progress told (the dialog's arithmetic left out).
     qint64 told = 0;
-    const importproc::Progress progress = [&](qint64 done) { told = done; };
+    const imports::Progress progress = [&](qint64 done) { told = done; };
     const auto import = [&](const std::function<void(SystemDb &)> &write) {
-        const bool committed = importproc::write_records(
+        const bool committed = imports::write_records(
             {[](SystemDb &db) { return spxx::has_entries(db); }, [](SystemDb &db) { spxx::delete_all(db); },
-             [&](SystemDb &db, const importproc::Progress &) { write(db); }},
-            [] { return importproc::Choice::Cancel; });
+             [&](SystemDb &db, const imports::Progress &) { write(db); }},
+            [] { return imports::Choice::Cancel; });
         if (!committed)
             qFatal("the import did not commit");
     };
@@ -244,10 +244,10 @@ int main(int argc, char **argv)
             qFatal("no product codes in the XML export");
     });
     const QStringList names{"MC", "SL", "GGXH", "JLDW", "DJ", "SPFLBM", "JM", "SYYHBZ", "SLLX", "YHZC"};
-    if (!bwxml::read_plain(xmlText, QStringLiteral("SPXX"), names))
+    if (!imports::bwxml::read_plain(xmlText, QStringLiteral("SPXX"), names))
         qFatal("the scanner gave up on the XML export");
     const double parsedRows = best_of(5, [&] {
-        if (!bwxml::read_parsed(xmlText, QStringLiteral("SPXX"), names))
+        if (!imports::bwxml::read_parsed(xmlText, QStringLiteral("SPXX"), names))
             qFatal("the XML export is not well-formed");
     });
 

@@ -1,8 +1,8 @@
 // Product codes from the 航信 text export (see import_text.h).
 #include "catalogue/codes/import_text.h"
 
-#include "catalogue/buyers/hx_text.h"
 #include "catalogue/codes/spxx_store.h"
+#include "catalogue/imports/hx_text.h"
 #include "core/errors.h"
 
 #include <algorithm>
@@ -11,7 +11,7 @@ namespace codeimport {
 
 std::optional<QVector<HxRecord>> read_hx_text(const QString &text)
 {
-    QVector<HxRecord> records = hxtext::cut(text);
+    QVector<HxRecord> records = imports::hxtext::cut(text);
     records.erase(std::remove_if(records.begin(), records.end(), [](const HxRecord &r) { return r.count() <= 10; }),
                   records.end());
     if (records.isEmpty())

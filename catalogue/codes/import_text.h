@@ -2,7 +2,7 @@
 // Product codes from the 航信 text export: the records of the file and their insertion into
 // SPXX, with each code's short name from the national code table.
 
-#include "catalogue/buyers/hx_text.h"
+#include "catalogue/imports/hx_text.h"
 #include "core/brannic_export.h"
 
 #include <QString>
@@ -15,7 +15,7 @@ class SystemDb;
 namespace codeimport {
 
 // One record: its line in the file (from 1) and its fields, counted from 0.
-using HxRecord = hxtext::Line;
+using HxRecord = imports::hxtext::Line;
 
 // Fields that a record must reach: 0 to 15.
 inline constexpr int HX_FIELDS_READ = 16;

@@ -28,7 +28,7 @@ Records as_list(const std::optional<khxx::Buyers> &buyers)
     return out;
 }
 
-Records as_list(const std::optional<bwxml::Document> &doc)
+Records as_list(const std::optional<imports::bwxml::Document> &doc)
 {
     Records out;
     buyerimport::for_each_bw_record(*doc, [&](const khxx::Buyer &b) { out << fields(b); });

@@ -1,6 +1,6 @@
 #pragma once
 // The two buyer imports as complete runs: the 航信 text export and the 百望 XML export into
-// KHXX, with the buyer catalogue's dialog and box texts (see importrun::run).
+// KHXX, with the buyer catalogue's dialog and box texts (see imports::run).
 
 #include "core/brannic_export.h"
 

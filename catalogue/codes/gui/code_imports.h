@@ -1,6 +1,6 @@
 #pragma once
 // The two product-code imports as complete runs: the 航信 text export and the 百望 XML export
-// into SPXX, with the product-code catalogue's dialog and box texts (see importrun::run).
+// into SPXX, with the product-code catalogue's dialog and box texts (see imports::run).
 
 #include "core/brannic_export.h"
 
