@@ -2,16 +2,16 @@
 // the buyer catalogue's own classes (catalogue/buyers/).
 #include "mainwindow/gui/mainwin.h"
 
+#include "catalogue/buyers/buyer_save.h"
 #include "catalogue/buyers/gui/buyer_imports.h"
 #include "catalogue/buyers/gui/khxx_table.h"
 #include "catalogue/buyers/gui/khxx_win.h"
-#include "catalogue/buyers/buyer_save.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "mainwindow/gui/catalogue_imports.h"
-#include "mainwindow/settings.h"
 
 void MainWin::initable_khxx()
 {
