@@ -120,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &text : {gbk::decode(bytes), QString::fromUtf8(bytes)}) {
         QString error;
         try {
-            buyerimport::read_bw_xml(text, &error);
-            codeimport::read_bw_xml(text, &error);
+            buyers::read_bw_xml(text, &error);
+            codes::read_bw_xml(text, &error);
         } catch (const AppError &) {
             // A refusal of more records than an import may take.
         }

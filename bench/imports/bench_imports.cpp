@@ -207,20 +207,20 @@ int main(int argc, char **argv)
     const double bareText = best_of(5, prepare, [&] { bare_insert(dbPath, textUtf8); });
     check_stored(dbPath, "the bare insert");
     const double text = best_of(5, prepare, [&] {
-        const auto records = codeimport::read_hx_text(gbk::read_file(textPath));
+        const auto records = codes::read_hx_text(gbk::read_file(textPath));
         if (!records)
             qFatal("no records in the text export");
-        import([&](SystemDb &db) { codeimport::insert_hx_records(db, *records); });
+        import([&](SystemDb &db) { codes::insert_hx_records(db, *records); });
     });
     check_stored(dbPath, "the text import");
 
     const QVector<QByteArray> xmlUtf8 = utf8_of(xmlRows);
     const double bareXml = best_of(5, prepare, [&] { bare_insert(dbPath, xmlUtf8); });
     const double xml = best_of(5, prepare, [&] {
-        const auto rows = codeimport::read_bw_xml(gbk::read_file(xmlPath));
+        const auto rows = codes::read_bw_xml(gbk::read_file(xmlPath));
         if (!rows)
             qFatal("no product codes in the XML export");
-        import([&](SystemDb &db) { codeimport::insert_bw_rows(db, *rows, progress); });
+        import([&](SystemDb &db) { codes::insert_bw_rows(db, *rows, progress); });
     });
     check_stored(dbPath, "the XML import");
     if (told != RECORDS)
@@ -240,7 +240,7 @@ int main(int argc, char **argv)
             qFatal("the XML export is not well-formed");
     });
     const double readRows = best_of(5, [&] {
-        if (!codeimport::read_bw_xml(xmlText))
+        if (!codes::read_bw_xml(xmlText))
             qFatal("no product codes in the XML export");
     });
     const QStringList names{"MC", "SL", "GGXH", "JLDW", "DJ", "SPFLBM", "JM", "SYYHBZ", "SLLX", "YHZC"};

@@ -4,7 +4,7 @@
 #include "catalogue/imports/bw_xml.h"
 #include "catalogue/imports/hx_text.h"
 
-namespace buyerimport {
+namespace buyers {
 
 std::optional<khxx::Buyers> read_hx_text(const QString &text)
 {
@@ -98,4 +98,4 @@ void insert_records(SystemDb &db, const khxx::Buyers &records, const imports::Pr
     writer.finish();
 }
 
-} // namespace buyerimport
+} // namespace buyers

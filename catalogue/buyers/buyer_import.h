@@ -13,7 +13,7 @@
 
 class SystemDb;
 
-namespace buyerimport {
+namespace buyers {
 
 // The records of a 航信 text export (decoded text): every line, the first one included, that
 // gives exactly nine fields at the separator of the first line and holds no "//"; fields 1 to
@@ -47,4 +47,4 @@ BRANNIC_EXPORT void insert_bw_records(SystemDb &db, const imports::bwxml::Docume
 BRANNIC_EXPORT void insert_records(SystemDb &db, const khxx::Buyers &records,
                                    const imports::Progress &progress = {});
 
-} // namespace buyerimport
+} // namespace buyers

@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-namespace codeimport {
+namespace codes {
 
 std::optional<QVector<HxRecord>> read_hx_text(const QString &text)
 {
@@ -53,4 +53,4 @@ void insert_hx_records(SystemDb &db, const QVector<HxRecord> &records)
     }
 }
 
-} // namespace codeimport
+} // namespace codes

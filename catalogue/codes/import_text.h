@@ -12,7 +12,7 @@
 
 class SystemDb;
 
-namespace codeimport {
+namespace codes {
 
 // One record: its line in the file (from 1) and its fields, counted from 0.
 using HxRecord = imports::hxtext::Line;
@@ -36,4 +36,4 @@ BRANNIC_EXPORT QString padded_code(QStringView field11);
 // fewer than 16 fields ("字段不足") or one whose write fails; the caller then rolls back.
 BRANNIC_EXPORT void insert_hx_records(SystemDb &db, const QVector<HxRecord> &records);
 
-} // namespace codeimport
+} // namespace codes

@@ -4,7 +4,7 @@
 #include "catalogue/codes/spxx_store.h"
 #include "core/errors.h"
 
-namespace codeimport {
+namespace codes {
 
 namespace {
 // The attributes a record is read from, in this order.
@@ -57,4 +57,4 @@ void insert_bw_rows(SystemDb &db, const imports::bwxml::Document &doc, const imp
     count.finish();
 }
 
-} // namespace codeimport
+} // namespace codes

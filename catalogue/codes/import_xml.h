@@ -12,7 +12,7 @@
 
 class SystemDb;
 
-namespace codeimport {
+namespace codes {
 
 // The Row elements of a decoded 百望 XML export, read for the attributes MC, SL, GGXH, JLDW, DJ,
 // SPFLBM, JM, SYYHBZ, SLLX and YHZC. The records are the Rows at any depth below an SPXX group (an
@@ -33,4 +33,4 @@ BRANNIC_EXPORT std::optional<imports::bwxml::Document> read_bw_xml(const QString
 BRANNIC_EXPORT void insert_bw_rows(SystemDb &db, const imports::bwxml::Document &doc,
                                    const imports::Progress &progress = {});
 
-} // namespace codeimport
+} // namespace codes

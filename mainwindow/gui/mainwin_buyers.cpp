@@ -150,10 +150,10 @@ void MainWin::khxx_del()
 
 void inputkhxx(MainWin *window)
 {
-    buyerimports::from_bw_xml(window, window->cwd, [window] { window->initable_khxx(); });
+    buyers::from_bw_xml(window, window->cwd, [window] { window->initable_khxx(); });
 }
 
 void inputkhxx_Hx(MainWin *window)
 {
-    buyerimports::from_hx_text(window, window->cwd, [window] { window->initable_khxx(); });
+    buyers::from_hx_text(window, window->cwd, [window] { window->initable_khxx(); });
 }

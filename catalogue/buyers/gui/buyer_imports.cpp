@@ -6,7 +6,7 @@
 #include "core/gui/msgbox.h"
 #include "platform/text/gbk_reader.h"
 
-namespace buyerimports {
+namespace buyers {
 
 namespace {
 
@@ -36,12 +36,12 @@ bool from_hx_text(QWidget *window, const QString &startDir, const std::function<
     return imports::run(
         window, startDir, texts(QStringLiteral("txt Files(*.txt)"), pic::warning),
         [](const QString &path) -> std::optional<imports::Target> {
-            auto records = buyerimport::read_hx_text(gbk::read_file(path));
+            auto records = buyers::read_hx_text(gbk::read_file(path));
             if (!records)
                 return std::nullopt;
             const qint64 count = records->size();
             return target([records = std::move(*records)](SystemDb &db, const imports::Progress &progress) {
-                buyerimport::insert_records(db, records, progress);
+                buyers::insert_records(db, records, progress);
             }, count);
         },
         refresh);
@@ -53,17 +53,17 @@ bool from_bw_xml(QWidget *window, const QString &startDir, const std::function<v
         window, startDir, texts(QStringLiteral("XML Files(*.xml)"), pic::information),
         [](const QString &path) -> std::optional<imports::Target> {
             QString error;
-            auto doc = buyerimport::read_bw_xml(gbk::read_file(path), &error);
+            auto doc = buyers::read_bw_xml(gbk::read_file(path), &error);
             if (!error.isEmpty())
                 qWarning("buyer XML export not read: %s", qPrintable(error));
             if (!doc)
                 return std::nullopt;
             const qint64 records = doc->records;
             return target([doc = std::move(*doc)](SystemDb &db, const imports::Progress &progress) {
-                buyerimport::insert_bw_records(db, doc, progress);
+                buyers::insert_bw_records(db, doc, progress);
             }, records);
         },
         refresh);
 }
 
-} // namespace buyerimports
+} // namespace buyers

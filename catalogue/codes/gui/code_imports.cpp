@@ -8,7 +8,7 @@
 #include "core/gui/msgbox.h"
 #include "platform/text/gbk_reader.h"
 
-namespace codeimports {
+namespace codes {
 
 namespace {
 
@@ -38,11 +38,11 @@ bool from_hx_text(QWidget *window, const QString &startDir, const std::function<
     return imports::run(
         window, startDir, texts(QStringLiteral("txt Files(*.txt)")),
         [](const QString &path) -> std::optional<imports::Target> {
-            auto records = codeimport::read_hx_text(gbk::read_file(path));
+            auto records = codes::read_hx_text(gbk::read_file(path));
             if (!records)
                 return std::nullopt;
             return target([records = std::move(*records)](SystemDb &db, const imports::Progress &) {
-                codeimport::insert_hx_records(db, records);
+                codes::insert_hx_records(db, records);
             }, 0);
         },
         refresh);
@@ -54,17 +54,17 @@ bool from_bw_xml(QWidget *window, const QString &startDir, const std::function<v
         window, startDir, texts(QStringLiteral("XML Files(*.xml)")),
         [](const QString &path) -> std::optional<imports::Target> {
             QString error;
-            auto doc = codeimport::read_bw_xml(gbk::read_file(path), &error);
+            auto doc = codes::read_bw_xml(gbk::read_file(path), &error);
             if (!error.isEmpty())
                 qWarning("product-code XML export not read: %s", qPrintable(error));
             if (!doc)
                 return std::nullopt;
             const qint64 records = doc->records;
             return target([doc = std::move(*doc)](SystemDb &db, const imports::Progress &progress) {
-                codeimport::insert_bw_rows(db, doc, progress);
+                codes::insert_bw_rows(db, doc, progress);
             }, records);
         },
         refresh);
 }
 
-} // namespace codeimports
+} // namespace codes
