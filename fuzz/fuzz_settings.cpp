@@ -2,9 +2,9 @@
 // merge flag, code-table version and the tax rate. Every rule gives a usable value for any text:
 // a width string always gives as many widths as the table has columns, each within a screen.
 
+#include "core/settings.h"
 #include "core/taxrate.h"
 #include "fuzz_support.h"
-#include "mainwindow/settings.h"
 
 #include <QString>
 

@@ -20,13 +20,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     });
     FUZZ_CHECK(seen == lines.size());
 
-    if (const auto buyers = buyerimport::read_hx_text(text))
+    if (const auto buyers = buyers::read_hx_text(text))
         FUZZ_CHECK(!buyers->isEmpty());
-    if (const auto records = codeimport::read_hx_text(text)) {
-        for (const codeimport::HxRecord &record : *records) {
+    if (const auto records = codes::read_hx_text(text)) {
+        for (const codes::HxRecord &record : *records) {
             FUZZ_CHECK(record.count() > 10);
             if (record.count() > 11 && !record.field(11).isEmpty())
-                FUZZ_CHECK(codeimport::padded_code(record.field(11)).size() >= 19);
+                FUZZ_CHECK(codes::padded_code(record.field(11)).size() >= 19);
         }
     }
     return 0;

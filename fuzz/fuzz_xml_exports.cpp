@@ -7,8 +7,8 @@
 // rows, lines, presence bits, values).
 
 #include "catalogue/buyers/buyer_import.h"
-#include "catalogue/buyers/bw_xml_paths.h"
 #include "catalogue/codes/import_xml.h"
+#include "catalogue/imports/bw_xml_paths.h"
 #include "core/errors.h"
 #include "fuzz_support.h"
 #include "platform/text/gbk_reader.h"
@@ -32,12 +32,12 @@ const Reading READINGS[] = {
 void check_scanner_against_parser(const QString &text)
 {
     for (const Reading &r : READINGS) {
-        const auto plain = bwxml::read_plain(text, r.list, r.attributes);
+        const auto plain = imports::bwxml::read_plain(text, r.list, r.attributes);
         if (!plain)
             continue;
-        const auto parsed = bwxml::read_parsed(text, r.list, r.attributes);
+        const auto parsed = imports::bwxml::read_parsed(text, r.list, r.attributes);
         FUZZ_CHECK(parsed.has_value());
-        FUZZ_CHECK(bwxml::identical(*plain, *parsed));
+        FUZZ_CHECK(imports::bwxml::identical(*plain, *parsed));
     }
 }
 
@@ -120,8 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const QString &text : {gbk::decode(bytes), QString::fromUtf8(bytes)}) {
         QString error;
         try {
-            buyerimport::read_bw_xml(text, &error);
-            codeimport::read_bw_xml(text, &error);
+            buyers::read_bw_xml(text, &error);
+            codes::read_bw_xml(text, &error);
         } catch (const AppError &) {
             // A refusal of more records than an import may take.
         }

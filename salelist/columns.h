@@ -4,8 +4,8 @@
 // the first mandatory column that is missing.
 
 #include "core/brannic_export.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/settings.h"
+#include "core/messages.h"
+#include "core/settings.h"
 
 #include <QMap>
 #include <QString>

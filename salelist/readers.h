@@ -8,7 +8,7 @@
 
 #include "catalogue/codes/lookup_lists.h"
 #include "core/brannic_export.h"
-#include "mainwindow/worker.h"
+#include "core/worker.h"
 #include "salelist/columns.h"
 
 #include <QMap>

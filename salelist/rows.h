@@ -8,7 +8,7 @@
 
 #include "core/brannic_export.h"
 #include "core/listrow.h"
-#include "mainwindow/messages.h"
+#include "core/messages.h"
 #include "salelist/columns.h"
 
 #include <QString>

@@ -5,12 +5,12 @@
 // statement, one transaction) of the same 50,000 rows already formed. Aim: within 2 times.
 
 #include "bench/timing.h"
-#include "catalogue/buyers/bw_xml_paths.h"
-#include "catalogue/buyers/import_procedure.h"
+#include "catalogue/codes/database_setup.h"
 #include "catalogue/codes/import_text.h"
 #include "catalogue/codes/import_xml.h"
 #include "catalogue/codes/spxx_store.h"
-#include "catalogue/codes/database_setup.h"
+#include "catalogue/imports/bw_xml_paths.h"
+#include "catalogue/imports/import_procedure.h"
 #include "core/paths.h"
 #include "platform/text/gbk_reader.h"
 
@@ -193,12 +193,12 @@ int main(int argc, char **argv)
     const auto prepare = [&] { fresh_database(dbPath); };
     // As the import runs it, with a progress told (the dialog's arithmetic left out).
     qint64 told = 0;
-    const importproc::Progress progress = [&](qint64 done) { told = done; };
+    const imports::Progress progress = [&](qint64 done) { told = done; };
     const auto import = [&](const std::function<void(SystemDb &)> &write) {
-        const bool committed = importproc::write_records(
+        const bool committed = imports::write_records(
             {[](SystemDb &db) { return spxx::has_entries(db); }, [](SystemDb &db) { spxx::delete_all(db); },
-             [&](SystemDb &db, const importproc::Progress &) { write(db); }},
-            [] { return importproc::Choice::Cancel; });
+             [&](SystemDb &db, const imports::Progress &) { write(db); }},
+            [] { return imports::Choice::Cancel; });
         if (!committed)
             qFatal("the import did not commit");
     };
@@ -207,20 +207,20 @@ int main(int argc, char **argv)
     const double bareText = best_of(5, prepare, [&] { bare_insert(dbPath, textUtf8); });
     check_stored(dbPath, "the bare insert");
     const double text = best_of(5, prepare, [&] {
-        const auto records = codeimport::read_hx_text(gbk::read_file(textPath));
+        const auto records = codes::read_hx_text(gbk::read_file(textPath));
         if (!records)
             qFatal("no records in the text export");
-        import([&](SystemDb &db) { codeimport::insert_hx_records(db, *records); });
+        import([&](SystemDb &db) { codes::insert_hx_records(db, *records); });
     });
     check_stored(dbPath, "the text import");
 
     const QVector<QByteArray> xmlUtf8 = utf8_of(xmlRows);
     const double bareXml = best_of(5, prepare, [&] { bare_insert(dbPath, xmlUtf8); });
     const double xml = best_of(5, prepare, [&] {
-        const auto rows = codeimport::read_bw_xml(gbk::read_file(xmlPath));
+        const auto rows = codes::read_bw_xml(gbk::read_file(xmlPath));
         if (!rows)
             qFatal("no product codes in the XML export");
-        import([&](SystemDb &db) { codeimport::insert_bw_rows(db, *rows, progress); });
+        import([&](SystemDb &db) { codes::insert_bw_rows(db, *rows, progress); });
     });
     check_stored(dbPath, "the XML import");
     if (told != RECORDS)
@@ -240,14 +240,14 @@ int main(int argc, char **argv)
             qFatal("the XML export is not well-formed");
     });
     const double readRows = best_of(5, [&] {
-        if (!codeimport::read_bw_xml(xmlText))
+        if (!codes::read_bw_xml(xmlText))
             qFatal("no product codes in the XML export");
     });
     const QStringList names{"MC", "SL", "GGXH", "JLDW", "DJ", "SPFLBM", "JM", "SYYHBZ", "SLLX", "YHZC"};
-    if (!bwxml::read_plain(xmlText, QStringLiteral("SPXX"), names))
+    if (!imports::bwxml::read_plain(xmlText, QStringLiteral("SPXX"), names))
         qFatal("the scanner gave up on the XML export");
     const double parsedRows = best_of(5, [&] {
-        if (!bwxml::read_parsed(xmlText, QStringLiteral("SPXX"), names))
+        if (!imports::bwxml::read_parsed(xmlText, QStringLiteral("SPXX"), names))
             qFatal("the XML export is not well-formed");
     });
 

@@ -38,7 +38,7 @@ int main(int argc, char **argv)
     QString refusal;
     const double refuse = best_of(3, [&] {
         try {
-            buyerimport::read_bw_xml(hostile);
+            buyers::read_bw_xml(hostile);
             qFatal("the hostile file was not refused");
         } catch (const AppError &e) {
             refusal = e.message();
@@ -47,9 +47,9 @@ int main(int argc, char **argv)
     const double refusePeak = peak_mib();
 
     const QString atBound = nested(50, 20000);
-    std::optional<bwxml::Document> doc;
-    const double read = best_of(3, [&] { doc = buyerimport::read_bw_xml(atBound); });
-    if (!doc || doc->records != bwxml::MAX_RECORDS)
+    std::optional<imports::bwxml::Document> doc;
+    const double read = best_of(3, [&] { doc = buyers::read_bw_xml(atBound); });
+    if (!doc || doc->records != imports::bwxml::MAX_RECORDS)
         qFatal("the file at the bound was not read whole");
     const double readPeak = peak_mib();
     qint64 told = 0;
@@ -57,10 +57,10 @@ int main(int argc, char **argv)
     const double write = best_of(1, [&] {
         auto db = open_system_db();
         db->begin();
-        buyerimport::insert_bw_records(*db, *doc, [&](qint64 done) { told = done; });
+        buyers::insert_bw_records(*db, *doc, [&](qint64 done) { told = done; });
         db->commit();
     });
-    if (told != bwxml::MAX_RECORDS)
+    if (told != imports::bwxml::MAX_RECORDS)
         qFatal("progress told up to %lld records", told);
 
     std::printf("buyer XML import of nested lists:\n");

@@ -1,15 +1,15 @@
 // Reading the buyer exports and writing their records (see buyer_import.h).
 #include "catalogue/buyers/buyer_import.h"
 
-#include "catalogue/buyers/bw_xml.h"
-#include "catalogue/buyers/hx_text.h"
+#include "catalogue/imports/bw_xml.h"
+#include "catalogue/imports/hx_text.h"
 
-namespace buyerimport {
+namespace buyers {
 
 std::optional<khxx::Buyers> read_hx_text(const QString &text)
 {
     khxx::Buyers records;
-    for (const hxtext::Line &line : hxtext::cut(text)) {
+    for (const imports::hxtext::Line &line : imports::hxtext::cut(text)) {
         if (line.count() != 9)
             continue;
         khxx::Buyer b;
@@ -30,7 +30,7 @@ enum { BM, MC, JM, NSRSBH, DZ, YHZH };
 
 // Fills `b` with the record of `row`, reusing its texts' memory; false when the Row carries no MC
 // and gives no record.
-bool fill(const bwxml::Document &doc, const bwxml::Row &row, khxx::Buyer &b)
+bool fill(const imports::bwxml::Document &doc, const imports::bwxml::Row &row, khxx::Buyer &b)
 {
     if (!row.has(MC))
         return false;
@@ -46,7 +46,7 @@ bool fill(const bwxml::Document &doc, const bwxml::Row &row, khxx::Buyer &b)
 class Writer
 {
 public:
-    Writer(SystemDb &db, const importproc::Progress &progress) : m_inserter(db), m_count(progress) {}
+    Writer(SystemDb &db, const imports::Progress &progress) : m_inserter(db), m_count(progress) {}
     // One record gone through (nullptr: a Row that gives none).
     void take(const khxx::Buyer *record)
     {
@@ -58,39 +58,39 @@ public:
 
 private:
     khxx::Inserter m_inserter;
-    importproc::ProgressCount m_count;
+    imports::ProgressCount m_count;
 };
 
 } // namespace
 
-std::optional<bwxml::Document> read_bw_xml(const QString &text, QString *error)
+std::optional<imports::bwxml::Document> read_bw_xml(const QString &text, QString *error)
 {
     static const QStringList names{QStringLiteral("BM"),     QStringLiteral("MC"), QStringLiteral("JM"),
                                    QStringLiteral("NSRSBH"), QStringLiteral("DZ"), QStringLiteral("YHZH")};
-    auto doc = bwxml::read(text, QStringLiteral("KHXX"), names, error);
+    auto doc = imports::bwxml::read(text, QStringLiteral("KHXX"), names, error);
     if (!doc || doc->lists.isEmpty())
         return std::nullopt;
     return doc;
 }
 
-void for_each_bw_record(const bwxml::Document &doc, const std::function<void(const khxx::Buyer &)> &f)
+void for_each_bw_record(const imports::bwxml::Document &doc, const std::function<void(const khxx::Buyer &)> &f)
 {
     khxx::Buyer b;
-    doc.for_each_record([&](const bwxml::Row &row) {
+    doc.for_each_record([&](const imports::bwxml::Row &row) {
         if (fill(doc, row, b))
             f(b);
     });
 }
 
-void insert_bw_records(SystemDb &db, const bwxml::Document &doc, const importproc::Progress &progress)
+void insert_bw_records(SystemDb &db, const imports::bwxml::Document &doc, const imports::Progress &progress)
 {
     Writer writer(db, progress);
     khxx::Buyer b;
-    doc.for_each_record([&](const bwxml::Row &row) { writer.take(fill(doc, row, b) ? &b : nullptr); });
+    doc.for_each_record([&](const imports::bwxml::Row &row) { writer.take(fill(doc, row, b) ? &b : nullptr); });
     writer.finish();
 }
 
-void insert_records(SystemDb &db, const khxx::Buyers &records, const importproc::Progress &progress)
+void insert_records(SystemDb &db, const khxx::Buyers &records, const imports::Progress &progress)
 {
     Writer writer(db, progress);
     for (const khxx::Buyer &record : records)
@@ -98,4 +98,4 @@ void insert_records(SystemDb &db, const khxx::Buyers &records, const importproc:
     writer.finish();
 }
 
-} // namespace buyerimport
+} // namespace buyers

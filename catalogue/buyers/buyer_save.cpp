@@ -1,11 +1,11 @@
-// Saving the buyer of the buyer dialog (see buyer_save.h).
+// Changes to the buyer catalogue (see buyer_save.h).
 #include "catalogue/buyers/buyer_save.h"
 
 #include "core/errors.h"
 #include "core/helpers.h"
 #include "core/paths.h"
 
-namespace buyersave {
+namespace buyers {
 
 QString check(const Fields &fields)
 {
@@ -56,4 +56,28 @@ QString export_failure_text(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
-} // namespace buyersave
+
+int count_named(const QString &name)
+{
+    auto db = open_system_db();
+    return khxx::count_by_name(*db, name);
+}
+
+void delete_named(const QString &name)
+{
+    // The connection rolls back what is not committed when a statement throws.
+    auto db = open_system_db();
+    db->begin();
+    khxx::delete_by_name(*db, name);
+    db->commit();
+}
+
+void save_gmf(const QString &kh_mc, const QString &kh_sh, const QString &kh_dz, const QString &kh_zh)
+{
+    auto db = open_system_db();
+    db->begin();
+    khxx::save_gmf(*db, kh_mc, kh_sh, kh_dz, kh_zh);
+    db->commit();
+}
+
+} // namespace buyers

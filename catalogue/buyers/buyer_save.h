@@ -1,6 +1,9 @@
 #pragma once
-// Saving the buyer of the buyer dialog: the checks of the typed fields, the record they give,
-// and the write (insert, update of a stored name, or modify), without widgets.
+// Changes to the buyer catalogue that the buyer tab, its dialog and the invoice export make:
+// the checks of the dialog's typed fields, the record they give and its write (insert, update of
+// a stored name, or modify); deleting every buyer of a name; saving the buyer of an export. Each
+// write opens System.db itself, runs in one transaction and throws AppError with the database's
+// text when a statement fails; nothing of a failed change stays in KHXX.
 
 #include "catalogue/buyers/khxx_store.h"
 #include "core/brannic_export.h"
@@ -10,7 +13,7 @@
 #include <functional>
 #include <optional>
 
-namespace buyersave {
+namespace buyers {
 
 // The six fields as typed.
 struct Fields
@@ -43,4 +46,17 @@ BRANNIC_EXPORT Result save(const khxx::Buyer &buyer, const std::optional<QString
 // library's message alone, for any other failure its own text.
 BRANNIC_EXPORT QString export_failure_text(const std::exception &error);
 
-} // namespace buyersave
+
+// Number of KHXX rows whose MC equals the name exactly. Throws AppError.
+BRANNIC_EXPORT int count_named(const QString &name);
+
+// Deletes every KHXX row whose MC equals the name exactly. Throws AppError; a failure deletes
+// nothing.
+BRANNIC_EXPORT void delete_named(const QString &name);
+
+// The buyer of an invoice export (khxx::save_gmf) in one transaction: the rows of that name
+// updated, or one row inserted. Throws AppError; a failure writes nothing.
+BRANNIC_EXPORT void save_gmf(const QString &kh_mc, const QString &kh_sh, const QString &kh_dz,
+                             const QString &kh_zh);
+
+} // namespace buyers

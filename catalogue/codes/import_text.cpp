@@ -1,17 +1,17 @@
 // Product codes from the 航信 text export (see import_text.h).
 #include "catalogue/codes/import_text.h"
 
-#include "catalogue/buyers/hx_text.h"
 #include "catalogue/codes/spxx_store.h"
+#include "catalogue/imports/hx_text.h"
 #include "core/errors.h"
 
 #include <algorithm>
 
-namespace codeimport {
+namespace codes {
 
 std::optional<QVector<HxRecord>> read_hx_text(const QString &text)
 {
-    QVector<HxRecord> records = hxtext::cut(text);
+    QVector<HxRecord> records = imports::hxtext::cut(text);
     records.erase(std::remove_if(records.begin(), records.end(), [](const HxRecord &r) { return r.count() <= 10; }),
                   records.end());
     if (records.isEmpty())
@@ -53,4 +53,4 @@ void insert_hx_records(SystemDb &db, const QVector<HxRecord> &records)
     }
 }
 
-} // namespace codeimport
+} // namespace codes

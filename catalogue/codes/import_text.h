@@ -2,7 +2,7 @@
 // Product codes from the 航信 text export: the records of the file and their insertion into
 // SPXX, with each code's short name from the national code table.
 
-#include "catalogue/buyers/hx_text.h"
+#include "catalogue/imports/hx_text.h"
 #include "core/brannic_export.h"
 
 #include <QString>
@@ -12,10 +12,10 @@
 
 class SystemDb;
 
-namespace codeimport {
+namespace codes {
 
 // One record: its line in the file (from 1) and its fields, counted from 0.
-using HxRecord = hxtext::Line;
+using HxRecord = imports::hxtext::Line;
 
 // Fields that a record must reach: 0 to 15.
 inline constexpr int HX_FIELDS_READ = 16;
@@ -36,4 +36,4 @@ BRANNIC_EXPORT QString padded_code(QStringView field11);
 // fewer than 16 fields ("字段不足") or one whose write fails; the caller then rolls back.
 BRANNIC_EXPORT void insert_hx_records(SystemDb &db, const QVector<HxRecord> &records);
 
-} // namespace codeimport
+} // namespace codes

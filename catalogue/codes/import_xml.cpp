@@ -4,7 +4,7 @@
 #include "catalogue/codes/spxx_store.h"
 #include "core/errors.h"
 
-namespace codeimport {
+namespace codes {
 
 namespace {
 // The attributes a record is read from, in this order.
@@ -19,20 +19,20 @@ const QStringList &attribute_names()
 }
 } // namespace
 
-std::optional<bwxml::Document> read_bw_xml(const QString &text, QString *error)
+std::optional<imports::bwxml::Document> read_bw_xml(const QString &text, QString *error)
 {
-    auto doc = bwxml::read(text, QStringLiteral("SPXX"), attribute_names(), error);
+    auto doc = imports::bwxml::read(text, QStringLiteral("SPXX"), attribute_names(), error);
     if (!doc || doc->lists.isEmpty())
         return std::nullopt;
     return doc;
 }
 
-void insert_bw_rows(SystemDb &db, const bwxml::Document &doc, const importproc::Progress &progress)
+void insert_bw_rows(SystemDb &db, const imports::bwxml::Document &doc, const imports::Progress &progress)
 {
     spxx::EntryInserter inserter(db);
     spxx::AllbmLookup allbm(db);
-    importproc::ProgressCount count(progress);
-    doc.for_each_record([&](const bwxml::Row &row) {
+    imports::ProgressCount count(progress);
+    doc.for_each_record([&](const imports::bwxml::Row &row) {
         const qint64 number = count.step();
         const auto v = [&](int attribute) { return doc.value(row, attribute); };
         const QStringView code = v(SPFLBM);
@@ -57,4 +57,4 @@ void insert_bw_rows(SystemDb &db, const bwxml::Document &doc, const importproc::
     count.finish();
 }
 
-} // namespace codeimport
+} // namespace codes

@@ -3,7 +3,7 @@
 
 #include "core/errors.h"
 #include "core/seam.h"
-#include "mainwindow/settings.h"
+#include "core/settings.h"
 
 #include <QFileInfo>
 

@@ -4,8 +4,8 @@
 // and reports through the worker signals, which the main window receives queued.
 
 #include "core/brannic_export.h"
+#include "core/worker.h"
 #include "export/excel/sheets.h"
-#include "mainwindow/worker.h"
 
 #include <QString>
 

@@ -8,7 +8,7 @@
 
 #include "core/brannic_export.h"
 #include "core/listrow.h"
-#include "mainwindow/worker.h"
+#include "core/worker.h"
 #include "salelist/pricing.h"
 #include "ui_mainwindow.h"
 

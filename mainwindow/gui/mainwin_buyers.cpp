@@ -2,17 +2,16 @@
 // the buyer catalogue's own classes (catalogue/buyers/).
 #include "mainwindow/gui/mainwin.h"
 
+#include "catalogue/buyers/buyer_save.h"
 #include "catalogue/buyers/gui/buyer_imports.h"
 #include "catalogue/buyers/gui/khxx_table.h"
 #include "catalogue/buyers/gui/khxx_win.h"
-#include "catalogue/buyers/khxx_store.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"
-#include "core/paths.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "mainwindow/gui/catalogue_imports.h"
-#include "mainwindow/settings.h"
 
 void MainWin::initable_khxx()
 {
@@ -124,21 +123,14 @@ void MainWin::khxx_del()
     if (!name)
         return;
     try {
-        int count = 0;
-        {
-            auto db = open_system_db();
-            count = khxx::count_by_name(*db, *name);
-            if (count > 0) {
-                const QString question = QStringLiteral("<p>%1 信息共有 %2行。</p><p>删除后将无法恢复，确认删除吗？</p>")
-                                             .arg(html(*name), QString::number(count));
-                if (show_msgbox(this, question, pic::information, 300, {QStringLiteral("删除"), QStringLiteral("取消")},
-                                1)
-                    != 0)
-                    return;
-                db->begin();
-                khxx::delete_by_name(*db, *name);
-                db->commit();
-            }
+        const int count = buyers::count_named(*name);
+        if (count > 0) {
+            const QString question = QStringLiteral("<p>%1 信息共有 %2行。</p><p>删除后将无法恢复，确认删除吗？</p>")
+                                         .arg(html(*name), QString::number(count));
+            if (show_msgbox(this, question, pic::information, 300, {QStringLiteral("删除"), QStringLiteral("取消")}, 1)
+                != 0)
+                return;
+            buyers::delete_named(*name);
         }
         initable_khxx();
         // The row now at the old position, when it holds a buyer.
@@ -158,10 +150,10 @@ void MainWin::khxx_del()
 
 void inputkhxx(MainWin *window)
 {
-    buyerimports::from_bw_xml(window, window->cwd, [window] { window->initable_khxx(); });
+    buyers::from_bw_xml(window, window->cwd, [window] { window->initable_khxx(); });
 }
 
 void inputkhxx_Hx(MainWin *window)
 {
-    buyerimports::from_hx_text(window, window->cwd, [window] { window->initable_khxx(); });
+    buyers::from_hx_text(window, window->cwd, [window] { window->initable_khxx(); });
 }

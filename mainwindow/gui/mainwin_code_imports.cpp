@@ -5,10 +5,10 @@
 
 void readXML(MainWin *window)
 {
-    codeimports::from_bw_xml(window, window->cwd, [window] { window->initable_bianma(); });
+    codes::from_bw_xml(window, window->cwd, [window] { window->initable_bianma(); });
 }
 
 void readHxBm(MainWin *window)
 {
-    codeimports::from_hx_text(window, window->cwd, [window] { window->initable_bianma(); });
+    codes::from_hx_text(window, window->cwd, [window] { window->initable_bianma(); });
 }

@@ -10,8 +10,8 @@
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"
+#include "core/settings.h"
 #include "core/state.h"
-#include "mainwindow/settings.h"
 
 void MainWin::initable_bianma()
 {

@@ -6,9 +6,9 @@
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/paths.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "core/taxrate.h"
-#include "mainwindow/settings.h"
 #include "salelist/gui/table_look.h"
 
 #include <QCloseEvent>

@@ -5,8 +5,8 @@
 
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"
+#include "core/settings.h"
 #include "export/xml/export_road.h"
-#include "mainwindow/settings.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/dialogs.h"
 

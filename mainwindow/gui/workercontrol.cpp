@@ -5,8 +5,8 @@
 
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
+#include "core/messages.h"
 #include "core/state.h"
-#include "mainwindow/messages.h"
 
 #include <QLabel>
 

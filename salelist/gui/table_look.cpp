@@ -1,7 +1,7 @@
 #include "salelist/gui/table_look.h"
 
 #include "core/gui/styles.h"
-#include "mainwindow/settings.h"
+#include "core/settings.h"
 
 #include <QElapsedTimer>
 #include <QHeaderView>

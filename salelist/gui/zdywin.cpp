@@ -4,8 +4,8 @@
 #include "core/gui/msgbox.h"
 #include "core/gui/styles.h"
 #include "core/paths.h"
+#include "core/settings.h"
 #include "core/state.h"
-#include "mainwindow/settings.h"
 #include "salelist/columns.h"
 #include "salelist/zdymap.h"
 

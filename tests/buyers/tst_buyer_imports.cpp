@@ -2,8 +2,8 @@
 // file checks, the no-data end before the database is opened, the clear-or-append question,
 // the one transaction (a failure forced on the n-th insert), the completion box and the reload.
 #include "buyerwindow.h"
-#include "catalogue/buyers/gui/import_run.h"
 #include "catalogue/buyers/khxx_store.h"
+#include "catalogue/imports/gui/import_run.h"
 #include "support/scripted.h"
 
 #include <QAction>
@@ -322,9 +322,9 @@ void TstBuyerImports::progressWhileWriting()
         bool shown = false, modal = false, stays = false;
         int value = -1, maximum = -1;
     } seen;
-    const importproc::Target target{
+    const imports::Target target{
         [](SystemDb &db) { return khxx::has_rows(db); }, [](SystemDb &) {},
-        [&](SystemDb &, const importproc::Progress &progress) {
+        [&](SystemDb &, const imports::Progress &progress) {
             for (int done = 1; done <= RECORDS; ++done) {
                 QThread::msleep(25);
                 progress(done);
@@ -345,7 +345,7 @@ void TstBuyerImports::progressWhileWriting()
     ScriptedDialogs dialogs;
     dialogs.answer(path);
     ScriptedBoxes boxes;
-    const bool committed = importrun::run(
+    const bool committed = imports::run(
         m_win.get(), QString(), {"打开", "XML Files(*.xml)", NO_DATA, pic::information, QUESTION, DONE, "", pic::critical},
         [&](const QString &) { return target; }, [] {});
     QVERIFY(committed);

@@ -28,10 +28,10 @@ Records as_list(const std::optional<khxx::Buyers> &buyers)
     return out;
 }
 
-Records as_list(const std::optional<bwxml::Document> &doc)
+Records as_list(const std::optional<imports::bwxml::Document> &doc)
 {
     Records out;
-    buyerimport::for_each_bw_record(*doc, [&](const khxx::Buyer &b) { out << fields(b); });
+    buyers::for_each_bw_record(*doc, [&](const khxx::Buyer &b) { out << fields(b); });
     return out;
 }
 
@@ -97,7 +97,7 @@ void TstBuyerReaders::hxText()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(Records, expected);
-    const auto records = buyerimport::read_hx_text(gbk::decode(bytes));
+    const auto records = buyers::read_hx_text(gbk::decode(bytes));
     if (expected == NO_DATA) {
         QVERIFY(!records.has_value());
         return;
@@ -162,7 +162,7 @@ void TstBuyerReaders::bwXml()
     QFETCH(QString, xml);
     QFETCH(Records, expected);
     QString error;
-    const auto records = buyerimport::read_bw_xml(xml, &error);
+    const auto records = buyers::read_bw_xml(xml, &error);
     if (expected == NO_DATA) {
         QVERIFY(!records.has_value());
         return;
@@ -178,11 +178,11 @@ void TstBuyerReaders::bwXmlFromGbkBytes()
     const QString xml = R"(<?xml version="1.0" encoding="UTF-8"?><Kp><KHXX><Row MC="北京商贸" DZ="路"/></KHXX></Kp>)";
     QByteArray bytes = gbk_bytes(xml);
     bytes.insert(bytes.indexOf("DZ"), '\xff');
-    const auto records = buyerimport::read_bw_xml(gbk::decode(bytes));
+    const auto records = buyers::read_bw_xml(gbk::decode(bytes));
     QVERIFY(records.has_value());
     QCOMPARE(as_list(records), (Records{{"", "北京商贸", "", "", "路", "", "", ""}}));
 
-    const auto fromUtf8 = buyerimport::read_bw_xml(gbk::decode(xml.toUtf8()));
+    const auto fromUtf8 = buyers::read_bw_xml(gbk::decode(xml.toUtf8()));
     QVERIFY(!fromUtf8 || as_list(fromUtf8).value(0).value(1) != "北京商贸");
 }
 

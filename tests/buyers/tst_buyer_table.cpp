@@ -1,6 +1,6 @@
 // The buyer tab: the full load of table_khxx, refresh, search and pick, on a main window.
 #include "buyerwindow.h"
-#include "mainwindow/settings.h"
+#include "core/settings.h"
 #include "salelist/gui/table_look.h"
 #include "support/scripted.h"
 

@@ -3,7 +3,7 @@
 // same document (lists, rows, lines, presence bits, values); the texts an export really has must
 // take the scanner; anything else, well-formed or not, must make it give up, and the parser's
 // verdict is checked as well.
-#include "catalogue/buyers/bw_xml_paths.h"
+#include "catalogue/imports/bw_xml_paths.h"
 #include "core/errors.h"
 
 #include <QtTest>
@@ -136,17 +136,17 @@ void TstBwXml::scannerAgainstParser()
     QFETCH(QString, text);
     QFETCH(bool, plain);
     QFETCH(bool, wellFormed);
-    const auto scanned = bwxml::read_plain(text, LIST, ATTRIBUTES);
+    const auto scanned = imports::bwxml::read_plain(text, LIST, ATTRIBUTES);
     QString error;
-    const auto parsed = bwxml::read_parsed(text, LIST, ATTRIBUTES, &error);
+    const auto parsed = imports::bwxml::read_parsed(text, LIST, ATTRIBUTES, &error);
     QCOMPARE(scanned.has_value(), plain);
     QVERIFY2(parsed.has_value() == wellFormed, qPrintable(error));
     if (scanned)
-        QVERIFY(bwxml::identical(*scanned, *parsed));
-    const auto read = bwxml::read(text, LIST, ATTRIBUTES);
+        QVERIFY(imports::bwxml::identical(*scanned, *parsed));
+    const auto read = imports::bwxml::read(text, LIST, ATTRIBUTES);
     QCOMPARE(read.has_value(), wellFormed);
     if (read)
-        QVERIFY(bwxml::identical(*read, *parsed));
+        QVERIFY(imports::bwxml::identical(*read, *parsed));
 }
 
 void TstBwXml::longExportLines()
@@ -160,12 +160,12 @@ void TstBwXml::longExportLines()
         text += QString("<Row a=\"%1%2行\"%3b='é'/>%4%5").arg(i).arg(ends[i % 4]).arg(ends[(i / 4) % 4])
                     .arg(ends[(i / 16) % 4]).arg(QString(i % 7, QChar(0x4E2D)));
     text += "</L></D>";
-    const auto scanned = bwxml::read_plain(text, LIST, ATTRIBUTES);
-    const auto parsed = bwxml::read_parsed(text, LIST, ATTRIBUTES);
+    const auto scanned = imports::bwxml::read_plain(text, LIST, ATTRIBUTES);
+    const auto parsed = imports::bwxml::read_parsed(text, LIST, ATTRIBUTES);
     QVERIFY(scanned && parsed);
     QCOMPARE(scanned->rows.size(), 3000);
     QVERIFY(scanned->rows.last().line > 6000);
-    QVERIFY(bwxml::identical(*scanned, *parsed));
+    QVERIFY(imports::bwxml::identical(*scanned, *parsed));
 }
 
 void TstBwXml::plainExportValues()
@@ -174,7 +174,7 @@ void TstBwXml::plainExportValues()
     // line of each Row's start tag, which an import names in its error texts.
     const QString text = "<?xml version=\"1.0\" encoding=\"GBK\"?>\r\n<D><L>\r\n<Row MC=\"钢 笔\" a=\"&amp;1\"/>\r\n"
                          "<Row\r\nb=\"\"\r\n/></L></D>";
-    const auto doc = bwxml::read_plain(text, LIST, ATTRIBUTES);
+    const auto doc = imports::bwxml::read_plain(text, LIST, ATTRIBUTES);
     QVERIFY(doc.has_value());
     QCOMPARE(doc->lists.size(), 1);
     QCOMPARE(doc->rows.size(), 2);
@@ -216,12 +216,12 @@ void TstBwXml::recordsOfNestedLists()
     QFETCH(QStringList, records);
     QString withComment = text;
     withComment.insert(withComment.indexOf('>') + 1, "<!-- c -->");
-    const auto scanned = bwxml::read_plain(text, LIST, ATTRIBUTES);
-    const auto parsed = bwxml::read_parsed(withComment, LIST, ATTRIBUTES);
-    QVERIFY(scanned && parsed && !bwxml::read_plain(withComment, LIST, ATTRIBUTES));
-    for (const bwxml::Document *doc : {&*scanned, &*parsed}) {
+    const auto scanned = imports::bwxml::read_plain(text, LIST, ATTRIBUTES);
+    const auto parsed = imports::bwxml::read_parsed(withComment, LIST, ATTRIBUTES);
+    QVERIFY(scanned && parsed && !imports::bwxml::read_plain(withComment, LIST, ATTRIBUTES));
+    for (const imports::bwxml::Document *doc : {&*scanned, &*parsed}) {
         QStringList got;
-        doc->for_each_record([&](const bwxml::Row &row) { got << doc->value(row, 0).toString(); });
+        doc->for_each_record([&](const imports::bwxml::Row &row) { got << doc->value(row, 0).toString(); });
         QCOMPARE(got, records);
         QCOMPARE(doc->records, records.size());
     }
@@ -247,18 +247,18 @@ void TstBwXml::boundOfRecords()
     const QString text = QString("<D>") + (comment ? "<!-- c -->" : "") + QString("<L>").repeated(lists)
         + QString("<Row a=\"1\"/>").repeated(rows) + QString("</L>").repeated(lists) + "</D>";
     const qint64 records = qint64(lists) * rows;
-    const bool within = records <= bwxml::MAX_RECORDS;
-    const auto doc = comment ? bwxml::read_parsed(text, LIST, ATTRIBUTES) : bwxml::read_plain(text, LIST, ATTRIBUTES);
+    const bool within = records <= imports::bwxml::MAX_RECORDS;
+    const auto doc = comment ? imports::bwxml::read_parsed(text, LIST, ATTRIBUTES) : imports::bwxml::read_plain(text, LIST, ATTRIBUTES);
     QVERIFY(doc);
     QCOMPARE(doc->records, records);
     QCOMPARE(doc->lists.size(), lists);
     // Each row is kept once, however many lists it lies below; beyond the bound none is kept.
     QCOMPARE(doc->rows.size(), within ? rows : 0);
     qint64 handed = 0;
-    doc->for_each_record([&](const bwxml::Row &) { ++handed; });
+    doc->for_each_record([&](const imports::bwxml::Row &) { ++handed; });
     QCOMPARE(handed, within ? records : 0);
     try {
-        const auto read = bwxml::read(text, LIST, ATTRIBUTES);
+        const auto read = imports::bwxml::read(text, LIST, ATTRIBUTES);
         QVERIFY(within && read && read->records == records);
     } catch (const AppError &e) {
         QVERIFY(!within);

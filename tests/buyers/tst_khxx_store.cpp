@@ -6,6 +6,7 @@
 #include "core/paths.h"
 
 #include <QtTest>
+#include <algorithm>
 #include <functional>
 
 using fixture::khxx_row;
@@ -58,6 +59,8 @@ private slots:
     void saveGmf();
     void inserterAndRollback();
     void exportFailureText();
+    void buyerChangesCommitOrThrow_data();
+    void buyerChangesCommitOrThrow();
 };
 
 void TstKhxxStore::init()
@@ -333,10 +336,51 @@ void TstKhxxStore::exportFailureText()
         committed([](SystemDb &db) { return khxx::save_gmf(db, "甲公司", "1", "", ""); });
         QFAIL("save_gmf should have failed");
     } catch (const std::exception &e) {
-        QCOMPARE(buyersave::export_failure_text(e), QString("no such table: KHXX"));
+        QCOMPARE(buyers::export_failure_text(e), QString("no such table: KHXX"));
     }
     // A failure of another kind keeps its own text.
-    QCOMPARE(buyersave::export_failure_text(AppError("磁盘已满")), QString("磁盘已满"));
+    QCOMPARE(buyers::export_failure_text(AppError("磁盘已满")), QString("磁盘已满"));
+}
+
+void TstKhxxStore::buyerChangesCommitOrThrow_data()
+{
+    QTest::addColumn<QString>("change"); // "delete 北京" or "save 北京"
+    QTest::addColumn<QString>("fault");  // a statement run before the change
+    QTest::addColumn<QList<QStringList>>("after");
+    const QList<QStringList> before{{"北京", "00910"}, {"上海", "00911"}, {"北京", "00912"}};
+    const QString refuse = "CREATE TRIGGER refuse BEFORE %1 ON KHXX BEGIN SELECT RAISE(ABORT, 'refused'); END";
+    QTest::newRow("delete: every row of the name, committed")
+        << "delete 北京" << QString() << QList<QStringList>{{"上海", "00911"}};
+    QTest::newRow("delete refused: thrown, nothing deleted") << "delete 北京" << refuse.arg("DELETE") << before;
+    QTest::newRow("export save of a stored name: committed")
+        << "save 北京" << QString() << QList<QStringList>{{"北京", "0012"}, {"上海", "00911"}, {"北京", "0012"}};
+    QTest::newRow("export save of a new name: committed")
+        << "save 广州" << QString() << before + QList<QStringList>{{"广州", "0012"}};
+    QTest::newRow("export save refused: thrown, nothing written") << "save 广州" << refuse.arg("INSERT") << before;
+}
+
+void TstKhxxStore::buyerChangesCommitOrThrow()
+{
+    QFETCH(QString, change);
+    QFETCH(QString, fault);
+    QFETCH(QList<QStringList>, after);
+    fixture::sql(fixture::buyers({"北京", "上海", "北京"}));
+    if (!fault.isEmpty())
+        fixture::sql({{fault}});
+    const QString name = change.section(' ', 1);
+    QString error;
+    try {
+        if (change.startsWith("delete"))
+            buyers::delete_named(name);
+        else
+            buyers::save_gmf(name, "0012", "", "新银行");
+    } catch (const AppError &e) {
+        error = e.message();
+    }
+    QCOMPARE(error.contains("refused"), !fault.isEmpty());
+    QCOMPARE(fixture::rows("SELECT MC, SH FROM KHXX"), after);
+    QCOMPARE(buyers::count_named(name), int(std::count_if(after.cbegin(), after.cend(),
+                                                          [&](const QStringList &r) { return r.at(0) == name; })));
 }
 
 QTEST_GUILESS_MAIN(TstKhxxStore)

@@ -200,10 +200,10 @@ void TstCodeImports::hxText()
     QFETCH(Rows, expected);
     QFETCH(QString, outcome);
     fixture::sql(QList<QVariantList>{fixture::create_spxx()} + allbm());
-    const auto records = codeimport::read_hx_text(gbk::decode(bytes));
+    const auto records = codes::read_hx_text(gbk::decode(bytes));
     QCOMPARE(!records.has_value(), outcome == "none");
     if (records) {
-        const QString error = import_into_spxx([&](SystemDb &db) { codeimport::insert_hx_records(db, *records); });
+        const QString error = import_into_spxx([&](SystemDb &db) { codes::insert_hx_records(db, *records); });
         QVERIFY2(outcome.isEmpty() ? error.isEmpty() : error.contains(outcome), qPrintable(error));
     }
     QCOMPARE(spxx_rows(), expected);
@@ -258,18 +258,18 @@ void TstCodeImports::bwXml()
     QFETCH(Rows, expected);
     QFETCH(QString, outcome);
     fixture::sql(QList<QVariantList>{fixture::create_spxx()} + allbm());
-    const auto doc = codeimport::read_bw_xml(gbk::decode(bytes));
+    const auto doc = codes::read_bw_xml(gbk::decode(bytes));
     if (outcome == "utf8") {
         // Garbled names, or no well-formed document at all; never the UTF-8 names.
         if (doc)
-            import_into_spxx([&](SystemDb &db) { codeimport::insert_bw_rows(db, *doc); });
+            import_into_spxx([&](SystemDb &db) { codes::insert_bw_rows(db, *doc); });
         for (const QStringList &r : spxx_rows())
             QVERIFY(r.first() != "钢笔");
         return;
     }
     QCOMPARE(!doc.has_value(), outcome == "none");
     if (doc) {
-        const QString error = import_into_spxx([&](SystemDb &db) { codeimport::insert_bw_rows(db, *doc); });
+        const QString error = import_into_spxx([&](SystemDb &db) { codes::insert_bw_rows(db, *doc); });
         QVERIFY2(outcome.isEmpty() ? error.isEmpty() : error.contains(outcome), qPrintable(error));
     }
     QCOMPARE(spxx_rows(), expected);

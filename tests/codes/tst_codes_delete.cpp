@@ -2,10 +2,10 @@
 // main window against fixture databases written by plain SQL.
 #include "catalogue/codes/lookup_lists.h"
 #include "core/paths.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "fixture.h"
 #include "mainwindow/gui/mainwin.h"
-#include "mainwindow/settings.h"
 #include "support/scripted.h"
 #include "support/tablecells.h"
 

@@ -2,11 +2,11 @@
 // names, cancelled dialogs, the worker started under the window's protocol, the messages shown
 // at the end, and closing the window while an export runs.
 
+#include "core/messages.h"
 #include "core/paths.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "export/excel/savepaths.h"
-#include "mainwindow/messages.h"
-#include "mainwindow/settings.h"
 #include "platform/gui/desktop.h"
 #include "platform/workbook/newworkbook.h"
 #include "salelist/gui/listtable.h"

@@ -2,10 +2,10 @@
 // reads back from the files they save, and failures that must leave the old file as it was.
 
 #include "core/errors.h"
+#include "core/settings.h"
 #include "export/excel/savepaths.h"
 #include "export/excel/sheets.h"
 #include "export/excel/workers.h"
-#include "mainwindow/settings.h"
 #include "workbook/readback.h"
 
 #include <QDir>

@@ -3,8 +3,8 @@
 // follows the reader's side of the protocol, and a writer that sends C3 notices.
 
 #include "core/state.h"
+#include "core/worker.h"
 #include "mainwindow/gui/mainwin.h"
-#include "mainwindow/worker.h"
 
 #include <QSemaphore>
 #include <QStringList>

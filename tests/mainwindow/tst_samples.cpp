@@ -108,12 +108,12 @@ void TstSamples::codeFile()
     QFile f(SAMPLES + "/航信商品编码.txt");
     QVERIFY(f.open(QIODevice::ReadOnly));
     const QString text = QTextCodec::codecForName("GBK")->toUnicode(f.readAll());
-    const auto records = codeimport::read_hx_text(text);
+    const auto records = codes::read_hx_text(text);
     QVERIFY(records);
     QCOMPARE(records->size(), 2);
     QStringList pairs;
     for (const auto &record : *records)
-        pairs << record.field_text(1) + "=" + codeimport::padded_code(record.field(11));
+        pairs << record.field_text(1) + "=" + codes::padded_code(record.field(11));
     QCOMPARE(pairs, (QStringList{"住宿服务=" + LODGING, "餐饮服务=" + CATERING}));
 }
 

@@ -1,9 +1,9 @@
 // The settings file: the load into the window by the read rules, saveset, closing, the
 // column-width strings, and a file that cannot be written.
 #include "core/paths.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
-#include "mainwindow/settings.h"
 #include "support/scripted.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // The pause protocol between the main window and its workers: messages, answers, gates,
 // progress, the end of a worker, a refused second start and closing while a worker waits.
+#include "core/messages.h"
 #include "core/state.h"
 #include "fakeworkers.h"
 #include "mainwindow/gui/mainwin.h"
-#include "mainwindow/messages.h"
 #include "support/scripted.h"
 
 #include <QElapsedTimer>

@@ -3,10 +3,10 @@
 // the user sees when the rate, the file, the preview or the read fails.
 
 #include "catalogue/codes/lookup_lists.h"
+#include "core/messages.h"
 #include "core/paths.h"
 #include "core/taxrate.h"
 #include "listfixture.h"
-#include "mainwindow/messages.h"
 #include "readerrun.h"
 #include "salelist/gui/delegates.h"
 #include "salelist/gui/listtable.h"

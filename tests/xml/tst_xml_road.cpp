@@ -3,15 +3,15 @@
 // what the settings file keeps. The edition is the one this build has.
 
 #include "../buyers/buyerfixture.h"
-#include "invoicefixture.h"
 #include "core/helpers.h"
 #include "core/paths.h"
+#include "core/settings.h"
 #include "core/state.h"
 #include "export/xml/export_road.h"
 #include "export/xml/gui/writexml.h"
 #include "export/xml/invoice_files.h"
+#include "invoicefixture.h"
 #include "mainwindow/gui/mainwin.h"
-#include "mainwindow/settings.h"
 #include "platform/gui/desktop.h"
 #include "salelist/listfixture.h"
 #include "support/scripted.h"

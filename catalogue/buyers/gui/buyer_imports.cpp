@@ -2,15 +2,15 @@
 #include "catalogue/buyers/gui/buyer_imports.h"
 
 #include "catalogue/buyers/buyer_import.h"
-#include "catalogue/buyers/gui/import_run.h"
+#include "catalogue/imports/gui/import_run.h"
 #include "core/gui/msgbox.h"
 #include "platform/text/gbk_reader.h"
 
-namespace buyerimports {
+namespace buyers {
 
 namespace {
 
-importrun::Texts texts(const QString &filter, const char *noDataPicture)
+imports::Texts texts(const QString &filter, const char *noDataPicture)
 {
     return {QStringLiteral("打开"),
             filter,
@@ -23,7 +23,7 @@ importrun::Texts texts(const QString &filter, const char *noDataPicture)
 }
 
 // KHXX as the import target; `write` inserts what the file gave, `records` of them.
-importproc::Target target(std::function<void(SystemDb &, const importproc::Progress &)> write, qint64 records)
+imports::Target target(std::function<void(SystemDb &, const imports::Progress &)> write, qint64 records)
 {
     return {[](SystemDb &db) { return khxx::has_rows(db); }, [](SystemDb &db) { khxx::delete_all(db); },
             std::move(write), records};
@@ -33,15 +33,15 @@ importproc::Target target(std::function<void(SystemDb &, const importproc::Progr
 
 bool from_hx_text(QWidget *window, const QString &startDir, const std::function<void()> &refresh)
 {
-    return importrun::run(
+    return imports::run(
         window, startDir, texts(QStringLiteral("txt Files(*.txt)"), pic::warning),
-        [](const QString &path) -> std::optional<importproc::Target> {
-            auto records = buyerimport::read_hx_text(gbk::read_file(path));
+        [](const QString &path) -> std::optional<imports::Target> {
+            auto records = buyers::read_hx_text(gbk::read_file(path));
             if (!records)
                 return std::nullopt;
             const qint64 count = records->size();
-            return target([records = std::move(*records)](SystemDb &db, const importproc::Progress &progress) {
-                buyerimport::insert_records(db, records, progress);
+            return target([records = std::move(*records)](SystemDb &db, const imports::Progress &progress) {
+                buyers::insert_records(db, records, progress);
             }, count);
         },
         refresh);
@@ -49,21 +49,21 @@ bool from_hx_text(QWidget *window, const QString &startDir, const std::function<
 
 bool from_bw_xml(QWidget *window, const QString &startDir, const std::function<void()> &refresh)
 {
-    return importrun::run(
+    return imports::run(
         window, startDir, texts(QStringLiteral("XML Files(*.xml)"), pic::information),
-        [](const QString &path) -> std::optional<importproc::Target> {
+        [](const QString &path) -> std::optional<imports::Target> {
             QString error;
-            auto doc = buyerimport::read_bw_xml(gbk::read_file(path), &error);
+            auto doc = buyers::read_bw_xml(gbk::read_file(path), &error);
             if (!error.isEmpty())
                 qWarning("buyer XML export not read: %s", qPrintable(error));
             if (!doc)
                 return std::nullopt;
             const qint64 records = doc->records;
-            return target([doc = std::move(*doc)](SystemDb &db, const importproc::Progress &progress) {
-                buyerimport::insert_bw_records(db, doc, progress);
+            return target([doc = std::move(*doc)](SystemDb &db, const imports::Progress &progress) {
+                buyers::insert_bw_records(db, doc, progress);
             }, records);
         },
         refresh);
 }
 
-} // namespace buyerimports
+} // namespace buyers

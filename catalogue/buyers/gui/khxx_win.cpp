@@ -69,19 +69,19 @@ void khxxWin::quit()
 
 void khxxWin::savedata()
 {
-    const buyersave::Fields fields{txt_khmc->text(), txt_khsh->text(), txt_khdzdh->text(),
+    const buyers::Fields fields{txt_khmc->text(), txt_khsh->text(), txt_khdzdh->text(),
                                    txt_khyhzh->text(), txt_khyx->text(), txt_khbz->text()};
-    const QString problem = buyersave::check(fields);
+    const QString problem = buyers::check(fields);
     if (!problem.isEmpty()) {
         commonMsg(problem, QStringLiteral("1"));
         return;
     }
-    const khxx::Buyer buyer = buyersave::record(fields);
+    const khxx::Buyer buyer = buyers::record(fields);
     const bool modify = mod::is_khxxAdd == QLatin1String("modify");
     const std::optional<QString> key = modify ? std::optional<QString>(mod::mc_modify) : std::nullopt;
-    buyersave::Result result = buyersave::Result::Cancelled;
+    buyers::Result result = buyers::Result::Cancelled;
     try {
-        result = buyersave::save(buyer, key, [this, &buyer](int count) {
+        result = buyers::save(buyer, key, [this, &buyer](int count) {
             const QString text = QStringLiteral("<p>%1 已存在！，共有 %2行。</p><p>保存将直接更新原有信息，更新吗？</p>")
                                      .arg(html(buyer.MC), QString::number(count));
             return show_msgbox(m_owner.window, text, pic::information, 350,
@@ -92,7 +92,7 @@ void khxxWin::savedata()
         show_error_box(this, QStringLiteral("保存购买方信息时出错！") + e.message());
         return;
     }
-    if (result == buyersave::Result::Cancelled)
+    if (result == buyers::Result::Cancelled)
         return;
     if (modify)
         mod::mc_modify = buyer.MC; // a second save addresses the rows as they are named now

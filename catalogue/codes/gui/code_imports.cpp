@@ -1,18 +1,18 @@
 // The two product-code imports (see code_imports.h).
 #include "catalogue/codes/gui/code_imports.h"
 
-#include "catalogue/buyers/gui/import_run.h"
 #include "catalogue/codes/import_text.h"
 #include "catalogue/codes/import_xml.h"
 #include "catalogue/codes/spxx_store.h"
+#include "catalogue/imports/gui/import_run.h"
 #include "core/gui/msgbox.h"
 #include "platform/text/gbk_reader.h"
 
-namespace codeimports {
+namespace codes {
 
 namespace {
 
-importrun::Texts texts(const QString &filter)
+imports::Texts texts(const QString &filter)
 {
     return {QStringLiteral("请选择从开票软件导出的编码文件"),
             filter,
@@ -25,7 +25,7 @@ importrun::Texts texts(const QString &filter)
 }
 
 // SPXX as the import target; `write` inserts what the file gave, `records` of them.
-importproc::Target target(std::function<void(SystemDb &, const importproc::Progress &)> write, qint64 records)
+imports::Target target(std::function<void(SystemDb &, const imports::Progress &)> write, qint64 records)
 {
     return {[](SystemDb &db) { return spxx::has_entries(db); }, [](SystemDb &db) { spxx::delete_all(db); },
             std::move(write), records};
@@ -35,14 +35,14 @@ importproc::Target target(std::function<void(SystemDb &, const importproc::Progr
 
 bool from_hx_text(QWidget *window, const QString &startDir, const std::function<void()> &refresh)
 {
-    return importrun::run(
+    return imports::run(
         window, startDir, texts(QStringLiteral("txt Files(*.txt)")),
-        [](const QString &path) -> std::optional<importproc::Target> {
-            auto records = codeimport::read_hx_text(gbk::read_file(path));
+        [](const QString &path) -> std::optional<imports::Target> {
+            auto records = codes::read_hx_text(gbk::read_file(path));
             if (!records)
                 return std::nullopt;
-            return target([records = std::move(*records)](SystemDb &db, const importproc::Progress &) {
-                codeimport::insert_hx_records(db, records);
+            return target([records = std::move(*records)](SystemDb &db, const imports::Progress &) {
+                codes::insert_hx_records(db, records);
             }, 0);
         },
         refresh);
@@ -50,21 +50,21 @@ bool from_hx_text(QWidget *window, const QString &startDir, const std::function<
 
 bool from_bw_xml(QWidget *window, const QString &startDir, const std::function<void()> &refresh)
 {
-    return importrun::run(
+    return imports::run(
         window, startDir, texts(QStringLiteral("XML Files(*.xml)")),
-        [](const QString &path) -> std::optional<importproc::Target> {
+        [](const QString &path) -> std::optional<imports::Target> {
             QString error;
-            auto doc = codeimport::read_bw_xml(gbk::read_file(path), &error);
+            auto doc = codes::read_bw_xml(gbk::read_file(path), &error);
             if (!error.isEmpty())
                 qWarning("product-code XML export not read: %s", qPrintable(error));
             if (!doc)
                 return std::nullopt;
             const qint64 records = doc->records;
-            return target([doc = std::move(*doc)](SystemDb &db, const importproc::Progress &progress) {
-                codeimport::insert_bw_rows(db, doc, progress);
+            return target([doc = std::move(*doc)](SystemDb &db, const imports::Progress &progress) {
+                codes::insert_bw_rows(db, doc, progress);
             }, records);
         },
         refresh);
 }
 
-} // namespace codeimports
+} // namespace codes

@@ -1,6 +1,6 @@
 #pragma once
 // The two product-code imports as complete runs: the 航信 text export and the 百望 XML export
-// into SPXX, with the product-code catalogue's dialog and box texts (see importrun::run).
+// into SPXX, with the product-code catalogue's dialog and box texts (see imports::run).
 
 #include "core/brannic_export.h"
 
@@ -9,7 +9,7 @@
 
 class QWidget;
 
-namespace codeimports {
+namespace codes {
 
 // The 航信 text export ("txt Files(*.txt)"). `refresh` sets up the product-code table again and
 // rebuilds the lookup lists, after the completion box of a committed import. True when it
@@ -20,4 +20,4 @@ BRANNIC_EXPORT bool from_hx_text(QWidget *window, const QString &startDir, const
 // or has no SPXX group ends with the no-records box.
 BRANNIC_EXPORT bool from_bw_xml(QWidget *window, const QString &startDir, const std::function<void()> &refresh);
 
-} // namespace codeimports
+} // namespace codes

@@ -1,10 +1,8 @@
 #include "export/xml/gui/writexml.h"
 
 #include "catalogue/buyers/buyer_save.h"
-#include "catalogue/buyers/khxx_store.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
-#include "core/paths.h"
 #include "core/stale_temp.h"
 #include "core/state.h"
 #include "export/xml/export_road.h"
@@ -202,13 +200,10 @@ bool save_gmf(MainWin *w, const QString &kh_mc, const QString &kh_sh, const QStr
 {
     QString failure;
     try {
-        auto db = open_system_db();
-        db->begin();
-        khxx::save_gmf(*db, kh_mc, kh_sh, kh_dz, kh_zh);
-        db->commit();
+        buyers::save_gmf(kh_mc, kh_sh, kh_dz, kh_zh);
         return true;
     } catch (const std::exception &e) {
-        failure = buyersave::export_failure_text(e);
+        failure = buyers::export_failure_text(e);
     }
     // The connection has rolled back and closed by now.
     show_msgbox(w, buyer_save_error_html(failure), pic::information, 350, {OK});

@@ -26,7 +26,7 @@ class MainWin;
 //  9. the end of export (finish_xml): settings and the closing question.
 BRANNIC_EXPORT void writexml(MainWin *window);
 
-// The buyer save of the export: the trimmed buyer values into KHXX in one transaction. On a
-// database error it rolls back, shows the error box and returns false.
+// The buyer save of the export: the trimmed buyer values into KHXX (buyers::save_gmf). On a
+// database error nothing is saved; it shows the error box and returns false.
 BRANNIC_EXPORT bool save_gmf(MainWin *window, const QString &kh_mc, const QString &kh_sh, const QString &kh_dz,
                              const QString &kh_zh);

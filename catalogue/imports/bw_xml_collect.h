@@ -1,13 +1,13 @@
 #pragma once
 // What both ways of reading the 百望 XML export share (the scanner of plain exports and the full
 // XML parser, see bw_xml.h): turning the elements met, in document order, into the lists and
-// rows of a bwxml::Document, so that both give the same document for the same elements.
+// rows of an imports::bwxml::Document, so that both give the same document for the same elements.
 
-#include "catalogue/buyers/bw_xml.h"
+#include "catalogue/imports/bw_xml.h"
 
 #include <QStringView>
 
-namespace bwxml {
+namespace imports::bwxml {
 
 class Collector
 {
@@ -51,4 +51,4 @@ private:
     bool m_rowIsList = false;          // whether it is also a list (opened once it is complete)
 };
 
-} // namespace bwxml
+} // namespace imports::bwxml

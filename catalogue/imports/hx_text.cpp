@@ -1,9 +1,9 @@
 // Cutting the 航信 text export into fields (see hx_text.h).
-#include "catalogue/buyers/hx_text.h"
+#include "catalogue/imports/hx_text.h"
 
 #include "platform/text/gbk_reader.h"
 
-namespace hxtext {
+namespace imports::hxtext {
 
 namespace {
 QString separator_in(QStringView line)
@@ -81,4 +81,4 @@ QVector<Line> cut(const QString &text)
     return out;
 }
 
-} // namespace hxtext
+} // namespace imports::hxtext

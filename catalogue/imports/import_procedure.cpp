@@ -1,9 +1,9 @@
 // The shared database part of the catalogue imports (see import_procedure.h).
-#include "catalogue/buyers/import_procedure.h"
+#include "catalogue/imports/import_procedure.h"
 
 #include "core/paths.h"
 
-namespace importproc {
+namespace imports {
 
 bool write_records(const Target &target, const std::function<Choice()> &ask, const Progress &progress)
 {
@@ -21,4 +21,4 @@ bool write_records(const Target &target, const std::function<Choice()> &ask, con
     return true;
 }
 
-} // namespace importproc
+} // namespace imports

@@ -10,7 +10,7 @@
 
 class SystemDb;
 
-namespace importproc {
+namespace imports {
 
 // The user's answer to the clear-or-append question.
 enum class Choice { Clear, Append, Cancel };
@@ -66,4 +66,4 @@ struct Target
 BRANNIC_EXPORT bool write_records(const Target &target, const std::function<Choice()> &ask,
                                   const Progress &progress = {});
 
-} // namespace importproc
+} // namespace imports

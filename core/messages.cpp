@@ -1,4 +1,4 @@
-#include "mainwindow/messages.h"
+#include "core/messages.h"
 
 #include "core/helpers.h"
 

@@ -6,7 +6,7 @@
 
 #include "core/brannic_export.h"
 #include "core/listrow.h"
-#include "mainwindow/messages.h"
+#include "core/messages.h"
 
 #include <QMutex>
 #include <QQueue>

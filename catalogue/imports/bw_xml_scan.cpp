@@ -3,13 +3,13 @@
 // whatever it is not sure of (a comment, a processing instruction, CDATA, a document type
 // declaration, a name that is not plain ASCII, a declaration of another form, a lone surrogate,
 // any fault) makes it give up, and then the full parser reads the whole text.
-#include "catalogue/buyers/bw_xml_collect.h"
-#include "catalogue/buyers/bw_xml_paths.h"
+#include "catalogue/imports/bw_xml_collect.h"
+#include "catalogue/imports/bw_xml_paths.h"
 
 #include <QTextCodec>
 #include <QVarLengthArray>
 
-namespace bwxml {
+namespace imports::bwxml {
 
 namespace {
 
@@ -400,4 +400,4 @@ std::optional<Document> read_plain(const QString &text, const QString &listName,
     return collector.finish();
 }
 
-} // namespace bwxml
+} // namespace imports::bwxml

@@ -1,14 +1,14 @@
 // Reading the 百望 XML export (see bw_xml.h and bw_xml_paths.h): the scanner of plain exports
 // first, the full parser whenever it gives up.
-#include "catalogue/buyers/bw_xml.h"
+#include "catalogue/imports/bw_xml.h"
 
-#include "catalogue/buyers/bw_xml_collect.h"
-#include "catalogue/buyers/bw_xml_paths.h"
+#include "catalogue/imports/bw_xml_collect.h"
+#include "catalogue/imports/bw_xml_paths.h"
 #include "core/errors.h"
 
 #include <QXmlStreamReader>
 
-namespace bwxml {
+namespace imports::bwxml {
 
 std::optional<Document> read_parsed(const QString &text, const QString &listName, const QStringList &attributes,
                                     QString *error)
@@ -81,4 +81,4 @@ std::optional<Document> read(const QString &text, const QString &listName, const
     return doc;
 }
 
-} // namespace bwxml
+} // namespace imports::bwxml

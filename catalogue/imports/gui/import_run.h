@@ -3,7 +3,7 @@
 // product-code imports: choose the file, check it, read it, stop on no data, ask whether to
 // clear or append, write in one transaction, report, refresh the table.
 
-#include "catalogue/buyers/import_procedure.h"
+#include "catalogue/imports/import_procedure.h"
 #include "core/brannic_export.h"
 
 #include <QString>
@@ -12,7 +12,7 @@
 
 class QWidget;
 
-namespace importrun {
+namespace imports {
 
 // The texts and pictures that tell one import from another.
 struct Texts
@@ -29,7 +29,7 @@ struct Texts
 
 // Reads the chosen file: what to write, or nothing when the file holds no data. Throws AppError
 // when the file cannot be read.
-using Reader = std::function<std::optional<importproc::Target>(const QString &path)>;
+using Reader = std::function<std::optional<imports::Target>(const QString &path)>;
 
 // Runs one import with `window` as the parent of the dialog and the styled boxes and `startDir`
 // as the dialog's folder. A cancelled dialog (a blank path) ends silently; a path that is no
@@ -44,4 +44,4 @@ using Reader = std::function<std::optional<importproc::Target>(const QString &pa
 BRANNIC_EXPORT bool run(QWidget *window, const QString &startDir, const Texts &texts, const Reader &read,
                         const std::function<void()> &refresh);
 
-} // namespace importrun
+} // namespace imports

@@ -1,4 +1,4 @@
-#include "mainwindow/settings.h"
+#include "core/settings.h"
 
 #include "core/errors.h"
 #include "core/helpers.h"

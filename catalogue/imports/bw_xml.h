@@ -14,7 +14,7 @@
 #include <QStringList>
 #include <optional>
 
-namespace bwxml {
+namespace imports::bwxml {
 
 // The most records one import may produce: a Row counts once for each list it lies below. A real
 // export holds one record per Row and at most a few hundred thousand of them; this bound keeps a
@@ -93,4 +93,4 @@ struct Document
 BRANNIC_EXPORT std::optional<Document> read(const QString &text, const QString &listName,
                                             const QStringList &attributes, QString *error = nullptr);
 
-} // namespace bwxml
+} // namespace imports::bwxml

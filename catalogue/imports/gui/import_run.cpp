@@ -1,5 +1,5 @@
 // One run of a catalogue import (see import_run.h).
-#include "catalogue/buyers/gui/import_run.h"
+#include "catalogue/imports/gui/import_run.h"
 
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
@@ -11,7 +11,7 @@
 #include <QKeyEvent>
 #include <QProgressDialog>
 
-namespace importrun {
+namespace imports {
 
 namespace {
 
@@ -67,7 +67,7 @@ bool run(QWidget *window, const QString &startDir, const Texts &texts, const Rea
         return false;
     }
 
-    std::optional<importproc::Target> target;
+    std::optional<imports::Target> target;
     try {
         target = read(path);
     } catch (const AppError &e) {
@@ -84,14 +84,14 @@ bool run(QWidget *window, const QString &startDir, const Texts &texts, const Rea
     try {
         // Made once the question is answered, gone before any box that follows.
         std::optional<WriteProgress> progress;
-        committed = importproc::write_records(
+        committed = imports::write_records(
             *target,
             [&] {
                 const int answer = show_msgbox(
                     window, texts.question, pic::information, 400,
                     {QStringLiteral("清空"), QStringLiteral("直接增加"), QStringLiteral("取消")}, 2);
-                return answer == 0 ? importproc::Choice::Clear
-                                   : answer == 1 ? importproc::Choice::Append : importproc::Choice::Cancel;
+                return answer == 0 ? imports::Choice::Clear
+                                   : answer == 1 ? imports::Choice::Append : imports::Choice::Cancel;
             },
             [&](qint64 done) {
                 if (!progress)
@@ -110,4 +110,4 @@ bool run(QWidget *window, const QString &startDir, const Texts &texts, const Rea
     return true;
 }
 
-} // namespace importrun
+} // namespace imports

@@ -1,12 +1,12 @@
 #pragma once
-// The two ways bwxml::read takes, each alone, for the tests and the fuzz target: the scanner of
+// The two ways imports::bwxml::read takes, each alone, for the tests and the fuzz target: the scanner of
 // plain exports, which gives up on whatever it does not know, and the full XML parser, which
 // reads the text whenever the scanner gives up. Both give the same document for every text the
 // scanner reads.
 
-#include "catalogue/buyers/bw_xml.h"
+#include "catalogue/imports/bw_xml.h"
 
-namespace bwxml {
+namespace imports::bwxml {
 
 // The scanner: returns the document when it has proved the text a well-formed XML document of
 // the plain shapes an export has (an XML declaration of the plain form, elements and attributes
@@ -27,4 +27,4 @@ BRANNIC_EXPORT std::optional<Document> read_parsed(const QString &text, const QS
 // values, a null value told from an empty one.
 BRANNIC_EXPORT bool identical(const Document &a, const Document &b);
 
-} // namespace bwxml
+} // namespace imports::bwxml

@@ -11,7 +11,7 @@
 #include <QVarLengthArray>
 #include <QVector>
 
-namespace hxtext {
+namespace imports::hxtext {
 
 // "~~" when the line holds "~~" anywhere, else "," when it holds ",", else the empty text
 // (the file has no separator).
@@ -47,4 +47,4 @@ private:
 // line chooses no separator.
 BRANNIC_EXPORT QVector<Line> cut(const QString &text);
 
-} // namespace hxtext
+} // namespace imports::hxtext

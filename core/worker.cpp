@@ -1,4 +1,4 @@
-#include "mainwindow/worker.h"
+#include "core/worker.h"
 
 #include <QAtomicInteger>
 #include <QMutexLocker>

@@ -1,7 +1,7 @@
 // Collecting the lists and rows of a 百望 XML export (see bw_xml_collect.h).
-#include "catalogue/buyers/bw_xml_collect.h"
+#include "catalogue/imports/bw_xml_collect.h"
 
-namespace bwxml {
+namespace imports::bwxml {
 
 Collector::Collector(const QString &text, const QString &listName, const QStringList &attributes)
     : m_listName(listName)
@@ -112,4 +112,4 @@ void Collector::drop_rows()
     m_doc.decoded = QString();
 }
 
-} // namespace bwxml
+} // namespace imports::bwxml
