@@ -53,6 +53,10 @@ const QVector<QRegularExpression> &export_patterns()
 {
     static const QVector<QRegularExpression> patterns{
         whole("\\.[^/]+\\.xml\\.[0-9a-f]{1,16}\\.tmp"),
+        // The naming journal of an invoice run while it is written, and a lock whose run died
+        // before its journal was in place.
+        whole("\\.\\.invoices\\.[0-9a-f]{1,8}\\.journal\\.[0-9a-f]{1,16}\\.tmp"),
+        whole("\\.invoices\\.[0-9a-f]{1,8}\\.lock"),
         whole("\\.~xlsx-[A-Za-z0-9]{6}\\.tmp"),
     };
     return patterns;

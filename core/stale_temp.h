@@ -26,7 +26,8 @@ BRANNIC_EXPORT QStringList remove_stale(const QString &folder, const QVector<QRe
 // and what writing and checking it adds (".lock", ".check", the six-character save suffix).
 BRANNIC_EXPORT const QVector<QRegularExpression> &settings_patterns();
 // The temporaries of the exports in their output folder: an invoice file
-// ".<name>.xml.<hex>.tmp" and a workbook ".~xlsx-XXXXXX.tmp".
+// ".<name>.xml.<hex>.tmp", the invoice run's journal being written "..invoices.<hex>.journal.<hex>.tmp"
+// and its lock ".invoices.<hex>.lock", and a workbook ".~xlsx-XXXXXX.tmp".
 BRANNIC_EXPORT const QVector<QRegularExpression> &export_patterns();
 
 // The data folder's leftovers of settings saves. Called once at start-up.

@@ -1,7 +1,8 @@
 // What an export killed at a random moment leaves in the output folder: a child process writes
 // a set of 10,000 invoice files of 2 KB and is killed (SIGKILL) after a random delay within the
 // time a whole run takes; 30 kills, or as many as the first argument says. Counts, over the kills, the runs that left files under invoice names
-// (a part of the set that could be imported), the whole sets, and the hidden temporaries.
+// (a part of the set that could be imported), the whole sets, and the hidden temporaries; then the
+// same once the next start or export has finished a naming that was cut short (finish_cut_runs).
 
 #include "bench/timing.h"
 #include "export/xml/invoice_files.h"
@@ -65,6 +66,7 @@ int main(int argc, char **argv)
 
     QRandomGenerator random(20261214);
     int partial = 0, complete = 0, nothing = 0;
+    int partialAfter = 0, completeAfter = 0, nothingAfter = 0;
     long long temporaries = 0, namedInPartial = 0;
     for (int k = 0; k < kills; ++k) {
         const QString folder = root.filePath(QStringLiteral("kill%1").arg(k));
@@ -79,11 +81,17 @@ int main(int argc, char **argv)
             ++partial;
             namedInPartial += named.size();
         }
+        invoice::finish_cut_runs(folder);
+        const int after = QDir(folder).entryList(QStringList{QStringLiteral("*.xml")}, QDir::Files).size();
+        ++(after == 0 ? nothingAfter : after == FILES ? completeAfter : partialAfter);
         QDir(folder).removeRecursively();
     }
     std::printf("killed export, %d files of 2 KB (a whole run %.0f ms), %d kills at random moments: %d left no "
                 "invoice name, %d a whole set, %d a part of the set (%lld named files in all); %.0f hidden "
                 "temporaries left per kill on average\n",
                 FILES, run, kills, nothing, complete, partial, namedInPartial, double(temporaries) / kills);
+    std::printf("killed export, after the next run finished a naming cut short: %d left no invoice name, %d a "
+                "whole set, %d a part of the set\n",
+                nothingAfter, completeAfter, partialAfter);
     return 0;
 }

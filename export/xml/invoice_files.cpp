@@ -7,9 +7,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 
 #include <cerrno>
+#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -281,18 +284,92 @@ QString write_new_file(const QString &folder, const QString &name, const QByteAr
     }
 }
 
+namespace {
+
+// The journal of a run's naming and its lock: ".invoices.<hex>.journal", ".invoices.<hex>.lock".
+const QRegularExpression &journal_name()
+{
+    static const QRegularExpression re(QStringLiteral("^\\.invoices\\.([0-9a-f]{1,8})\\.journal$"));
+    return re;
+}
+
+QString lock_path(const QDir &dir, const QString &tag)
+{
+    return dir.filePath(QStringLiteral(".invoices.%1.lock").arg(tag));
+}
+
+// A lock that only the death of its process makes stale, however long the naming takes.
+std::unique_ptr<QLockFile> make_lock(const QString &path)
+{
+    auto lock = std::make_unique<QLockFile>(path);
+    lock->setStaleLockTime(0);
+    return lock;
+}
+
+// The naming of one run: its lock taken and its journal in place (written under a temporary
+// name first, so that a journal is always whole), until done() takes both away.
+class Naming
+{
+public:
+    Naming(const QDir &dir, const QStringList &temporaries, const QVector<InvoiceFile> &files)
+    {
+        for (int attempt = 0; !m_lock; ++attempt) {
+            m_tag = QString::number(QRandomGenerator::global()->generate(), 16);
+            m_journal = dir.filePath(QStringLiteral(".invoices.%1.journal").arg(m_tag));
+            auto lock = make_lock(lock_path(dir, m_tag));
+            if (!QFileInfo::exists(m_journal) && lock->tryLock(0))
+                m_lock = std::move(lock);
+            else if (attempt >= 50)
+                throw write_failure(dir, QFileInfo(m_journal).fileName(), lock->error() == QLockFile::PermissionError
+                                                                              ? QStringLiteral("没有写入权限")
+                                                                              : QStringLiteral("无法锁定"));
+        }
+        QByteArray text;
+        for (int k = 0; k < files.size(); ++k)
+            text += QFileInfo(temporaries.at(k)).fileName().toUtf8() + '\t' + files.at(k).name.toUtf8() + '\n';
+        const QString part = write_temporary(dir, QFileInfo(m_journal).fileName(), text);
+        if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(m_journal).constData()) != 0) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            QFile::remove(part);
+            throw write_failure(dir, QFileInfo(m_journal).fileName(), why);
+        }
+    }
+    ~Naming() { done(); }
+    Naming(const Naming &) = delete;
+    Naming &operator=(const Naming &) = delete;
+
+    void done()
+    {
+        if (!m_lock)
+            return;
+        QFile::remove(m_journal);
+        m_lock->unlock();
+        m_lock.reset();
+    }
+
+private:
+    QString m_tag;
+    QString m_journal;
+    std::unique_ptr<QLockFile> m_lock;
+};
+
+} // namespace
+
 WriteOutcome write_files(const QString &folder, const QVector<InvoiceFile> &files)
 {
     const QDir dir(folder);
     WriteOutcome out;
     // Every file is written under its temporary name before any is named, so that a run cut
-    // short leaves hidden temporaries but never a part of the set under invoice names.
+    // short leaves hidden temporaries but never a part of the set under invoice names; the
+    // journal lets a later run finish a naming that was cut short.
     QStringList temporaries;
     try {
         for (const InvoiceFile &file : files)
             temporaries << write_temporary(dir, file.name, file.bytes);
+        Naming naming(dir, temporaries, files);
         for (int k = 0; k < files.size(); ++k)
             out.written << give_name(dir, temporaries.at(k), files.at(k).name);
+        naming.done();
         return out;
     } catch (const AppError &e) {
         out.error = e.message();
@@ -307,6 +384,52 @@ WriteOutcome write_files(const QString &folder, const QVector<InvoiceFile> &file
         }
     out.written = left;
     return out;
+}
+
+QStringList finish_cut_runs(const QString &folder)
+{
+    QStringList named;
+    if (folder.isEmpty())
+        return named;
+    const QDir dir(folder);
+    const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &entry : entries) {
+        const QRegularExpressionMatch m = journal_name().match(entry);
+        if (!m.hasMatch())
+            continue;
+        // A living process holds the lock while it names: its run is not ours to finish.
+        const std::unique_ptr<QLockFile> lock = make_lock(lock_path(dir, m.captured(1)));
+        if (!lock->tryLock(0))
+            continue;
+        QFile journal(dir.filePath(entry));
+        if (!journal.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = journal.readAll().split('\n');
+        journal.close();
+        for (const QByteArray &line : lines) {
+            const int tab = line.indexOf('\t');
+            if (tab <= 0)
+                continue;
+            const QString tmp = QString::fromUtf8(line.left(tab));
+            const QString name = QString::fromUtf8(line.mid(tab + 1));
+            // Only names as this program gives them: no folder part, nothing that climbs out.
+            if (tmp.contains(QLatin1Char('/')) || name.contains(QLatin1Char('/')) || !tmp.startsWith(QLatin1Char('.'))
+                || name.isEmpty() || name.startsWith(QLatin1Char('.')))
+                continue;
+            const QString path = dir.filePath(tmp);
+            const QFileInfo info(path);
+            if (!info.isFile() || info.isSymLink())
+                continue;
+            try {
+                named << give_name(dir, path, name);
+            } catch (const AppError &e) {
+                qWarning("invoice file of a cut export not named: %s", qPrintable(e.message()));
+            }
+        }
+        journal.remove();
+        lock->unlock();
+    }
+    return named;
 }
 
 } // namespace invoice

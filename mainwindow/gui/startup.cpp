@@ -2,10 +2,12 @@
 
 #include "catalogue/codes/database_setup.h"
 #include "core/errors.h"
+#include "core/settings.h"
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"
 #include "core/stale_temp.h"
 #include "core/state.h"
+#include "export/xml/invoice_files.h"
 #include "mainwindow/gui/mainwin.h"
 #include "mainwindow/shell.h"
 
@@ -20,6 +22,8 @@ int function111(int &argc, char **argv)
     // A database that cannot be made is reported; the program still starts.
     // What interrupted settings saves of earlier runs left in the data folder goes first.
     staletemp::clean_data_folder();
+    // An invoice export killed while it named its files is finished in the output folder.
+    invoice::finish_cut_runs(settings::read(settings::Key::XLMDIR).trimmed());
     QString databaseError;
     try {
         ensure_database();

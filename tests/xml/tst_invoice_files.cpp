@@ -8,7 +8,9 @@
 #include <QTableWidget> // before the list table controller, which holds a pointer to one
 #include "salelist/gui/listtable.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QLockFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -116,6 +118,8 @@ private slots:
     void failedWriteRemovesWhatItWrote_data();
     void failedWriteRemovesWhatItWrote();
     void killedRunLeavesNoInvoiceName();
+    void cutNamingIsFinished_data();
+    void cutNamingIsFinished();
 };
 
 void TstInvoiceFiles::goldenBytes_data()
@@ -435,6 +439,67 @@ void TstInvoiceFiles::killedRunLeavesNoInvoiceName()
     const QRegularExpression temporary(QStringLiteral("^\\.甲-[123]\\.xml\\.[0-9a-f]{1,8}\\.tmp$"));
     for (const QString &name : left)
         QVERIFY2(temporary.match(name).hasMatch(), qPrintable(name));
+}
+
+// A run killed while it named its files left its journal, its lock and the temporaries not yet
+// named: the next run finishes the naming, unless the process that holds the lock still lives.
+// A journal line that names a path is not followed.
+void TstInvoiceFiles::cutNamingIsFinished_data()
+{
+    QTest::addColumn<bool>("holderLives");
+    QTest::addColumn<QByteArray>("journal");
+    QTest::addColumn<QStringList>("left");
+    const QByteArray three = ".甲-1.xml.a1.tmp\t甲-1.xml\n.甲-2.xml.b2.tmp\t甲-2.xml\n.甲-3.xml.c3.tmp\t甲-3.xml\n";
+    QTest::newRow("killed while naming: the rest named") << false << three
+                                                          << QStringList{"甲-1.xml", "甲-2.xml", "甲-3.xml"};
+    QTest::newRow("naming in a living process: left alone")
+        << true << three
+        << QStringList{".invoices.5a.journal", ".invoices.5a.lock", ".甲-2.xml.b2.tmp", ".甲-3.xml.c3.tmp", "甲-1.xml"};
+    QTest::newRow("a line naming a path is not followed")
+        << false << QByteArray(".甲-2.xml.b2.tmp\t../甲-2.xml\n.甲-3.xml.c3.tmp\t甲-3.xml\n")
+        << QStringList{".甲-2.xml.b2.tmp", "甲-1.xml", "甲-3.xml"};
+}
+
+void TstInvoiceFiles::cutNamingIsFinished()
+{
+    QFETCH(bool, holderLives);
+    QFETCH(QByteArray, journal);
+    QFETCH(QStringList, left);
+    QTemporaryDir dir;
+    const QDir d(dir.path());
+    const auto put = [&d](const QString &name, const QByteArray &bytes) {
+        QFile f(d.filePath(name));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    put(QStringLiteral("甲-1.xml"), "1"); // named before the kill
+    put(QStringLiteral(".甲-2.xml.b2.tmp"), "2");
+    put(QStringLiteral(".甲-3.xml.c3.tmp"), "3");
+    put(QStringLiteral(".invoices.5a.journal"), journal);
+    // The lock names this program, as the running program's lock would.
+    QCoreApplication::setApplicationName(QFileInfo(QFile::symLinkTarget("/proc/self/exe")).fileName());
+    const QString lockPath = d.filePath(QStringLiteral(".invoices.5a.lock"));
+    QLockFile held(lockPath);
+    held.setStaleLockTime(0);
+    if (holderLives) {
+        QVERIFY(held.tryLock(0));
+    } else {
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            QLockFile lock(lockPath);
+            lock.setStaleLockTime(0);
+            ::_exit(lock.tryLock(0) ? 0 : 1); // dies holding it
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QCOMPARE(WEXITSTATUS(status), 0);
+    }
+    invoice::finish_cut_runs(dir.path());
+    QStringList got = files_in(dir.path());
+    got.sort();
+    QCOMPARE(got, left);
+    QCOMPARE(QFile(d.filePath(QStringLiteral("甲-3.xml"))).exists(), !holderLives);
 }
 
 QTEST_APPLESS_MAIN(TstInvoiceFiles)

@@ -185,7 +185,9 @@ void run_export(MainWin *w)
     // Every file is built and encoded before the first one is written.
     const QVector<InvoiceFile> files =
         prepare_files(*cells, prepared->numbers, prepared->plan, fields, layout, [] { return invoice::now(); });
-    staletemp::clean_export_folder(*dir_xml); // what a killed export left there
+    // What a killed export left there: a naming cut short is finished, temporaries go.
+    invoice::finish_cut_runs(*dir_xml);
+    staletemp::clean_export_folder(*dir_xml);
     const WriteOutcome outcome = write_files(*dir_xml, files);
     if (!outcome.error.isEmpty()) {
         show_write_error(w, layout, write_error_html(outcome.error, outcome.written));
