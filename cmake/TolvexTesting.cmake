@@ -24,19 +24,26 @@ function(tolvex_add_test name)
     add_test(NAME ${name} COMMAND ${name})
     set(platform offscreen)
   endif()
-  set(appdata ${CMAKE_BINARY_DIR}/testdata/${name})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
-  set(env "QT_QPA_PLATFORM=${platform};APPDATA=${appdata};LC_ALL=C.UTF-8")
+  tolvex_set_test_environment(${name} ${T_TIMEOUT} "QT_QPA_PLATFORM=${platform}")
+endfunction()
+
+# tolvex_set_test_environment(<test> <timeout> [<VAR=value>...])
+# The environment of a test: its own empty data folder testdata/<test>, the C.UTF-8 locale, the
+# given variables and, in the sanitizer build, the sanitizers' options (with a longer timeout).
+function(tolvex_set_test_environment test timeout)
+  set(appdata ${CMAKE_BINARY_DIR}/testdata/${test})
+  set(env ${ARGN} "APPDATA=${appdata}" "LC_ALL=C.UTF-8")
   if(TOLVEX_SANITIZE)
     # Leaks are looked for; what the system's own libraries keep for the process's life is not ours.
     list(APPEND env "ASAN_OPTIONS=detect_leaks=1:abort_on_error=0"
          "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/cmake/lsan.supp:print_suppressions=0"
          "UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1")
-    math(EXPR T_TIMEOUT "${T_TIMEOUT} * 4")
+    math(EXPR timeout "${timeout} * 4")
   endif()
-  set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT} ENVIRONMENT "${env}")
+  set_tests_properties(${test} PROPERTIES TIMEOUT ${timeout} ENVIRONMENT "${env}")
   file(MAKE_DIRECTORY ${appdata})
 endfunction()
 
