@@ -29,11 +29,13 @@ QString padded_code(QStringView field11)
     return code;
 }
 
-void insert_hx_records(SystemDb &db, const QVector<HxRecord> &records)
+void insert_hx_records(SystemDb &db, const QVector<HxRecord> &records, const imports::Progress &progress)
 {
     spxx::EntryInserter inserter(db);
     spxx::AllbmLookup allbm(db);
+    imports::ProgressCount count(progress);
     for (const HxRecord &r : records) {
+        count.step();
         if (r.count() < HX_FIELDS_READ)
             throw AppError(QStringLiteral("第 %1 行：字段不足（只有 %2 个字段，至少需要 %3 个）。")
                                .arg(r.number)
@@ -51,6 +53,7 @@ void insert_hx_records(SystemDb &db, const QVector<HxRecord> &records)
             throw AppError(QStringLiteral("第 %1 行：%2").arg(r.number).arg(error.message()));
         }
     }
+    count.finish();
 }
 
 } // namespace codes

@@ -3,6 +3,7 @@
 // SPXX, with each code's short name from the national code table.
 
 #include "catalogue/imports/hx_text.h"
+#include "catalogue/imports/import_procedure.h"
 #include "core/brannic_export.h"
 
 #include <QString>
@@ -34,6 +35,8 @@ BRANNIC_EXPORT QString padded_code(QStringView field11);
 // padded code or else field 13, JM 2, YHZCLX 14, LSLBS 15, YHZC 12, every value untrimmed. A
 // record with an empty field 11 is passed over. Throws AppError naming the line at a record of
 // fewer than 16 fields ("字段不足") or one whose write fails; the caller then rolls back.
-BRANNIC_EXPORT void insert_hx_records(SystemDb &db, const QVector<HxRecord> &records);
+// `progress`, when given, is told how many records have been gone through.
+BRANNIC_EXPORT void insert_hx_records(SystemDb &db, const QVector<HxRecord> &records,
+                                      const imports::Progress &progress = {});
 
 } // namespace codes

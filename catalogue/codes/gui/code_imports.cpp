@@ -41,9 +41,10 @@ bool from_hx_text(QWidget *window, const QString &startDir, const std::function<
             auto records = codes::read_hx_text(gbk::read_file(path));
             if (!records)
                 return std::nullopt;
-            return target([records = std::move(*records)](SystemDb &db, const imports::Progress &) {
-                codes::insert_hx_records(db, records);
-            }, 0);
+            const qint64 count = records->size();
+            return target([records = std::move(*records)](SystemDb &db, const imports::Progress &progress) {
+                codes::insert_hx_records(db, records, progress);
+            }, count);
         },
         refresh);
 }

@@ -3,6 +3,7 @@
 
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
+#include "core/gui/slices.h"
 #include "core/helpers.h"
 #include "platform/gui/dialogs.h"
 
@@ -69,7 +70,9 @@ bool run(QWidget *window, const QString &startDir, const Texts &texts, const Rea
 
     std::optional<imports::Target> target;
     try {
-        target = read(path);
+        // The file is read aside (the readers touch no widget), so a large export does not hold
+        // the window.
+        target = slices::aside(std::function<std::optional<imports::Target>()>([&] { return read(path); }));
     } catch (const AppError &e) {
         show_msgbox(window, QStringLiteral("<p>无法读取选择的文件！</p><p>%1</p>").arg(html(e.message())),
                     pic::warning, 300, {QStringLiteral("确定")});
