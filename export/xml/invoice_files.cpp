@@ -314,15 +314,16 @@ public:
     Naming(const QDir &dir, const QStringList &temporaries, const QVector<InvoiceFile> &files)
     {
         for (int attempt = 0; !m_lock; ++attempt) {
-            m_tag = QString::number(QRandomGenerator::global()->generate(), 16);
-            m_journal = dir.filePath(QStringLiteral(".invoices.%1.journal").arg(m_tag));
-            auto lock = make_lock(lock_path(dir, m_tag));
-            if (!QFileInfo::exists(m_journal) && lock->tryLock(0))
+            const QString tag = QString::number(QRandomGenerator::global()->generate(), 16);
+            m_journal = dir.filePath(QStringLiteral(".invoices.%1.journal").arg(tag));
+            auto lock = make_lock(lock_path(dir, tag));
+            if (!QFileInfo::exists(m_journal) && lock->tryLock(0)) {
                 m_lock = std::move(lock);
-            else if (attempt >= 50)
-                throw write_failure(dir, QFileInfo(m_journal).fileName(), lock->error() == QLockFile::PermissionError
-                                                                              ? QStringLiteral("没有写入权限")
-                                                                              : QStringLiteral("无法锁定"));
+            } else if (attempt >= 50) {
+                const bool denied = lock->error() == QLockFile::PermissionError;
+                throw write_failure(dir, QFileInfo(m_journal).fileName(),
+                                    denied ? QStringLiteral("没有写入权限") : QStringLiteral("无法锁定"));
+            }
         }
         QByteArray text;
         for (int k = 0; k < files.size(); ++k)
@@ -348,7 +349,6 @@ public:
     }
 
 private:
-    QString m_tag;
     QString m_journal;
     std::unique_ptr<QLockFile> m_lock;
 };
