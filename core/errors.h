@@ -1,6 +1,7 @@
 #pragma once
-// The one error type that handlers catch and show in the error box, and its kind for a failure
-// of the database, which also keeps the database library's own message.
+// The one error type that handlers catch and show in the error box, its kind for a failure
+// of the database, which also keeps the database library's own message, and the one way an
+// exception becomes the text a user is shown.
 
 #include <QString>
 #include <exception>
@@ -27,3 +28,12 @@ public:
 private:
     QString m_library;
 };
+
+// The text of a failure: an AppError's own message, any other exception's what() as UTF-8
+// (what our code and the libraries we use put there).
+inline QString error_text(const std::exception &e)
+{
+    if (const auto *app = dynamic_cast<const AppError *>(&e))
+        return app->message();
+    return QString::fromUtf8(e.what());
+}

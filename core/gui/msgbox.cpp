@@ -130,6 +130,11 @@ int show_msgbox(QWidget *parent, const QString &text, const QString &picture, in
     return added.indexOf(qobject_cast<QPushButton *>(clicked));
 }
 
+void notice(QWidget *parent, const QString &text, const QString &picture, int width, Qt::TextFormat format)
+{
+    show_msgbox(parent, text, picture, width, {QStringLiteral("确定")}, -1, format);
+}
+
 void show_error_box(QWidget *parent, const QString &message)
 {
     QMessageBox box(parent);
@@ -183,10 +188,8 @@ bool guarded(QWidget *parent, const std::function<void()> &work)
     try {
         work();
         return true;
-    } catch (const AppError &e) {
-        failure = e.message();
     } catch (const std::exception &e) {
-        failure = QString::fromUtf8(e.what());
+        failure = error_text(e);
     }
     show_error_box(parent, failure);
     return false;

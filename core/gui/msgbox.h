@@ -35,6 +35,10 @@ BRANNIC_EXPORT int show_msgbox(QWidget *parent, const QString &text, const QStri
                                const QStringList &buttons, int defaultButton = -1,
                                Qt::TextFormat format = Qt::AutoText);
 
+// Styled box with the one button "确定": a notice that asks nothing.
+BRANNIC_EXPORT void notice(QWidget *parent, const QString &text, const QString &picture, int width,
+                           Qt::TextFormat format = Qt::AutoText);
+
 // Error box of a failed handler: information icon, "提示", drawer flag, one "确定".
 BRANNIC_EXPORT void show_error_box(QWidget *parent, const QString &message);
 
