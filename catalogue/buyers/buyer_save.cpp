@@ -23,8 +23,8 @@ khxx::Buyer record(const Fields &fields)
             fields.yx, fields.bz};
 }
 
-Result save(const khxx::Buyer &buyer, const std::optional<QString> &modifyKey,
-            const std::function<bool(int count)> &confirmUpdate)
+SaveOutcome save_buyer(const khxx::Buyer &buyer, const std::optional<QString> &modifyKey,
+                       const std::function<bool(int count)> &confirmUpdate)
 {
     auto db = open_system_db();
     if (modifyKey) {
@@ -36,7 +36,7 @@ Result save(const khxx::Buyer &buyer, const std::optional<QString> &modifyKey,
         // The question runs before the transaction begins: no lock is held while it waits.
         const int count = khxx::count_by_name(*db, buyer.MC);
         if (count > 0 && !confirmUpdate(count))
-            return Result::Cancelled;
+            return SaveOutcome::Cancelled;
         db->begin();
         if (count == 0)
             khxx::insert(*db, buyer);
@@ -44,7 +44,7 @@ Result save(const khxx::Buyer &buyer, const std::optional<QString> &modifyKey,
             khxx::update_by_name(*db, buyer.MC, buyer);
     }
     db->commit();
-    return Result::Saved;
+    return SaveOutcome::Saved;
 }
 
 QString export_failure_text(const std::exception &error)

@@ -30,7 +30,7 @@ BRANNIC_EXPORT QString check(const Fields &fields);
 // returns it (no change of case), BM the empty text.
 BRANNIC_EXPORT khxx::Buyer record(const Fields &fields);
 
-enum class Result { Saved, Cancelled };
+enum class SaveOutcome { Saved, Cancelled };
 
 // Writes the record in one transaction on a connection of its own and commits.
 // Add (`modifyKey` empty optional): with no row of that name, inserts it; with rows of that
@@ -39,8 +39,8 @@ enum class Result { Saved, Cancelled };
 // Modify: updates every row named `*modifyKey` (MC to BZ, BM stays). No row of that name is an
 // error: nothing was saved.
 // Throws AppError on any failure, with everything rolled back.
-BRANNIC_EXPORT Result save(const khxx::Buyer &buyer, const std::optional<QString> &modifyKey,
-                           const std::function<bool(int count)> &confirmUpdate);
+BRANNIC_EXPORT SaveOutcome save_buyer(const khxx::Buyer &buyer, const std::optional<QString> &modifyKey,
+                                      const std::function<bool(int count)> &confirmUpdate);
 
 // The text a failed buyer save of an export shows: for a database failure the database
 // library's message alone, for any other failure its own text.

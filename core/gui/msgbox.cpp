@@ -95,6 +95,26 @@ void add_ok_button(QMessageBox &box, QMessageBox::ButtonRole role)
     box.addButton(QStringLiteral("确定"), role);
 }
 
+// The styled box around its icon: MSGBOX_QSS at `width`, title "提示", drawer flag, each button
+// in the action role; runs it and returns the position of the clicked button, or -1.
+int run_styled(QMessageBox &box, const QString &text, int width, const QStringList &buttons, int defaultButton,
+               Qt::TextFormat format)
+{
+    box.setStyleSheet(qss::MSGBOX_QSS(width));
+    box.setWindowTitle(QStringLiteral("提示"));
+    box.setWindowFlags(Qt::Drawer);
+    QList<QPushButton *> added;
+    for (const QString &label : buttons)
+        added << box.addButton(label, QMessageBox::ActionRole);
+    if (defaultButton >= 0 && defaultButton < added.size())
+        box.setDefaultButton(added.at(defaultButton));
+    box.setTextFormat(format);
+    box.setText(text);
+    fit_text(box);
+    QAbstractButton *clicked = run_box(box);
+    return added.indexOf(qobject_cast<QPushButton *>(clicked));
+}
+
 } // namespace
 
 void set_box_runner(BoxRunner r)
@@ -114,20 +134,15 @@ int show_msgbox(QWidget *parent, const QString &text, const QString &picture, in
                 const QStringList &buttons, int defaultButton, Qt::TextFormat format)
 {
     QMessageBox box(parent);
-    box.setStyleSheet(qss::MSGBOX_QSS(width));
     box.setIconPixmap(QPixmap(picture).scaled(50, 50));
-    box.setWindowTitle(QStringLiteral("提示"));
-    box.setWindowFlags(Qt::Drawer);
-    QList<QPushButton *> added;
-    for (const QString &label : buttons)
-        added << box.addButton(label, QMessageBox::ActionRole);
-    if (defaultButton >= 0 && defaultButton < added.size())
-        box.setDefaultButton(added.at(defaultButton));
-    box.setTextFormat(format);
-    box.setText(text);
-    fit_text(box);
-    QAbstractButton *clicked = run_box(box);
-    return added.indexOf(qobject_cast<QPushButton *>(clicked));
+    return run_styled(box, text, width, buttons, defaultButton, format);
+}
+
+void notice(QWidget *parent, const QString &text, QMessageBox::Icon icon, int width)
+{
+    QMessageBox box(parent);
+    box.setIcon(icon);
+    run_styled(box, text, width, {QStringLiteral("确定")}, -1, Qt::AutoText);
 }
 
 void notice(QWidget *parent, const QString &text, const QString &picture, int width, Qt::TextFormat format)
@@ -184,6 +199,11 @@ void w_commonMsg(QWidget *parent, const QString &message, const QString &type_ms
 
 bool guarded(QWidget *parent, const std::function<void()> &work)
 {
+    return guarded(parent, QString(), work);
+}
+
+bool guarded(QWidget *parent, const QString &heading, const std::function<void()> &work)
+{
     QString failure;
     try {
         work();
@@ -191,6 +211,6 @@ bool guarded(QWidget *parent, const std::function<void()> &work)
     } catch (const std::exception &e) {
         failure = error_text(e);
     }
-    show_error_box(parent, failure);
+    show_error_box(parent, heading + failure);
     return false;
 }

@@ -38,6 +38,8 @@ BRANNIC_EXPORT int show_msgbox(QWidget *parent, const QString &text, const QStri
 // Styled box with the one button "确定": a notice that asks nothing.
 BRANNIC_EXPORT void notice(QWidget *parent, const QString &text, const QString &picture, int width,
                            Qt::TextFormat format = Qt::AutoText);
+// The same with one of Qt's standard icons (NoIcon: none) in place of the picture.
+BRANNIC_EXPORT void notice(QWidget *parent, const QString &text, QMessageBox::Icon icon, int width);
 
 // Error box of a failed handler: information icon, "提示", drawer flag, one "确定".
 BRANNIC_EXPORT void show_error_box(QWidget *parent, const QString &message);
@@ -55,6 +57,8 @@ BRANNIC_EXPORT void show_write_error_box(const QString &text);
 // box (show_error_box) with the parent given. Returns false when the work failed. A database
 // connection opened inside the work has rolled back and closed by the time the box shows.
 BRANNIC_EXPORT bool guarded(QWidget *parent, const std::function<void()> &work);
+// The same with a heading: the box shows the heading followed by the failure's text.
+BRANNIC_EXPORT bool guarded(QWidget *parent, const QString &heading, const std::function<void()> &work);
 
 // Plain box chosen by a type code "0".."4" (no icon, information, warning, critical, question).
 BRANNIC_EXPORT void w_commonMsg(QWidget *parent, const QString &message, const QString &type_msg);

@@ -1,7 +1,7 @@
 #pragma once
-// The four catalogue imports, free functions handed the main window: the window is the parent
-// of their dialog and boxes, its cwd the dialog's folder, and its table set-up the refresh
-// after a committed import.
+// The four catalogue imports, free functions handed the main window; each forwards to the tab
+// that owns the import (the window is the parent of their dialog and boxes, its cwd the dialog's
+// folder, and the tab's table set-up the refresh after a committed import).
 
 #include "core/brannic_export.h"
 

@@ -2,8 +2,8 @@
 // connections of every handler, and the set-up of the three tables.
 #include "mainwindow/gui/mainwin.h"
 
-#include "catalogue/buyers/gui/khxx_table.h"
-#include "catalogue/codes/gui/bianma_table.h"
+#include "catalogue/buyers/gui/buyers_tab.h"
+#include "catalogue/codes/gui/codes_tab.h"
 #include "coding/gui/fuma.h"
 #include "core/state.h"
 #include "core/taxrate.h"
@@ -11,6 +11,8 @@
 #include "mainwindow/gui/catalogue_imports.h"
 #include "mainwindow/gui/field_looks.h"
 #include "mainwindow/gui/filters.h"
+#include "mainwindow/gui/progress_frame.h"
+#include "mainwindow/gui/settings_form.h"
 #include "mainwindow/shell.h"
 #include "salelist/gui/listtable.h"
 
@@ -47,7 +49,8 @@ MainWin::MainWin(Catalogue catalogue)
     show_status(QStringLiteral("准备就绪"));
 
     qss_set();
-    settings_load();
+    make_tabs();
+    m_settings->settings_load();
 
     txt_cha->setPlaceholderText(QStringLiteral("输入购买方名称模糊查询"));
     txt_bm_cha->setPlaceholderText(QStringLiteral("输入商品名称查询"));
@@ -56,7 +59,7 @@ MainWin::MainWin(Catalogue catalogue)
         "QTabBar::tab:middle:hover:!selected{background:rgba(255, 255, 255, 100);}"));
     cmb_xiane->addItems({QStringLiteral("一千元"), QStringLiteral("一万元"), QStringLiteral("十万元"),
                          QStringLiteral("百万元")});
-    cmb_xiane->setCurrentIndex(fpxe.toInt());
+    cmb_xiane->setCurrentIndex(m_settings->fpxe.toInt());
     tabWidget->setCurrentIndex(3);
 
     // Return in the buyer and seller fields, and the tax rate's percentage label.
@@ -92,17 +95,13 @@ MainWin::MainWin(Catalogue catalogue)
 
     m_qindan = new QindanTable(table_qindan, {txt_jine_hs, txt_jine_bhs, txt_suie},
                                [this]() -> QObject * { return monitorObj.data(); }, this);
-    m_bianma = new BianmaTable(table_bianma, cmd_spbm_del, this);
-    m_khxx = new KhxxTable(table_khxx, cmd_khxx_del, this);
 
     initable();
-    if (catalogue == Catalogue::Now) {
-        initable_bianma();
-    } else {
-        m_catalogueError.clear();
-        set_up_table_bianma(false);
-    }
-    initable_khxx();
+    if (catalogue == Catalogue::Now)
+        m_codes->initable_bianma();
+    else
+        m_codes->set_up_for_later();
+    m_buyers->initable_khxx();
 }
 
 MainWin::~MainWin()
@@ -143,6 +142,25 @@ QMenu *make_import_menu(QWidget *owner, QPushButton *button, const QString &simp
     return menu;
 }
 } // namespace
+
+void MainWin::make_tabs()
+{
+    m_settings = new SettingsForm({this, txt_input_xml, cmb_xiane, txt_suilv, txt_bianmabb,
+                                   {radio_excel_bz, radio_excel_zdy, radio_excel_xs, radio_excel_hz}, radio_djlx_hs,
+                                   radio_djlx_bhs, chkBox_same, txt_xsf_suihao, txt_xsf_name, txt_xsf_dizi,
+                                   txt_xsf_zhanghao, txt_kpr, txt_fhr, txt_skr},
+                                  [this](const QString &percent) { show_percent(percent); }, this);
+    // The product-code table's loads show the progress frame unless a worker holds it.
+    m_codes = new CodesTab({this, table_bianma, txt_bm_cha, cmd_spbm_add, cmd_spbm_del, pBar, frm_pbar},
+                           [this] { return _thread.isNull() ? frame_progress(this) : slices::Progress(); }, cwd,
+                           this);
+    m_buyers = new BuyersTab({this, table_khxx, txt_cha, cmd_khxx_del, txt_gmf_name, txt_gmf_suihao, txt_gmf_dizi,
+                              txt_gmf_zhanghao},
+                             cwd, this);
+    // `lab` names the corner label of the table set up last.
+    connect(m_codes, &CodesTab::tableSetUp, this, [this](QLabel *corner) { lab = corner; });
+    connect(m_buyers, &BuyersTab::tableSetUp, this, [this](QLabel *corner) { lab = corner; });
+}
 
 void MainWin::build_import_menus()
 {

@@ -20,13 +20,12 @@
 
 #include <optional>
 
-class BianmaTable;
-class KhxxTable;
-class bmWin;
+class BuyersTab;
+class CodesTab;
 class QLabel;
 class QScrollArea;
-class khxxWin;
 class QindanTable;
+class SettingsForm;
 class zdyWin;
 
 class BRANNIC_EXPORT MainWin : public QMainWindow, public Ui_MainWindow
@@ -43,10 +42,7 @@ public:
     QPointer<QObject> monitorObj;   // key filter of table_qindan (lifted while a cell editor is open)
     QPointer<QObject> monitorObj1;  // focus filter of the buyer-name, tax-rate and seller-name fields
     QPointer<Worker> _thread;       // the worker that runs, if any
-    int selectrow = -1;             // row of the product-code or buyer table a handler works on
     QPointer<QLabel> lab;           // corner label of the table set up last
-    QPointer<khxxWin> khxx;         // buyer dialog made by the latest 增加 or 修改
-    QPointer<bmWin> frmbm;          // product-code dialog of the latest opening (closed once it returns)
 
     // --- main window shell ---
     void qss_set();
@@ -75,7 +71,6 @@ public:
     // Shows a percentage in lbl_suilv, whole.
     void show_percent(const QString &percent);
 
-    QString fpxe;                   // stored per-invoice limit index, "0".."3"
     QMenu *bm_menu = nullptr;       // drop-down of cmd_input_bianma and its two import actions
     QAction *bm_simple = nullptr;
     QAction *bm_hard = nullptr;
@@ -129,13 +124,13 @@ public:
     void refreshtable();
     QPointer<zdyWin> FrmZdy;        // column-mapping dialog of the last user-defined import
 
-    // --- product-code catalogue ---
+    // --- product-code tab, buyer tab, settings (each handler forwards to the tab's class) ---
+    CodesTab *codes_tab() const { return m_codes; }
+    BuyersTab *buyers_tab() const { return m_buyers; }
+    SettingsForm *settings_form() const { return m_settings; }
     void initable_bianma();
-    // Set-up and full load of table_bianma (the stored widths unless keepWidths); false, with
-    // the reason in `error`, when the catalogue could not be read.
-    bool load_table_bianma(bool keepWidths, QString *error);
     // Why the product-code catalogue could not be read at the last set-up (empty: it could).
-    QString catalogue_error() const { return m_catalogueError; }
+    QString catalogue_error() const;
     // The load the constructor left for later (Catalogue::AfterShow): waits for the entries it
     // started reading, fills the table in slices and publishes the lookup lists.
     void load_catalogue_after_show();
@@ -145,13 +140,7 @@ public:
     void bm_del();
     void empty_Bm();
     void bm_modify();
-
-    // --- buyer catalogue ---
     void initable_khxx();
-    // Set-up and full load of table_khxx (the stored widths unless mod::is_refreshtable); false,
-    // with the reason in `error`, when the buyers could not be read (the table is then empty).
-    bool load_table_khxx(QString *error);
-    KhxxTable *khxx_table() const { return m_khxx; }
     void cha_khxx();
     void select_khxx();
     void khxx_add();
@@ -177,23 +166,14 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void settings_load();
     void build_import_menus();
     void connect_handlers();
-    void save_setup_keys();
+    // Makes the product-code tab, the buyer tab and the settings form on the form's widgets.
+    void make_tabs();
     void end_worker(quint64 serial, bool reader);
-    // Opens the buyer dialog for a new buyer, or filled from the given row texts for a change.
-    void open_khxx_dialog(bool modify, const QStringList &texts);
-    // The name in the current row of table_khxx (selectrow set to that row); with no buyer
-    // there, a box asks to pick one first ("请先选择要<action>的购买方。") and gives none.
-    std::optional<QString> current_khxx_name(const QString &action);
     void open_gate(Worker *worker);
     // Prices the list again from the cells; a row that cannot be priced is named in a box.
     void reprice();
-    // The two halves of load_table_bianma: the set-up (the entries start being read aside) and
-    // the fill (the entries awaited, the table filled with the progress frame showing).
-    void set_up_table_bianma(bool keepWidths);
-    bool fill_table_bianma(QString *error);
     // Fills the list table from rows of the given layout (see fill_qindantable), with the
     // progress frame showing the rows filled; false when a row could not be priced (the table
     // stays as it was and a box says which row).
@@ -206,12 +186,6 @@ private:
     // A load that ended without rows: the window title and the reload (F5) go back to the
     // workbook whose list the table shows (none: the plain title, nothing to reload).
     void back_to_shown_list();
-    // Opens a new product-code dialog on the ten texts of the current row of table_bianma, in
-    // the mode given ("add" or "modify"), and runs it until it closes.
-    void open_bm_dialog(const QStringList &values, const QString &mode);
-    // Records the current row of table_bianma in selectrow and returns the name in its column 0;
-    // without one (no current row, or a blank row) asks the user to select the entry to act on.
-    std::optional<QString> current_bianma_name(const QString &action);
     // User-defined layout: reads the preview and runs the column-mapping dialog; false when the
     // preview failed (the box is shown) or the dialog ended without OK.
     bool map_columns();
@@ -220,9 +194,9 @@ private:
     void start_reader(const QString &layout);
 
     QindanTable *m_qindan = nullptr;
-    BianmaTable *m_bianma = nullptr;
-    KhxxTable *m_khxx = nullptr;
-    QString m_catalogueError;
+    CodesTab *m_codes = nullptr;
+    BuyersTab *m_buyers = nullptr;
+    SettingsForm *m_settings = nullptr;
     bool m_closing = false;
     QLabel *m_status = nullptr;
     // The form's own size, and the scroll area it goes into on a small screen.

@@ -2,8 +2,8 @@
 // seller fields, the next cell of the list table, the tax rate's label, the buyer tab.
 #include "mainwindow/gui/mainwin.h"
 
+#include "core/gui/table_look.h"
 #include "core/taxrate.h"
-#include "salelist/gui/table_look.h"
 
 namespace {
 void focus_all(QLineEdit *next)

@@ -1,7 +1,7 @@
 #include "salelist/gui/delegates.h"
 
 #include "core/numbers.h"
-#include "salelist/gui/table_look.h"
+#include "core/gui/table_look.h"
 #include "salelist/pricing.h"
 
 #include <QDoubleValidator>

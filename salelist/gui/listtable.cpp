@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/state.h"
-#include "salelist/gui/table_look.h"
+#include "core/gui/table_look.h"
 
 #include <QHeaderView>
 #include <QLineEdit>

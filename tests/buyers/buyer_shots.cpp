@@ -3,6 +3,7 @@
 // visual check: buyer_shots <output folder> [seconds to stay on screen].
 // e.g. xvfb-run -a -s "-screen 0 1600x1000x24" bin/buyer_shots /tmp/shots 5
 
+#include "catalogue/buyers/gui/buyers_tab.h"
 #include "catalogue/buyers/gui/khxx_win.h"
 #include "catalogue/buyers/khxx_store.h"
 #include "catalogue/codes/database_setup.h"
@@ -65,7 +66,7 @@ int main(int argc, char **argv)
     save(&w, QStringLiteral("buyer_tab.png"));
 
     QTimer::singleShot(300, &w, [&] {
-        khxxWin *d = w.khxx;
+        khxxWin *d = w.buyers_tab()->khxx;
         d->txt_khmc->setFocus();
         app.processEvents();
         save(d, QStringLiteral("buyer_dialog.png"));

@@ -1,6 +1,7 @@
 // The buyer dialog and the add, modify and delete commands of the buyer tab, with scripted
 // boxes, against fixture databases.
 #include "buyerwindow.h"
+#include "catalogue/buyers/gui/buyers_tab.h"
 #include "catalogue/buyers/gui/khxx_table.h"
 #include "catalogue/buyers/gui/khxx_win.h"
 #include "core/gui/styles.h"
@@ -21,7 +22,7 @@ void with_dialog(MainWin *w, void (MainWin::*open)(), const std::function<void(k
 {
     bool ran = false;
     QTimer::singleShot(0, w, [&] {
-        khxxWin *d = w->khxx;
+        khxxWin *d = w->buyers_tab()->khxx;
         if (d && d->isVisible()) {
             ran = true;
             steps(d);
@@ -70,7 +71,7 @@ private slots:
     void modifyWithoutBuyerRowAsksToPickOne_data();
     void modifyWithoutBuyerRowAsksToPickOne();
     void saveFailureKeepsFields();
-    void findNameLooksInNameColumnOnly();
+    void selectNameLooksInNameColumnOnly();
     void deleteBuyer_data();
     void deleteBuyer();
 
@@ -131,7 +132,7 @@ void TstBuyerDialog::dialogSetUpAndReturnChain()
         QCOMPARE(field_texts(d), (QStringList{"", "", "", "", "", ""}));
     });
     // Closing through the window's close button ends the run the same way.
-    QTimer::singleShot(0, m_win.get(), [&] { m_win->khxx->close(); });
+    QTimer::singleShot(0, m_win.get(), [&] { m_win->buyers_tab()->khxx->close(); });
     m_win->khxx_modofy();
     QCOMPARE(mod::is_khxxAdd, QString());
 }
@@ -242,7 +243,7 @@ void TstBuyerDialog::saveAdd()
     QCOMPARE(stored(), after);
     for (const AskedBox &b : scripted.asked()) {
         const bool question = b.buttons.size() == 2;
-        QCOMPARE(b.parent, question ? static_cast<QWidget *>(m_win.get()) : static_cast<QWidget *>(m_win->khxx));
+        QCOMPARE(b.parent, question ? static_cast<QWidget *>(m_win.get()) : static_cast<QWidget *>(m_win->buyers_tab()->khxx));
         QVERIFY(b.styleSheet.contains("min-width: 350px"));
         if (question) {
             QCOMPARE(b.buttons, (QStringList{"更新", "取消"}));
@@ -343,7 +344,7 @@ void TstBuyerDialog::modifyWithoutBuyerRowAsksToPickOne()
     ScriptedBoxes scripted;
     m_win->cmd_khxx_xg->click();
     QCOMPARE(scripted.texts(), QString("<p>请先选择要修改的购买方。</p>"));
-    QVERIFY(!m_win->khxx);
+    QVERIFY(!m_win->buyers_tab()->khxx);
     QCOMPARE(mod::is_khxxAdd, QString());
     QCOMPARE(mod::mc_modify, QString("甲"));
 }
@@ -379,15 +380,18 @@ void TstBuyerDialog::saveFailureKeepsFields()
     QCOMPARE(mod::is_khxxAdd, QString());
 }
 
-void TstBuyerDialog::findNameLooksInNameColumnOnly()
+void TstBuyerDialog::selectNameLooksInNameColumnOnly()
 {
     fixture::sql({fixture::create_khxx(), {"INSERT INTO KHXX (MC,SH) VALUES ('甲','乙')"},
                   {"INSERT INTO KHXX (MC,SH) VALUES ('乙','1')"}});
     m_win = buyerwin::make();
-    KhxxTable *table = m_win->khxx_table();
-    QCOMPARE(table->find_name("乙"), 1);
-    QCOMPARE(table->find_name("1"), -1);
-    QCOMPARE(table->find_name("甲 "), -1);
+    KhxxTable *table = m_win->buyers_tab()->table();
+    QCOMPARE(table->select_name("乙"), 1);
+    QCOMPARE(m_win->table_khxx->currentRow(), 1);
+    // A name that no name cell holds exactly selects nothing else.
+    QCOMPARE(table->select_name("1"), -1);
+    QCOMPARE(table->select_name("甲 "), -1);
+    QCOMPARE(m_win->table_khxx->currentRow(), 1);
 }
 
 void TstBuyerDialog::deleteBuyer_data()

@@ -1,7 +1,8 @@
 // The buyer tab: the full load of table_khxx, refresh, search and pick, on a main window.
 #include "buyerwindow.h"
+#include "catalogue/buyers/gui/buyers_tab.h"
+#include "core/gui/table_look.h"
 #include "core/settings.h"
-#include "salelist/gui/table_look.h"
 #include "support/scripted.h"
 
 #include <QHeaderView>
@@ -318,7 +319,7 @@ void TstBuyerTable::pick()
     }
     const int current = t->currentRow();
     m_win->cmd_khxx_select->click();
-    QCOMPARE(m_win->selectrow, current);
+    QCOMPARE(m_win->buyers_tab()->selectrow, current);
     QCOMPARE((QStringList{m_win->txt_gmf_name->text(), m_win->txt_gmf_suihao->text(), m_win->txt_gmf_dizi->text(),
                           m_win->txt_gmf_zhanghao->text()}),
              fields);

@@ -5,6 +5,7 @@
 
 #include "catalogue/codes/database_setup.h"
 #include "catalogue/codes/gui/bm_win.h"
+#include "catalogue/codes/gui/codes_tab.h"
 #include "coding/gui/fuma.h"
 #include "core/gui/msgbox.h"
 #include "core/paths.h"
@@ -73,7 +74,7 @@ int main(int argc, char **argv)
         return box.buttons().value(0);
     });
     QTimer::singleShot(500, [&] {
-        bmWin *d = w.frmbm;
+        bmWin *d = w.codes_tab()->frmbm;
         d->txt_bm_mc->setText("新笔　");
         d->txt_bm_dj->setText("8.8");
         shoot(d, "codes_dialog");

@@ -1,6 +1,7 @@
 // The product-code dialog as the product-code tab opens it: copy into a new entry, modify, and
 // the dialog's save, on a main window against fixture databases written by plain SQL.
 #include "catalogue/codes/gui/bm_win.h"
+#include "catalogue/codes/gui/codes_tab.h"
 #include "catalogue/codes/lookup_lists.h"
 #include "core/gui/styles.h"
 #include "core/state.h"
@@ -62,7 +63,7 @@ bool run_dialog(MainWin *w, void (MainWin::*opener)(), const std::function<void(
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        bmWin *d = w->frmbm;
+        bmWin *d = w->codes_tab()->frmbm;
         if (!d || !d->isVisible())
             return;
         ran = true;
@@ -236,7 +237,7 @@ void TstCodesDialog::save()
             QVERIFY2(box.text.startsWith(boxes.at(i).chopped(1)), qPrintable(box.text));
         else
             QCOMPARE(box.text, boxes.at(i));
-        QCOMPARE(box.parent, static_cast<QWidget *>(w->frmbm.data()));
+        QCOMPARE(box.parent, static_cast<QWidget *>(w->codes_tab()->frmbm.data()));
     }
     QCOMPARE(stored(), after);
     QCOMPARE(w->table_bianma->currentRow(), selected);
@@ -266,15 +267,18 @@ void TstCodesDialog::dialogForm()
     }
     QCOMPARE(d.findChild<QPushButton *>("cmd_bm_ok"), d.cmd_bm_ok);
 
-    // Return in a field presses neither button.
-    mod::is_bmAdd = "add";
-    d.show();
+    // Return in a field presses neither button (a save here would say the name is empty).
+    bmWin adding({DialogMode::Add, QString()});
+    adding.show();
     ScriptedBoxes boxes;
-    QTest::keyClick(d.txt_bm_mc, Qt::Key_Return);
+    QTest::keyClick(adding.txt_bm_mc, Qt::Key_Return);
     QCOMPARE(boxes.count(), 0);
-    QVERIFY(d.isVisible());
-    // Outside an opener's run the mode is empty and a save does nothing.
-    mod::is_bmAdd.clear();
+    QVERIFY(adding.isVisible());
+    adding.cmd_bm_ok->click();
+    QCOMPARE(boxes.texts(), QString("编码名称不能为空！"));
+    boxes.clear();
+    // A dialog given no mode (made outside an opener) saves nothing.
+    d.show();
     d.cmd_bm_ok->click();
     QCOMPARE(boxes.count(), 0);
     d.cmd_bm_cancel->click();
@@ -317,9 +321,9 @@ void TstCodesDialog::openers()
     QCOMPARE(seen, (QStringList{" 钢笔 ", "0.13", "", "", "5", A, "简称", "", "0", "说明 "}));
     QCOMPARE(modeSeen, mode);
     QCOMPARE(mod::is_bmAdd, QString());
-    QCOMPARE(w->selectrow, 0);
+    QCOMPARE(w->codes_tab()->selectrow, 0);
     QCOMPARE(mod::mc_modify, QString(mode == "add" ? "earlier" : " 钢笔 "));
-    QCOMPARE(w->frmbm.data(), first.data());
+    QCOMPARE(w->codes_tab()->frmbm.data(), first.data());
     QVERIFY(first && !first->isVisible()); // the closed dialog stays until the next opening
 
     // A second opening makes a new dialog on the row now current; a cancel changes nothing.
@@ -328,11 +332,11 @@ void TstCodesDialog::openers()
     QVERIFY(run_dialog(w, handler, [&](bmWin *d) {
         seen = field_texts(d);
         QVERIFY(!first); // replaced: the dialog of the first opening is gone
-        QCOMPARE(w->frmbm.data(), d);
+        QCOMPARE(w->codes_tab()->frmbm.data(), d);
     }));
     QCOMPARE(seen.first(), QString("墨水"));
     QCOMPARE(fixture::rows("SELECT * FROM SPXX").value(1), before);
-    QCOMPARE(w->selectrow, 1);
+    QCOMPARE(w->codes_tab()->selectrow, 1);
 }
 
 void TstCodesDialog::modifyNeedsARowWithAName_data()

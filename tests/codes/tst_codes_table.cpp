@@ -1,11 +1,11 @@
 // The product-code tab: full load of table_bianma, search and refresh, on a main window.
 #include "catalogue/codes/lookup_lists.h"
+#include "core/gui/table_look.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "fixture.h"
 #include "mainwindow/gui/mainwin.h"
-#include "salelist/gui/table_look.h"
 #include "support/scripted.h"
 #include "support/tablecells.h"
 

@@ -16,8 +16,10 @@
 // - the workbook layer's before-replace hook failing the replacement of the file.
 
 #include "../buyers/buyerfixture.h"
+#include "catalogue/buyers/gui/buyers_tab.h"
 #include "catalogue/buyers/gui/khxx_win.h"
 #include "catalogue/codes/gui/bm_win.h"
+#include "catalogue/codes/gui/codes_tab.h"
 #include "catalogue/codes/lookup_lists.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
@@ -349,10 +351,10 @@ Handler code_dialog(const QString &name, const QString &row, void (MainWin::*ope
 {
     return {name, [row](Ctx &c) { select_named(c.w->table_bianma, row); },
             [opener, field, value](Ctx &c) {
-                in_dialog([&c] { return c.w->frmbm.data(); }, [&c, opener] { (c.w->*opener)(); },
+                in_dialog([&c] { return c.w->codes_tab()->frmbm.data(); }, [&c, opener] { (c.w->*opener)(); },
                           [&c, field, value] {
-                              c.w->frmbm->findChild<QLineEdit *>(field)->setText(value);
-                              c.w->frmbm->cmd_bm_ok->click();
+                              c.w->codes_tab()->frmbm->findChild<QLineEdit *>(field)->setText(value);
+                              c.w->codes_tab()->frmbm->cmd_bm_ok->click();
                           });
             },
             buttons, QString()};
@@ -367,11 +369,11 @@ Handler buyer_dialog(const QString &name, const QString &row, void (MainWin::*op
                     select_named(c.w->table_khxx, row);
             },
             [opener, buyer](Ctx &c) {
-                in_dialog([&c] { return c.w->khxx.data(); }, [&c, opener] { (c.w->*opener)(); },
+                in_dialog([&c] { return c.w->buyers_tab()->khxx.data(); }, [&c, opener] { (c.w->*opener)(); },
                           [&c, buyer] {
-                              c.w->khxx->txt_khmc->setText(buyer);
-                              c.w->khxx->txt_khsh->setText(QStringLiteral("91000000000000000Z"));
-                              c.w->khxx->cmd_ok->click();
+                              c.w->buyers_tab()->khxx->txt_khmc->setText(buyer);
+                              c.w->buyers_tab()->khxx->txt_khsh->setText(QStringLiteral("91000000000000000Z"));
+                              c.w->buyers_tab()->khxx->cmd_ok->click();
                           });
             },
             buttons, QString()};

@@ -3,17 +3,15 @@
 
 #include "catalogue/buyers/khxx_store.h"
 #include "core/gui/slices.h"
+#include "core/gui/table_look.h"
 #include "core/paths.h"
-#include "salelist/gui/table_look.h"
 
 #include <QAbstractButton>
-#include <QScrollBar>
 #include <QTableWidget>
 
 namespace {
 
 constexpr int COLUMNS = 6;
-constexpr int EMPTY_ROWS = 13;
 
 // The cell texts of each buyer, as the table shows them.
 using ShownRows = QVector<QStringList>;
@@ -49,9 +47,7 @@ ShownRows read_buyers(const std::function<khxx::Buyers(SystemDb &)> &query)
 } // namespace
 
 KhxxTable::KhxxTable(QTableWidget *table, QAbstractButton *deleteButton, QObject *parent)
-    : QObject(parent)
-    , m_table(table)
-    , m_deleteButton(deleteButton)
+    : CatalogueTable(table, deleteButton, headers(), parent)
 {
 }
 
@@ -60,15 +56,6 @@ const QStringList &KhxxTable::headers()
     static const QStringList h{QStringLiteral("购买方名称"), QStringLiteral("税号"),     QStringLiteral("地址电话"),
                                QStringLiteral("开户行及账号"), QStringLiteral("邮箱地址"), QStringLiteral("备注")};
     return h;
-}
-
-QLabel *KhxxTable::setup(const QVector<int> &widths)
-{
-    QTableWidget *table = m_table;
-    // The buyers shown before are let go of in slices.
-    slices::Slicer slicer;
-    tablelook::shrink(table, EMPTY_ROWS, slicer);
-    return tablelook::apply(table, headers(), widths, [table] { tablelook::read_only_rows(table); });
 }
 
 void KhxxTable::load()
@@ -100,41 +87,5 @@ void KhxxTable::load()
 void KhxxTable::search(const QString &word)
 {
     const ShownRows found = read_buyers([&word](SystemDb &db) { return khxx::search_like(db, word); });
-    slices::Slicer slicer;
-    tablelook::shrink(m_table, found.size(), slicer);
-    m_table->setRowCount(found.size());
-    fill_rows(m_table, found, slicer);
-    if (!found.isEmpty())
-        m_table->selectRow(0);
-}
-
-QStringList KhxxTable::row_texts(int row) const
-{
-    QStringList out;
-    for (int col = 0; col < COLUMNS; ++col) {
-        const QTableWidgetItem *item = row >= 0 ? m_table->item(row, col) : nullptr;
-        out << (item ? item->text() : QString());
-    }
-    return out;
-}
-
-bool KhxxTable::has_name_cell(int row) const
-{
-    return row >= 0 && m_table->item(row, 0) != nullptr;
-}
-
-int KhxxTable::find_name(const QString &name) const
-{
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        const QTableWidgetItem *item = m_table->item(row, 0);
-        if (item && item->text() == name)
-            return row;
-    }
-    return -1;
-}
-
-void KhxxTable::select_and_scroll(int row)
-{
-    m_table->selectRow(row);
-    m_table->verticalScrollBar()->setSliderPosition(row);
+    show_found(found.size(), [this, &found](slices::Slicer &slicer) { fill_rows(m_table, found, slicer); });
 }

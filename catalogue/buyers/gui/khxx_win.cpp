@@ -3,14 +3,13 @@
 
 #include "catalogue/buyers/buyer_save.h"
 #include "catalogue/buyers/gui/khxx_table.h"
+#include "catalogue/gui/catalogue_dialog.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/gui/styles.h"
 #include "core/helpers.h"
 #include "core/state.h"
 
-#include <QMessageBox>
-#include <QPixmap>
 
 namespace {
 void focus_and_select(QLineEdit *field)
@@ -20,8 +19,9 @@ void focus_and_select(QLineEdit *field)
 }
 } // namespace
 
-khxxWin::khxxWin()
+khxxWin::khxxWin(DialogMode mode)
     : QDialog(nullptr)
+    , m_mode(std::move(mode))
 {
     setupUi(this);
     connect(cmd_cancel, &QPushButton::clicked, this, [this] { quit(); });
@@ -77,53 +77,33 @@ void khxxWin::savedata()
         return;
     }
     const khxx::Buyer buyer = buyers::record(fields);
-    const bool modify = mod::is_khxxAdd == QLatin1String("modify");
-    const std::optional<QString> key = modify ? std::optional<QString>(mod::mc_modify) : std::nullopt;
-    buyers::Result result = buyers::Result::Cancelled;
-    try {
-        result = buyers::save(buyer, key, [this, &buyer](int count) {
-            const QString text = QStringLiteral("<p>%1 已存在！，共有 %2行。</p><p>保存将直接更新原有信息，更新吗？</p>")
-                                     .arg(html(buyer.MC), QString::number(count));
-            return show_msgbox(m_owner.window, text, pic::information, 350,
-                               {QStringLiteral("更新"), QStringLiteral("取消")}, 1)
-                   == 0;
-        });
-    } catch (const AppError &e) {
-        show_error_box(this, QStringLiteral("保存购买方信息时出错！") + e.message());
+    const bool modify = m_mode.kind == DialogMode::Modify;
+    const std::optional<QString> key = modify ? std::optional<QString>(m_mode.key) : std::nullopt;
+    buyers::SaveOutcome outcome = buyers::SaveOutcome::Cancelled;
+    const auto confirmUpdate = [this, &buyer](int count) {
+        const QString text = QStringLiteral("<p>%1 已存在！，共有 %2行。</p><p>保存将直接更新原有信息，更新吗？</p>")
+                                 .arg(html(buyer.MC), QString::number(count));
+        return show_msgbox(m_owner.window, text, pic::information, 350, {QStringLiteral("更新"), QStringLiteral("取消")},
+                           1)
+               == 0;
+    };
+    if (!guarded(this, QStringLiteral("保存购买方信息时出错！"),
+                 [&] { outcome = buyers::save_buyer(buyer, key, confirmUpdate); }))
         return;
+    if (outcome == buyers::SaveOutcome::Cancelled)
+        return;
+    if (modify) {
+        // A second save addresses the rows as they are named now.
+        m_mode.key = buyer.MC;
+        mod::mc_modify = m_mode.key;
     }
-    if (result == buyers::Result::Cancelled)
-        return;
-    if (modify)
-        mod::mc_modify = buyer.MC; // a second save addresses the rows as they are named now
     if (m_owner.reload)
         m_owner.reload();
-    if (!m_owner.table)
-        return;
-    const int row = m_owner.table->find_name(buyer.MC);
-    if (row < 0)
-        return;
-    m_owner.table->select_and_scroll(row);
-    commonMsg(QStringLiteral("保存完毕！       "), QStringLiteral("1"));
+    if (m_owner.table && m_owner.table->select_name(buyer.MC) >= 0)
+        commonMsg(QStringLiteral("保存完毕！       "), QStringLiteral("1"));
 }
 
 void khxxWin::commonMsg(const QString &message, const QString &type_msg)
 {
-    if (type_msg == QLatin1String("1")) {
-        show_msgbox(this, message, pic::warning, 350, {QStringLiteral("确定")});
-        return;
-    }
-    static const QMap<QString, QMessageBox::Icon> icons{
-        {QStringLiteral("2"), QMessageBox::Warning},
-        {QStringLiteral("3"), QMessageBox::Critical},
-        {QStringLiteral("4"), QMessageBox::Question},
-    };
-    QMessageBox box(this);
-    box.setIcon(icons.value(type_msg, QMessageBox::NoIcon));
-    box.setStyleSheet(qss::MSGBOX_QSS(350));
-    box.setWindowTitle(QStringLiteral("提示"));
-    box.setWindowFlags(Qt::Drawer);
-    box.addButton(QStringLiteral("确定"), QMessageBox::ActionRole);
-    box.setText(message);
-    run_box(box);
+    dialog_notice(this, message, type_msg, {QStringLiteral("1")});
 }

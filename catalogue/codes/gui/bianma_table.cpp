@@ -3,21 +3,19 @@
 #include "catalogue/codes/lookup_lists.h"
 #include "catalogue/codes/spxx_store.h"
 #include "core/gui/slices.h"
+#include "core/gui/table_look.h"
 #include "core/paths.h"
-#include "salelist/gui/table_look.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QWaitCondition>
-#include <QScrollBar>
 #include <QTableWidget>
 
 namespace {
 
 constexpr int COLUMNS = 10;
-constexpr int EMPTY_ROWS = 13;
 // How long a load waits for the first entries before it lets the event loop run.
 constexpr qint64 FIRST_ENTRIES_MS = 200;
 
@@ -97,9 +95,7 @@ spxx::Entries read_entries(const std::function<spxx::Entries(SystemDb &)> &query
 } // namespace
 
 BianmaTable::BianmaTable(QTableWidget *table, QAbstractButton *deleteButton, QObject *parent)
-    : QObject(parent)
-    , m_table(table)
-    , m_deleteButton(deleteButton)
+    : CatalogueTable(table, deleteButton, headers(), parent)
 {
 }
 
@@ -111,15 +107,6 @@ const QStringList &BianmaTable::headers()
                                QStringLiteral("编码简称"),   QStringLiteral("优惠政策类型"),
                                QStringLiteral("零税率标识"), QStringLiteral("优惠政策说明")};
     return h;
-}
-
-QLabel *BianmaTable::setup(const QVector<int> &widths)
-{
-    QTableWidget *table = m_table;
-    // A catalogue shown before is let go of in slices.
-    slices::Slicer slicer;
-    tablelook::shrink(table, EMPTY_ROWS, slicer);
-    return tablelook::apply(table, headers(), widths, [table] { tablelook::read_only_rows(table); });
 }
 
 // The entries of a load, read aside and handed to the GUI thread in batches as they come, so
@@ -246,45 +233,6 @@ void BianmaTable::finish_load(const slices::Progress &progress)
 void BianmaTable::search(const QString &word)
 {
     spxx::Entries found = read_entries([&word](SystemDb &db) { return spxx::search_like(db, word); });
-    slices::Slicer slicer;
-    tablelook::shrink(m_table, found.size(), slicer);
-    m_table->setRowCount(found.size());
-    fill_rows(m_table, found, slicer);
-    if (!found.isEmpty())
-        m_table->selectRow(0);
+    show_found(found.size(), [this, &found](slices::Slicer &slicer) { fill_rows(m_table, found, slicer); });
     slices::let_go(std::move(found));
-}
-
-QStringList BianmaTable::row_values(int row) const
-{
-    QStringList values;
-    for (int col = 0; col < headers().size(); ++col) {
-        const QTableWidgetItem *item = row >= 0 ? m_table->item(row, col) : nullptr;
-        values << (item ? item->text() : QString());
-    }
-    return values;
-}
-
-std::optional<QString> BianmaTable::name_at(int row) const
-{
-    const QTableWidgetItem *item = row >= 0 ? m_table->item(row, 0) : nullptr;
-    if (!item)
-        return std::nullopt;
-    return item->text();
-}
-
-int BianmaTable::select_name(const QString &name)
-{
-    for (int row = 0; row < m_table->rowCount(); ++row) {
-        const QTableWidgetItem *item = m_table->item(row, 0);
-        if (item && item->text() == name) {
-            m_table->selectRow(row);
-            // A reload just before leaves the scroll range to a deferred layout: lay out now,
-            // so the range holds the row.
-            m_table->doItemsLayout();
-            m_table->verticalScrollBar()->setValue(row);
-            return row;
-        }
-    }
-    return -1;
 }

@@ -3,17 +3,17 @@
 #include "catalogue/codes/code_changes.h"
 #include "catalogue/codes/gui/bianma_table.h"
 #include "catalogue/codes/lookup_lists.h"
+#include "catalogue/gui/catalogue_dialog.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/gui/styles.h"
 #include "core/helpers.h"
 #include "core/state.h"
 
-#include <QMessageBox>
-#include <QPixmap>
 
-bmWin::bmWin()
+bmWin::bmWin(DialogMode mode)
     : QDialog(nullptr)
+    , m_mode(std::move(mode))
 {
     setupUi(this);
     setWindowTitle(QStringLiteral("商品编码信息维护"));
@@ -51,33 +51,23 @@ void bmWin::quit()
 
 void bmWin::bm_commonMsg(const QString &message, const QString &type_msg)
 {
-    QMessageBox box(this);
-    box.setStyleSheet(qss::MSGBOX_QSS(350));
-    if (type_msg == QLatin1String("0") || type_msg == QLatin1String("1"))
-        box.setIconPixmap(QPixmap(QString::fromLatin1(pic::warning)).scaled(50, 50));
-    else if (type_msg == QLatin1String("2"))
-        box.setIcon(QMessageBox::Warning);
-    else if (type_msg == QLatin1String("3"))
-        box.setIcon(QMessageBox::Critical);
-    else if (type_msg == QLatin1String("4"))
-        box.setIcon(QMessageBox::Question);
-    box.setWindowTitle(QStringLiteral("提示"));
-    box.setWindowFlags(Qt::Drawer);
-    box.addButton(QStringLiteral("确定"), QMessageBox::ActionRole);
-    box.setText(message);
-    run_box(box);
+    dialog_notice(this, message, type_msg, {QStringLiteral("0"), QStringLiteral("1")});
 }
 
 void bmWin::savebm()
 {
     codes::SaveRequest request;
-    if (mod::is_bmAdd == QLatin1String("add"))
+    switch (m_mode.kind) {
+    case DialogMode::Add:
         request.mode = codes::SaveMode::Add;
-    else if (mod::is_bmAdd == QLatin1String("modify"))
+        break;
+    case DialogMode::Modify:
         request.mode = codes::SaveMode::Modify;
-    else
+        break;
+    case DialogMode::None:
         return;
-    request.key = mod::mc_modify;
+    }
+    request.key = m_mode.key;
     spxx::Entry &typed = request.typed;
     typed.MC = txt_bm_mc->text();
     typed.SL = txt_bm_sl->text();
@@ -96,12 +86,9 @@ void bmWin::savebm()
                == 0;
     };
     codes::SaveResult result;
-    try {
-        result = codes::save_code(request, confirmUpdate);
-    } catch (const AppError &e) {
-        show_error_box(this, QStringLiteral("保存编码信息时出错！") + e.message());
+    if (!guarded(this, QStringLiteral("保存编码信息时出错！"),
+                 [&] { result = codes::save_code(request, confirmUpdate); }))
         return;
-    }
 
     switch (result.outcome) {
     case codes::SaveOutcome::EmptyName:
@@ -113,18 +100,18 @@ void bmWin::savebm()
     case codes::SaveOutcome::Cancelled:
         return;
     case codes::SaveOutcome::CodeRejected:
-        show_msgbox(this,
-                    QStringLiteral("<p>分类编码 %1 不正确。 </p><p>信息未能保存，请改正编码后再保存。</p>")
-                        .arg(html(typed.SSFLBM)),
-                    pic::critical, 250, {QStringLiteral("确定")});
+        notice(this,
+               QStringLiteral("<p>分类编码 %1 不正确。 </p><p>信息未能保存，请改正编码后再保存。</p>")
+                   .arg(html(typed.SSFLBM)),
+               pic::critical, 250);
         return;
     case codes::SaveOutcome::NotFound: {
         const QString key = request.mode == codes::SaveMode::Modify ? request.key : result.name;
-        show_msgbox(this,
-                    QStringLiteral("<p>编码表中已没有名称为 %1 的商品编码，信息未能保存。</p>"
-                                   "<p>请刷新编码表后重新选择要修改的编码。</p>")
-                        .arg(html(key)),
-                    pic::warning, 300, {QStringLiteral("确定")});
+        notice(this,
+               QStringLiteral("<p>编码表中已没有名称为 %1 的商品编码，信息未能保存。</p>"
+                              "<p>请刷新编码表后重新选择要修改的编码。</p>")
+                   .arg(html(key)),
+               pic::warning, 300);
         return;
     }
     case codes::SaveOutcome::Saved:
@@ -132,8 +119,10 @@ void bmWin::savebm()
     }
 
     // A further save in this dialog updates the entry under the name it now bears.
-    if (request.mode == codes::SaveMode::Modify)
-        mod::mc_modify = result.name;
+    if (request.mode == codes::SaveMode::Modify) {
+        m_mode.key = result.name;
+        mod::mc_modify = m_mode.key;
+    }
     if (m_reloadTable)
         m_reloadTable();
     if (m_table && m_table->select_name(result.name) >= 0)

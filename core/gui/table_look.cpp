@@ -1,4 +1,4 @@
-#include "salelist/gui/table_look.h"
+#include "core/gui/table_look.h"
 
 #include "core/gui/styles.h"
 #include "core/settings.h"

@@ -1,0 +1,205 @@
+// The product-code tab (see codes_tab.h).
+#include "catalogue/codes/gui/codes_tab.h"
+
+#include "catalogue/codes/code_changes.h"
+#include "catalogue/codes/gui/bianma_table.h"
+#include "catalogue/codes/gui/bm_win.h"
+#include "catalogue/codes/gui/code_imports.h"
+#include "core/errors.h"
+#include "core/gui/msgbox.h"
+#include "core/helpers.h"
+#include "core/settings.h"
+#include "core/state.h"
+
+#include <QAbstractButton>
+#include <QFrame>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScopeGuard>
+#include <QTableWidget>
+
+CodesTab::CodesTab(const Widgets &widgets, std::function<slices::Progress()> frameProgress, QString startDir,
+                   QObject *parent)
+    : QObject(parent)
+    , m_w(widgets)
+    , m_frameProgress(std::move(frameProgress))
+    , m_startDir(std::move(startDir))
+    , m_table(new BianmaTable(widgets.table, widgets.deleteButton, this))
+{
+    m_w.copyButton->setText(QStringLiteral("复制新增"));
+}
+
+void CodesTab::initable_bianma()
+{
+    m_catalogueError.clear();
+    load_table_bianma(false, &m_catalogueError);
+}
+
+bool CodesTab::load_table_bianma(bool keepWidths, QString *error)
+{
+    set_up_table_bianma(keepWidths);
+    return fill_table_bianma(error);
+}
+
+void CodesTab::set_up_for_later()
+{
+    m_catalogueError.clear();
+    set_up_table_bianma(false);
+}
+
+void CodesTab::load_catalogue_after_show()
+{
+    fill_table_bianma(&m_catalogueError);
+}
+
+void CodesTab::set_up_table_bianma(bool keepWidths)
+{
+    m_w.bar->setValue(1);
+    // The entries are read aside while the table is set up.
+    m_table->start_load();
+    emit tableSetUp(m_table->setup(keepWidths ? QVector<int>{} : settings::read_table_widths(settings::Key::TABLEBM)));
+}
+
+bool CodesTab::fill_table_bianma(QString *error)
+{
+    // The progress frame is the running worker's while there is one.
+    const slices::Progress progress = m_frameProgress ? m_frameProgress() : slices::Progress();
+    bool loaded = false;
+    try {
+        m_table->finish_load(progress);
+        loaded = true;
+    } catch (const AppError &e) {
+        // The table keeps its set-up rows and the lookup lists the catalogue that was current.
+        if (error)
+            *error = e.message();
+    }
+    if (progress) {
+        m_w.bar->hide();
+        m_w.frame->hide();
+        m_w.bar->setValue(1);
+    }
+    return loaded;
+}
+
+void CodesTab::cha_bm()
+{
+    try {
+        m_table->search(m_w.search->text().trimmed());
+    } catch (const AppError &e) {
+        // The search shows nothing of a failure: the table stays as it was.
+        qWarning("product-code search failed: %s", e.what());
+    }
+}
+
+void CodesTab::bm_refresh()
+{
+    QString error;
+    if (load_table_bianma(true, &error))
+        notice(m_w.window, QStringLiteral("<p>刷新完成！ </p>"), pic::information, 150);
+    else
+        notice(m_w.window, QStringLiteral("<p>刷新失败，无法读取商品编码：</p><p>%1</p>").arg(html(error)),
+               pic::warning, 420);
+}
+
+void CodesTab::open_bm_dialog(const QStringList &values, const DialogMode &mode)
+{
+    guarded(m_w.window, [&] {
+        // The mode is cleared when the run returns, and when the opening fails.
+        const auto clearMode = qScopeGuard([] { mod::is_bmAdd.clear(); });
+        // The dialog of an earlier opening has closed; nothing uses it any more.
+        delete frmbm;
+        frmbm = new bmWin(mode);
+        frmbm->setParent(m_w.window);
+        frmbm->setWindowFlags(Qt::Window);
+        frmbm->setWindowModality(Qt::ApplicationModal);
+        frmbm->show_saves_in(m_table, [this] { initable_bianma(); });
+        frmbm->set_values(values);
+        mod::is_bmAdd = mode.text();
+        frmbm->exec();
+    });
+}
+
+void CodesTab::bm_copyadd()
+{
+    selectrow = m_w.table->currentRow();
+    open_bm_dialog(m_table->row_texts(selectrow), {DialogMode::Add, QString()});
+}
+
+std::optional<QString> CodesTab::current_bianma_name(const QString &action)
+{
+    selectrow = m_w.table->currentRow();
+    const std::optional<QString> name = m_table->name_at(selectrow);
+    if (!name)
+        notice(m_w.window, QStringLiteral("<p>请先选择要%1的商品编码。</p>").arg(action), pic::information, 200);
+    return name;
+}
+
+void CodesTab::bm_modify()
+{
+    // A save keyed by a name the dialog does not show could change entries the user never saw.
+    const std::optional<QString> name = current_bianma_name(QStringLiteral("修改"));
+    if (!name)
+        return;
+    mod::mc_modify = *name;
+    open_bm_dialog(m_table->row_texts(selectrow), {DialogMode::Modify, *name});
+}
+
+void CodesTab::bm_del()
+{
+    const std::optional<QString> name = current_bianma_name(QStringLiteral("删除"));
+    if (!name)
+        return;
+    // A deletion that fails rolls back: the catalogue, the table and the lookup lists are as before.
+    guarded(m_w.window, QStringLiteral("删除编码信息时出错，编码信息未删除："), [&] {
+        const int count = codes::count_named(*name);
+        if (count > 0) {
+            const QString question = QStringLiteral("<p>%1 信息共有 %2行。</p><p>删除后将无法恢复，确认删除吗？</p>")
+                                         .arg(html(*name), QString::number(count));
+            if (show_msgbox(m_w.window, question, pic::information, 350,
+                            {QStringLiteral("删除"), QStringLiteral("取消")}, 1)
+                != 0)
+                return;
+            codes::delete_named(*name);
+        }
+        initable_bianma();
+        // The row above the one deleted, when the reloaded table has more than two rows.
+        if (m_w.table->rowCount() > 2 && selectrow - 1 >= 0)
+            m_w.table->selectRow(selectrow - 1);
+        if (count > 0)
+            notice(m_w.window, QStringLiteral("<p>%1</p><p>已删除！ </p>").arg(html(*name)), pic::information, 200);
+        else
+            notice(m_w.window, QStringLiteral("<p>%1</p><p>未找到，编码表中已没有该商品编码。</p>").arg(html(*name)),
+                   pic::warning, 250);
+    });
+}
+
+void CodesTab::empty_Bm()
+{
+    const int answer = show_msgbox(
+        m_w.window, QStringLiteral("<p>此操作将会全部删除编码信息且无法再恢复。</p><p>确认清空吗？</p>"),
+        pic::information, 350, {QStringLiteral("确认清空"), QStringLiteral("取消")}, 1);
+    if (answer != 0)
+        return;
+    QString failure;
+    try {
+        codes::delete_every_code();
+    } catch (const AppError &e) {
+        failure = e.message();
+    }
+    // The table shows what the catalogue holds now, whether the clearing went through or not.
+    initable_bianma();
+    if (failure.isEmpty())
+        notice(m_w.window, QStringLiteral("<p>编码信息已清空。</p>"), pic::information, 150);
+    else
+        show_error_box(m_w.window, QStringLiteral("清空编码信息时出错，编码信息未删除：") + failure);
+}
+
+void CodesTab::import_bw_xml()
+{
+    codes::from_bw_xml(m_w.window, m_startDir, [this] { initable_bianma(); });
+}
+
+void CodesTab::import_hx_text()
+{
+    codes::from_hx_text(m_w.window, m_startDir, [this] { initable_bianma(); });
+}
