@@ -73,13 +73,13 @@ bool run(QWidget *window, const QString &startDir, const Texts &texts, const Rea
         // The file is read aside (the readers touch no widget), so a large export does not hold
         // the window.
         target = slices::aside(std::function<std::optional<imports::Target>()>([&] { return read(path); }));
-    } catch (const AppError &e) {
-        show_msgbox(window, QStringLiteral("<p>无法读取选择的文件！</p><p>%1</p>").arg(html(e.message())),
-                    pic::warning, 300, {QStringLiteral("确定")});
+    } catch (const std::exception &e) {
+        notice(window, QStringLiteral("<p>无法读取选择的文件！</p><p>%1</p>").arg(html(error_text(e))), pic::warning,
+               300);
         return false;
     }
     if (!target) {
-        show_msgbox(window, texts.noData, texts.noDataPicture, 300, {QStringLiteral("确定")});
+        notice(window, texts.noData, texts.noDataPicture, 300);
         return false;
     }
 
@@ -101,14 +101,13 @@ bool run(QWidget *window, const QString &startDir, const Texts &texts, const Rea
                     progress.emplace(window, target->records);
                 progress->told(done);
             });
-    } catch (const AppError &e) {
-        show_msgbox(window, texts.errorHead + html(e.message()) + QStringLiteral("</p>"), texts.errorPicture, 250,
-                    {QStringLiteral("确定")});
+    } catch (const std::exception &e) {
+        notice(window, texts.errorHead + html(error_text(e)) + QStringLiteral("</p>"), texts.errorPicture, 250);
         return false;
     }
     if (!committed)
         return false;
-    show_msgbox(window, texts.done, pic::information, 150, {QStringLiteral("确定")});
+    notice(window, texts.done, pic::information, 150);
     refresh();
     return true;
 }
