@@ -60,7 +60,9 @@ const SetupField &field(Key key)
                       return QVariant(QString::number(i + 1));
               return QVariant(QString());
           },
-          [](SettingsForm &f, const QString &code) { f.widgets().layouts.at(size_t(code.toInt() - 1))->setChecked(true); }}},
+          [](SettingsForm &f, const QString &code) {
+              f.widgets().layouts.at(size_t(code.toInt() - 1))->setChecked(true);
+          }}},
         {int(Key::TYPE_DJLX),
          {[](const SettingsForm &f) {
               if (f.widgets().withTax->isChecked())
@@ -77,7 +79,9 @@ const SetupField &field(Key key)
          {[](const SettingsForm &f) {
               return QVariant(f.widgets().merge->isChecked() ? QStringLiteral("1") : QStringLiteral("0"));
           },
-          [](SettingsForm &f, const QString &stored) { f.widgets().merge->setChecked(settings::read_ishebin(stored)); }}},
+          [](SettingsForm &f, const QString &stored) {
+              f.widgets().merge->setChecked(settings::read_ishebin(stored));
+          }}},
         {int(Key::XSF_NSRSBH), text_field(&Widgets::sellerNumber)},
         {int(Key::XSF_MC), text_field(&Widgets::sellerName)},
         {int(Key::XSF_DZDH), text_field(&Widgets::sellerAddress)},

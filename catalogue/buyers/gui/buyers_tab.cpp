@@ -5,6 +5,7 @@
 #include "catalogue/buyers/gui/buyer_imports.h"
 #include "catalogue/buyers/gui/khxx_table.h"
 #include "catalogue/buyers/gui/khxx_win.h"
+#include "catalogue/gui/named_deletion.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"
@@ -129,29 +130,16 @@ void BuyersTab::khxx_del()
     const std::optional<QString> name = current_khxx_name(QStringLiteral("删除"));
     if (!name)
         return;
-    // A deletion that fails rolls back: the buyers and the table are as they were.
-    guarded(m_w.window, QStringLiteral("删除购买方信息时出错，购买方信息未删除："), [&] {
-        const int count = buyers::count_named(*name);
-        if (count > 0) {
-            const QString question = QStringLiteral("<p>%1 信息共有 %2行。</p><p>删除后将无法恢复，确认删除吗？</p>")
-                                         .arg(html(*name), QString::number(count));
-            if (show_msgbox(m_w.window, question, pic::information, 300,
-                            {QStringLiteral("删除"), QStringLiteral("取消")}, 1)
-                != 0)
-                return;
-            buyers::delete_named(*name);
-        }
-        initable_khxx();
-        // The row now at the old position, when it holds a buyer.
-        if (m_table->name_at(selectrow))
-            m_w.table->selectRow(selectrow);
-        if (count > 0)
-            notice(m_w.window, QStringLiteral("<p>%1</p><p>已删除！ </p>").arg(html(*name)), pic::information, 200);
-        else
-            notice(m_w.window,
-                   QStringLiteral("<p>%1</p><p>未找到，购买方信息中已没有该购买方。</p>").arg(html(*name)),
-                   pic::warning, 250);
-    });
+    delete_named(m_w.window, *name,
+                 {[](const QString &n) { return buyers::count_named(n); },
+                  [](const QString &n) { buyers::delete_named(n); }, [this] { initable_khxx(); },
+                  [this] {
+                      // The row now at the old position, when it holds a buyer.
+                      if (m_table->name_at(selectrow))
+                          m_w.table->selectRow(selectrow);
+                  },
+                  300, QStringLiteral("<p>未找到，购买方信息中已没有该购买方。</p>"),
+                  QStringLiteral("删除购买方信息时出错，购买方信息未删除：")});
 }
 
 void BuyersTab::import_bw_xml()

@@ -5,6 +5,7 @@
 #include "catalogue/codes/gui/bianma_table.h"
 #include "catalogue/codes/gui/bm_win.h"
 #include "catalogue/codes/gui/code_imports.h"
+#include "catalogue/gui/named_deletion.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"
@@ -149,28 +150,16 @@ void CodesTab::bm_del()
     const std::optional<QString> name = current_bianma_name(QStringLiteral("删除"));
     if (!name)
         return;
-    // A deletion that fails rolls back: the catalogue, the table and the lookup lists are as before.
-    guarded(m_w.window, QStringLiteral("删除编码信息时出错，编码信息未删除："), [&] {
-        const int count = codes::count_named(*name);
-        if (count > 0) {
-            const QString question = QStringLiteral("<p>%1 信息共有 %2行。</p><p>删除后将无法恢复，确认删除吗？</p>")
-                                         .arg(html(*name), QString::number(count));
-            if (show_msgbox(m_w.window, question, pic::information, 350,
-                            {QStringLiteral("删除"), QStringLiteral("取消")}, 1)
-                != 0)
-                return;
-            codes::delete_named(*name);
-        }
-        initable_bianma();
-        // The row above the one deleted, when the reloaded table has more than two rows.
-        if (m_w.table->rowCount() > 2 && selectrow - 1 >= 0)
-            m_w.table->selectRow(selectrow - 1);
-        if (count > 0)
-            notice(m_w.window, QStringLiteral("<p>%1</p><p>已删除！ </p>").arg(html(*name)), pic::information, 200);
-        else
-            notice(m_w.window, QStringLiteral("<p>%1</p><p>未找到，编码表中已没有该商品编码。</p>").arg(html(*name)),
-                   pic::warning, 250);
-    });
+    delete_named(m_w.window, *name,
+                 {[](const QString &n) { return codes::count_named(n); },
+                  [](const QString &n) { codes::delete_named(n); }, [this] { initable_bianma(); },
+                  [this] {
+                      // The row above the one deleted, when the reloaded table has more than two rows.
+                      if (m_w.table->rowCount() > 2 && selectrow - 1 >= 0)
+                          m_w.table->selectRow(selectrow - 1);
+                  },
+                  350, QStringLiteral("<p>未找到，编码表中已没有该商品编码。</p>"),
+                  QStringLiteral("删除编码信息时出错，编码信息未删除：")});
 }
 
 void CodesTab::empty_Bm()
