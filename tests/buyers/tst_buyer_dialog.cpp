@@ -71,6 +71,7 @@ private slots:
     void modifyWithoutBuyerRowAsksToPickOne_data();
     void modifyWithoutBuyerRowAsksToPickOne();
     void saveFailureKeepsFields();
+    void savesInTheModeAndKeyItWasGiven();
     void selectNameLooksInNameColumnOnly();
     void deleteBuyer_data();
     void deleteBuyer();
@@ -378,6 +379,26 @@ void TstBuyerDialog::saveFailureKeepsFields()
         QVERIFY(d->isVisible());
     });
     QCOMPARE(mod::is_khxxAdd, QString());
+}
+
+void TstBuyerDialog::savesInTheModeAndKeyItWasGiven()
+{
+    // The module variables tell the mode and the old name; the dialog saves by what its opener
+    // gave it, whatever they hold meanwhile.
+    fixture::sql(fixture::buyers({"甲", "乙"}));
+    m_win = buyerwin::make();
+    m_win->table_khxx->selectRow(1);
+    ScriptedBoxes scripted;
+    with_dialog(m_win.get(), &MainWin::khxx_modofy, [&](khxxWin *d) {
+        QCOMPARE(d->mode().kind, DialogMode::Modify);
+        QCOMPARE(d->mode().key, QString("乙"));
+        mod::is_khxxAdd = "add";
+        mod::mc_modify = "甲";
+        d->txt_khsh->setText("777");
+        d->cmd_ok->click();
+    });
+    QCOMPARE(scripted.texts(), QString("保存完毕！       "));
+    QCOMPARE(fixture::rows("SELECT MC, SH FROM KHXX"), (Rows{{"甲", "00910"}, {"乙", "777"}}));
 }
 
 void TstBuyerDialog::selectNameLooksInNameColumnOnly()

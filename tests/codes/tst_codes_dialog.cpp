@@ -103,6 +103,7 @@ private slots:
     void modifyNeedsARowWithAName_data();
     void modifyNeedsARowWithAName();
     void secondSaveFollowsTheSavedName();
+    void savesInTheModeAndKeyItWasGiven();
     void savedRowScrolledToTheTop();
     void commonMsgIcons_data();
     void commonMsgIcons();
@@ -401,6 +402,26 @@ void TstCodesDialog::secondSaveFollowsTheSavedName()
     }));
     QCOMPARE(boxes.texts(),
              SAVED + " | <p>新笔 已存在！，共有 1行。</p><p>保存将直接更新原有信息，更新吗？</p>");
+}
+
+void TstCodesDialog::savesInTheModeAndKeyItWasGiven()
+{
+    // The module variables tell the mode and the old name; the dialog saves by what its opener
+    // gave it, whatever they hold meanwhile.
+    write_catalogue({"钢笔", "墨水"});
+    MainWin *w = make_window();
+    w->table_bianma->selectRow(1);
+    ScriptedBoxes boxes;
+    QVERIFY(run_dialog(w, &MainWin::bm_modify, [&](bmWin *d) {
+        QCOMPARE(d->mode().kind, DialogMode::Modify);
+        QCOMPARE(d->mode().key, QString("墨水"));
+        mod::is_bmAdd.clear();
+        mod::mc_modify = "钢笔";
+        d->txt_bm_dj->setText("8");
+        d->cmd_bm_ok->click();
+    }));
+    QCOMPARE(boxes.texts(), SAVED);
+    QCOMPARE(stored(), (QStringList{"钢笔|5|" + A + "|简称0|jm0", "墨水|8|" + A + "|餐饮服务|ms"}));
 }
 
 void TstCodesDialog::savedRowScrolledToTheTop()
