@@ -3,7 +3,23 @@
 
 #include "core/gui/msgbox.h"
 
+#include <QDialog>
 #include <QMap>
+#include <QScopeGuard>
+
+void run_catalogue_dialog(QWidget *window, QString &modeVariable, const DialogMode &mode,
+                          const std::function<QDialog *()> &make)
+{
+    guarded(window, [&] {
+        const auto clearMode = qScopeGuard([&modeVariable] { modeVariable.clear(); });
+        QDialog *dialog = make();
+        dialog->setParent(window);
+        dialog->setWindowFlags(Qt::Window);
+        dialog->setWindowModality(Qt::ApplicationModal);
+        modeVariable = mode.text();
+        dialog->exec();
+    });
+}
 
 void dialog_notice(QWidget *dialog, const QString &message, const QString &type_msg, const QStringList &pictured)
 {

@@ -1,11 +1,14 @@
 #pragma once
 // What the two catalogue dialogs (product code, buyer) share: the mode their opener gives them,
-// and their one-button box.
+// how they are run, and their one-button box.
 
 #include "core/brannic_export.h"
 
 #include <QString>
 
+#include <functional>
+
+class QDialog;
 class QWidget;
 
 // How a catalogue dialog saves: as a new entry (add), over the stored entries that bear the name
@@ -33,6 +36,14 @@ struct DialogMode
         return QString();
     }
 };
+
+// Runs a catalogue dialog as both tabs open theirs, under one error handler whose box has
+// `window` as parent: `make` makes the dialog (in the mode given, filled), which becomes a
+// separate window of `window` (flags Qt::Window alone), application-modal; `modeVariable` (the
+// module variable of the dialog's mode) holds the mode's text while the dialog runs and the
+// empty text once the run has returned or the opening has failed.
+BRANNIC_EXPORT void run_catalogue_dialog(QWidget *window, QString &modeVariable, const DialogMode &mode,
+                                         const std::function<QDialog *()> &make);
 
 // The one-button box of a catalogue dialog: the 350 px message-box style, title "提示", one
 // "确定". By type: the codes in `pictured` the warning picture, "2" Qt's warning icon, "3" its

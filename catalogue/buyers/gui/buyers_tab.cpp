@@ -14,7 +14,6 @@
 
 #include <QAbstractButton>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QTableWidget>
 
 BuyersTab::BuyersTab(const Widgets &widgets, QString startDir, QObject *parent)
@@ -103,15 +102,10 @@ void BuyersTab::khxx_modofy()
 
 void BuyersTab::open_khxx_dialog(const DialogMode &mode, const QStringList &texts)
 {
-    guarded(m_w.window, [&] {
-        // The mode is cleared when the run returns, and when the opening fails.
-        const auto clearMode = qScopeGuard([] { mod::is_khxxAdd.clear(); });
+    run_catalogue_dialog(m_w.window, mod::is_khxxAdd, mode, [&] {
         // The dialog of an earlier opening has closed; nothing uses it any more.
         delete khxx;
         khxx = new khxxWin(mode);
-        khxx->setParent(m_w.window);
-        khxx->setWindowFlags(Qt::Window);
-        khxx->setWindowModality(Qt::ApplicationModal);
         khxx->set_owner({m_w.window, [this] { initable_khxx(); }, m_table});
         if (mode.kind == DialogMode::Modify) {
             QLineEdit *fields[] = {khxx->txt_khmc, khxx->txt_khsh, khxx->txt_khdzdh,
@@ -119,8 +113,7 @@ void BuyersTab::open_khxx_dialog(const DialogMode &mode, const QStringList &text
             for (int i = 0; i < 6; ++i)
                 fields[i]->setText(texts.value(i));
         }
-        mod::is_khxxAdd = mode.text();
-        khxx->exec();
+        return khxx.data();
     });
 }
 

@@ -16,7 +16,6 @@
 #include <QFrame>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QScopeGuard>
 #include <QTableWidget>
 
 CodesTab::CodesTab(const Widgets &widgets, std::function<slices::Progress()> frameProgress, QString startDir,
@@ -104,19 +103,13 @@ void CodesTab::bm_refresh()
 
 void CodesTab::open_bm_dialog(const QStringList &values, const DialogMode &mode)
 {
-    guarded(m_w.window, [&] {
-        // The mode is cleared when the run returns, and when the opening fails.
-        const auto clearMode = qScopeGuard([] { mod::is_bmAdd.clear(); });
+    run_catalogue_dialog(m_w.window, mod::is_bmAdd, mode, [&] {
         // The dialog of an earlier opening has closed; nothing uses it any more.
         delete frmbm;
         frmbm = new bmWin(mode);
-        frmbm->setParent(m_w.window);
-        frmbm->setWindowFlags(Qt::Window);
-        frmbm->setWindowModality(Qt::ApplicationModal);
         frmbm->show_saves_in(m_table, [this] { initable_bianma(); });
         frmbm->set_values(values);
-        mod::is_bmAdd = mode.text();
-        frmbm->exec();
+        return frmbm.data();
     });
 }
 
