@@ -5,6 +5,7 @@
 #include "core/brannic_export.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
