@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
+#include "core/gui/worker_host.h"
 #include "core/helpers.h"
 #include "core/messages.h"
 #include "core/settings.h"
@@ -116,7 +117,7 @@ void MainWin::downLoadMoBan()
     const QString failure = launch_writer(*this, [&] {
         auto *worker = new downLoadExcel(chosen, this);
         connect(worker, &downLoadExcel::saved, this, [this](const QString &path) {
-            if (m_closing)
+            if (m_workers->closing())
                 return;
             const QString absolute = QFileInfo(path).absoluteFilePath();
             if (!seams::open_with_program(absolute))

@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
+#include "core/gui/worker_host.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/state.h"
@@ -55,7 +56,7 @@ const SetupField &field(Key key)
         {int(Key::BMB_BBH),
          {[](const MainWin &w) { return QVariant(w.txt_bianmabb->text()); },
           [](MainWin &w, const QString &version) {
-              mod::BBH = version;
+              mod::BBH = w.bbh = version;
               w.txt_bianmabb->setText(version);
           }}},
         {int(Key::TYPE_QINDAN),
@@ -122,7 +123,7 @@ void MainWin::saveset()
 void MainWin::closeEvent(QCloseEvent *event)
 {
     // A worker must not outlive the window: ask it to stop (中止) and wait for it.
-    m_closing = true;
+    m_workers->set_closing();
     stop_workers();
 
     QString failure;

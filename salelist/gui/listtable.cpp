@@ -78,7 +78,7 @@ void QindanTable::install_delegate(bool taxIncluded)
         before->deleteLater();
 }
 
-void QindanTable::fill(const ListRows &rows, pricing::Mode mode, const QString &layout,
+void QindanTable::fill(const ListRows &rows, pricing::Mode mode, salelist::Layout layout,
                        const slices::Progress &progress)
 {
     // The whole list is priced before the table is touched; a long list is priced aside.

@@ -205,7 +205,7 @@ void TstWorkbookCoding::stopsBeforeAnyChange()
     const QStringList tableBefore = table_cells(f.table());
 
     ScriptedBoxes boxes;
-    xinghaotable(f.w.get());
+    xinghaotable(f.w.get(), *f.w->qindan(), f.w->workers(), mod::opened_file);
 
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().title, title);
@@ -234,7 +234,7 @@ void TstWorkbookCoding::codesTheTableAndSavesTitles()
     QSignalSpy progress(f.w->pBar, &QProgressBar::valueChanged);
 
     ScriptedBoxes boxes;
-    xinghaotable(f.w.get());
+    xinghaotable(f.w.get(), *f.w->qindan(), f.w->workers(), mod::opened_file);
 
     // Columns 0-11; columns 7, 8 and 10 are never written, 1, 2 and 11 only on a match, 3 only
     // on a cut; column 9 gets the amount and 11 the acronym.
@@ -284,7 +284,7 @@ void TstWorkbookCoding::titleRowOnly()
     rows.append(TITLES);  // (a braced {TITLES} would copy TITLES itself)
     mod::opened_file = book(rows);
     ScriptedBoxes boxes;
-    xinghaotable(f.w.get());
+    xinghaotable(f.w.get(), *f.w->qindan(), f.w->workers(), mod::opened_file);
     QCOMPARE(f.table()->rowCount(), 0);
     QCOMPARE(f.w->pBar->maximum(), 2);
     QCOMPARE(boxes.last().text, QStringLiteral("数据整理完成！"));
@@ -301,7 +301,7 @@ void TstWorkbookCoding::allTitlesPresentLeavesFileAlone()
                              QJsonArray{"M8螺丝", "个", 1, 2, 2}});
     const QByteArray before = file_bytes(mod::opened_file);
     ScriptedBoxes boxes;
-    xinghaotable(f.w.get());
+    xinghaotable(f.w.get(), *f.w->qindan(), f.w->workers(), mod::opened_file);
     QCOMPARE(boxes.last().text, QStringLiteral("数据整理完成！"));
     QCOMPARE(file_bytes(mod::opened_file), before);
     // A specification in the workbook keeps column 3 unwritten; an empty one gets the cut.
