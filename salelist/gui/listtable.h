@@ -72,6 +72,10 @@ public:
     void fill(const ListRows &rows, pricing::Mode mode, salelist::Layout layout,
               const slices::Progress &progress = {});
 
+    // The totals of the list the table shows (0 before the first fill); a fill also writes them
+    // to the module's total_jine, total_buhansui and total_suie.
+    const pricing::Totals &totals() const { return m_sums; }
+
     // Layout of the rows the table shows (Unknown before the first fill).
     salelist::Layout layout() const { return m_layout; }
 
@@ -103,4 +107,5 @@ private:
     TotalFields m_totals;
     KeyFilterSource m_keyFilter;
     salelist::Layout m_layout = salelist::Layout::Unknown;
+    pricing::Totals m_sums;
 };

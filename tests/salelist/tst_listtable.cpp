@@ -138,6 +138,7 @@ void TstListTable::fillEndsTheLoad()
     QVERIFY(!f.table()->signalsBlocked());
     QCOMPARE(f.table()->columnWidth(0), 250);
     QCOMPARE(f.w->status_text(), QStringLiteral("准备就绪，按 F5 键可以重新加载清单文件。 "));
+    QCOMPARE(f.w->qindan()->totals().jine, 199.93);
     QCOMPARE(mod::total_jine, 199.93);
 
     // The standard template has no full-name column.
