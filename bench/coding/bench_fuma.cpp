@@ -71,7 +71,6 @@ int main(int argc, char **argv)
 
     MainWin w;
     mod::window = &w;
-    mod::type_qindan = QStringLiteral("bz");
     w.tabWidget->setCurrentWidget(w.tab_qindan);
     w.show();
     QApplication::processEvents();

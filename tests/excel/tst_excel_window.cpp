@@ -99,8 +99,7 @@ void TstExcelWindow::init()
         return true;
     });
     store_save_dir("<absent>");
-    mod::type_qindan.clear();
-    mod::mobanfile.clear();
+    reset_module_state();
     m_f = std::make_unique<ListFixture>();
     m_f->w->cwd = m_dir->path();
 }
@@ -403,3 +402,4 @@ void TstExcelWindow::closingWhileExporting()
 
 QTEST_MAIN(TstExcelWindow)
 #include "tst_excel_window.moc"
+#include "support/module_state.h"

@@ -385,9 +385,7 @@ void TstListTable::codeLookup()
     QCOMPARE(f.table()->item(2, 2)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
     QCOMPARE(f.table()->item(2, 1)->text(), typed);
     QVERIFY(!f.table()->signalsBlocked());
-    mod::bianma_name.clear();
-    mod::bianma_code.clear();
-    mod::num_bianma = 0;
+    reset_module_state();
 }
 
 void TstListTable::priceCellsReprice_data()
@@ -626,3 +624,4 @@ void TstListTable::scrollBarHandleFollowsTheView()
 
 QTEST_MAIN(TstListTable)
 #include "tst_listtable.moc"
+#include "support/module_state.h"

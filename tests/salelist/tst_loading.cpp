@@ -96,11 +96,11 @@ void TstLoading::init()
     dialogs = std::make_unique<ScriptedDialogs>();
     f = std::make_unique<ListFixture>();
     const CatalogueCopy c = worked_catalogue();
+    reset_module_state();
     publish_catalogue(c.names, c.codes);
     f->w->txt_suilv->setText(QStringLiteral("0.13"));
     f->w->chkBox_same->setChecked(false);
     f->setTaxIncluded(true);
-    mod::dict_col.clear();
     zdy = ZdyAnswer();
     set_zdy_runner([this](zdyWin &d) {
         ++zdy.runs;
@@ -121,9 +121,7 @@ void TstLoading::cleanup()
     dialogs.reset();
     boxes.reset();
     set_zdy_runner({});
-    publish_catalogue({}, {});
-    mod::opened_file.clear();
-    mod::type_qindan.clear();
+    reset_module_state();
 }
 
 void TstLoading::wait_for_end()
@@ -474,3 +472,4 @@ void TstLoading::layoutTravelsWithTheRows()
 
 QTEST_MAIN(TstLoading)
 #include "tst_loading.moc"
+#include "support/module_state.h"

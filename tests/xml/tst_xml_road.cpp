@@ -159,7 +159,7 @@ void TstXmlRoad::prepare(const ListRows &rows)
     for (const auto &field : fields)
         field.first->setText(field.second);
     w->txt_beizu->setPlainText(f.beizu);
-    mod::BBH = f.bbh;
+    w->bbh = f.bbh;
     w->txt_input_xml->setText(out->path());
     w->cmb_xiane->setCurrentIndex(0);
 }
