@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the form built on itself, and the handlers the system names on it. The
 // window builds the form and connects things; a handler that belongs to a subsystem gathers
-// the widgets' values and hands them to that subsystem's own classes (the list table, the
-// product-code table, the readers, the stores). Every method of MainWin is defined in this
+// the widgets' values and hands them to that subsystem's own classes (the worker host, the
+// list tab, the export runs, the product-code table, the stores). Every method of MainWin is defined in this
 // folder: mainwin.cpp (construction and wiring), mainwin_settings.cpp, workercontrol.cpp,
 // navigation.cpp, help.cpp, styles.cpp, and one mainwin_<subsystem>.cpp per subsystem.
 

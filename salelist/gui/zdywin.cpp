@@ -204,12 +204,8 @@ void zdyWin::zdyOk()
     QVector<QPair<settings::Key, QVariant>> values{{settings::Key::TITLEROW, cmb_bt->currentIndex()}};
     for (size_t i = 0; i < salelist::zdy_fields().size(); ++i)
         values.append({salelist::zdy_fields()[i].key, titles.value(int(i))});
-    try {
-        settings::write_keys(values);
-    } catch (const AppError &e) {
-        // The titles are not remembered, but the import can go on with the map.
-        show_error_box(this, e.message());
-    }
+    // Titles that cannot be written are not remembered, but the import goes on with the map.
+    guarded(this, [&values] { settings::write_keys(values); });
     close();
 }
 
