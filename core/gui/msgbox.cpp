@@ -184,6 +184,11 @@ void w_commonMsg(QWidget *parent, const QString &message, const QString &type_ms
 
 bool guarded(QWidget *parent, const std::function<void()> &work)
 {
+    return guarded(work, [parent](const QString &failure) { show_error_box(parent, failure); });
+}
+
+bool guarded(const std::function<void()> &work, const std::function<void(const QString &)> &tell)
+{
     QString failure;
     try {
         work();
@@ -191,6 +196,6 @@ bool guarded(QWidget *parent, const std::function<void()> &work)
     } catch (const std::exception &e) {
         failure = error_text(e);
     }
-    show_error_box(parent, failure);
+    tell(failure);
     return false;
 }

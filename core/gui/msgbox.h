@@ -55,6 +55,8 @@ BRANNIC_EXPORT void show_write_error_box(const QString &text);
 // box (show_error_box) with the parent given. Returns false when the work failed. A database
 // connection opened inside the work has rolled back and closed by the time the box shows.
 BRANNIC_EXPORT bool guarded(QWidget *parent, const std::function<void()> &work);
+// The same with the failure's text told by `tell` instead of the error box.
+BRANNIC_EXPORT bool guarded(const std::function<void()> &work, const std::function<void(const QString &)> &tell);
 
 // Plain box chosen by a type code "0".."4" (no icon, information, warning, critical, question).
 BRANNIC_EXPORT void w_commonMsg(QWidget *parent, const QString &message, const QString &type_msg);

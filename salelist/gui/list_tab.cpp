@@ -46,15 +46,9 @@ void show_row_error(QWidget *window, const pricing::RowError &error)
 // Runs the work; a failure is told in a box: the heading, then the failure's text.
 bool run_or_tell(QWidget *parent, const QString &heading, const std::function<void()> &work)
 {
-    QString failure;
-    try {
-        work();
-        return true;
-    } catch (const std::exception &e) {
-        failure = error_text(e);
-    }
-    notice(parent, QStringLiteral("<p>%1</p><p>%2</p>").arg(heading, html(failure)), pic::information, 300);
-    return false;
+    return guarded(work, [parent, &heading](const QString &failure) {
+        notice(parent, QStringLiteral("<p>%1</p><p>%2</p>").arg(heading, html(failure)), pic::information, 300);
+    });
 }
 
 // The folder of the workbook chosen last; failing to remember it does not stop the import.
