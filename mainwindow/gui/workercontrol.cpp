@@ -12,7 +12,11 @@ void MainWin::refresh_progressbar(int value) { m_workers->set_value(value); }
 void MainWin::onSuspendThread() { m_workers->suspend(); }
 void MainWin::onResumeThread() { m_workers->resume(); }
 void MainWin::dely_thread() { m_workers->delay(); }
-void MainWin::del_thread() { m_workers->worker_ended(qobject_cast<Worker *>(sender())); }
+void MainWin::del_thread()
+{
+    // The sender is asked only in the window's own thread: a worker calls this from its thread.
+    m_workers->worker_ended(QThread::currentThread() == thread() ? qobject_cast<Worker *>(sender()) : nullptr);
+}
 bool MainWin::may_start_worker() { return m_workers->may_start_worker(); }
 void MainWin::show_pbar_frame() { m_workers->show_frame(); }
 bool MainWin::start_worker(Worker *worker) { return m_workers->start(worker); }
