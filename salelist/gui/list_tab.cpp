@@ -9,7 +9,6 @@
 #include "core/gui/slices.h"
 #include "core/gui/worker_host.h"
 #include "core/helpers.h"
-#include "core/messages.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "core/taxrate.h"
