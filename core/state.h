@@ -1,7 +1,9 @@
 #pragma once
 // Module state of the worker library: the values that handlers, dialogs, delegates,
-// event filters and workers share. Written in the GUI thread only. The reference to the main
-// window (mod::window) is declared with the window (mainwindow/gui/mainwin.h).
+// event filters and workers share. Written in the GUI thread only. A value that an object owns
+// (the workbook chosen, the totals, a read's inputs) is written here by its owner where the
+// design writes it, and read from its owner, never back from here. The reference to the main
+// window (mod::window) is declared with the window.
 
 #include "core/brannic_export.h"
 
@@ -43,5 +45,16 @@ BRANNIC_EXPORT extern QString is_bmAdd;          // product-code dialog mode: "a
 BRANNIC_EXPORT extern QString mc_modify;         // old name of the entry being modified
 BRANNIC_EXPORT extern QList<PreviewRow> str_row;  // preview of sheet rows 1 to 5 of a user-defined workbook
 BRANNIC_EXPORT extern QMap<QString, int> dict_col; // column map of the user-defined layout
+
+// A reload for the life of the object: is_refreshtable is true from its making to its end, however
+// the reload returns. The reload itself is told by its caller, not by the flag.
+class BRANNIC_EXPORT RefreshScope
+{
+public:
+    RefreshScope() { is_refreshtable = true; }
+    ~RefreshScope() { is_refreshtable = false; }
+    RefreshScope(const RefreshScope &) = delete;
+    RefreshScope &operator=(const RefreshScope &) = delete;
+};
 
 } // namespace mod

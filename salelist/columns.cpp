@@ -59,6 +59,23 @@ Layout layout_from_code(const QString &code)
     return Layout::Unknown;
 }
 
+QString layout_code(Layout layout)
+{
+    switch (layout) {
+    case Layout::bz:
+        return QStringLiteral("bz");
+    case Layout::zdy:
+        return QStringLiteral("zdy");
+    case Layout::xs:
+        return QStringLiteral("xs");
+    case Layout::hz:
+        return QStringLiteral("hz");
+    case Layout::Unknown:
+        break;
+    }
+    return QString();
+}
+
 const std::array<ZdyField, 6> &zdy_fields()
 {
     static const std::array<ZdyField, 6> fields{{

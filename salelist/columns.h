@@ -25,6 +25,8 @@ namespace salelist {
 enum class Layout { bz, zdy, xs, hz, Unknown };
 
 BRANNIC_EXPORT Layout layout_from_code(const QString &code);
+// The code of a layout (Unknown: the empty text).
+BRANNIC_EXPORT QString layout_code(Layout layout);
 
 // One field of the user-defined layout: its label (row of the mapping table, key of the column
 // map) and the settings key of the title last mapped to it.

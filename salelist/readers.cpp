@@ -1,7 +1,6 @@
 #include "salelist/readers.h"
 
 #include "core/errors.h"
-#include "core/state.h"
 #include "platform/workbook/workbook.h"
 #include "salelist/lookup.h"
 #include "salelist/rows.h"
@@ -10,17 +9,12 @@
 
 namespace salelist {
 
-ReadJob ReadJob::from_state()
-{
-    return ReadJob{mod::file_qindan, mod::type_qindan, mod::G_sulv, mod::dict_col};
-}
-
-Reader::Reader(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job, Layout layout)
+Reader::Reader(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job)
     : ReaderWorker(parent)
     , m_hebin(hebin)
     , m_catalogue(catalogue)
     , m_job(job)
-    , m_layout(layout)
+    , m_layout(job.layout)
 {
 }
 
@@ -107,32 +101,31 @@ void Reader::read()
 }
 
 namespace {
-// Thread reads the two exports; any other code finds no column.
-Layout export_layout(const QString &code)
+// Thread reads the two exports; any other layout finds no column.
+Layout export_layout(Layout l)
 {
-    const Layout l = layout_from_code(code);
     return l == Layout::xs || l == Layout::hz ? l : Layout::Unknown;
 }
 
-ReadJob with_layout(ReadJob job, const char *code)
+ReadJob with_layout(ReadJob job, Layout layout)
 {
-    job.layout = QLatin1String(code);
+    job.layout = layout;
     return job;
 }
 } // namespace
 
 Thread::Thread(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job)
-    : Reader(parent, hebin, catalogue, job, export_layout(job.layout))
+    : Reader(parent, hebin, catalogue, with_layout(job, export_layout(job.layout)))
 {
 }
 
 Thread_bz::Thread_bz(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job)
-    : Reader(parent, hebin, catalogue, with_layout(job, "bz"), Layout::bz)
+    : Reader(parent, hebin, catalogue, with_layout(job, Layout::bz))
 {
 }
 
 Thread_zdy::Thread_zdy(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job)
-    : Reader(parent, hebin, catalogue, with_layout(job, "zdy"), Layout::zdy)
+    : Reader(parent, hebin, catalogue, with_layout(job, Layout::zdy))
 {
 }
 

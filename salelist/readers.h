@@ -20,16 +20,13 @@ namespace salelist {
 // that a read takes; a longer list is refused before any row is read.
 constexpr int MAX_LIST_ROWS = 500000;
 
-// The inputs of one read, taken in the GUI thread before the reader starts.
-struct BRANNIC_EXPORT ReadJob
+// The inputs of one read, gathered in the GUI thread by the handler that starts the reader.
+struct ReadJob
 {
-    QString file;             // the workbook to read
-    QString layout;           // "bz", "zdy", "xs", "hz" (or empty before the first import)
-    QString rate;             // tax-rate text of every row
-    QMap<QString, int> columns; // zdy: the column map, with its title row
-
-    // The job the module state describes (file_qindan, type_qindan, G_sulv, dict_col).
-    static ReadJob from_state();
+    QString file;                     // the workbook to read
+    Layout layout = Layout::Unknown;  // how the workbook is read
+    QString rate;                     // tax-rate text of every row
+    QMap<QString, int> columns;       // zdy: the column map, with its title row
 };
 
 // The common run of the three readers.
@@ -37,13 +34,13 @@ class BRANNIC_EXPORT Reader : public ReaderWorker
 {
     Q_OBJECT
 public:
-    // The layout code the read was started with; its rows are filled with it.
-    QString layout() const { return m_job.layout; }
+    // The layout the read was started with; its rows are filled with it.
+    Layout layout() const { return m_layout; }
 
 protected:
     // `hebin`: merge equal items; `catalogue`: the only catalogue the read looks codes up in;
-    // `layout`: how the workbook is read.
-    Reader(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job, Layout layout);
+    // `job`: what is read and how.
+    Reader(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job);
 
     // One pass over the workbook: open, title row, columns, rows, merge, update_date. A message
     // that ends the read (C1, or C2 answered 中止) hands over no rows; any failure that no step
@@ -61,30 +58,29 @@ private:
     Layout m_layout;
 };
 
-// Reader of the two exports of the accounting program (layouts "xs" and "hz"; with any other
-// code it finds no column).
+// Reader of the two exports of the accounting program (layouts xs and hz; with any other layout
+// it finds no column).
 class BRANNIC_EXPORT Thread : public Reader
 {
     Q_OBJECT
 public:
-    Thread(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job = ReadJob::from_state());
+    Thread(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job);
 };
 
-// Reader of the standard template ("bz"; the job's layout is taken as "bz").
+// Reader of the standard template (the job's layout is taken as bz).
 class BRANNIC_EXPORT Thread_bz : public Reader
 {
     Q_OBJECT
 public:
-    Thread_bz(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job = ReadJob::from_state());
+    Thread_bz(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job);
 };
 
-// Reader of a workbook whose columns the user mapped ("zdy"; the job's layout is taken as "zdy").
+// Reader of a workbook whose columns the user mapped (the job's layout is taken as zdy).
 class BRANNIC_EXPORT Thread_zdy : public Reader
 {
     Q_OBJECT
 public:
-    Thread_zdy(QObject *parent, bool hebin, const CatalogueCopy &catalogue,
-               const ReadJob &job = ReadJob::from_state());
+    Thread_zdy(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job);
 };
 
 } // namespace salelist

@@ -71,7 +71,6 @@ int main(int argc, char **argv)
 
     MainWin w;
     mod::window = &w;
-    mod::type_qindan = QStringLiteral("bz");
     w.tabWidget->setCurrentWidget(w.tab_qindan);
     w.show();
     QApplication::processEvents();
@@ -92,7 +91,7 @@ int main(int argc, char **argv)
         QApplication::processEvents();
     });
     const double coding = best_of(3, [&] {
-        fuma(&w);
+        fuma(&w, *w.qindan(), w.workers());
         QApplication::processEvents();
     });
     std::printf("coding %d rows against %d entries (%d found): look-ups %.1f ms, 赋码 %.1f ms, "

@@ -74,7 +74,7 @@ int main(int argc, char **argv)
     qputenv("APPDATA", appdata.path().toLocal8Bit());
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
-    const excel::ExportCopy copy{dir.filePath(QStringLiteral("清单导出数据.xlsx")), list_rows(), QStringLiteral("xs")};
+    const excel::ExportCopy copy{dir.filePath(QStringLiteral("清单导出数据.xlsx")), list_rows(), salelist::Layout::xs};
 
     bool ok = true;
     const double ours = best_of(3, [&] { ok = export_once(copy) && ok; }) / 1000;

@@ -53,7 +53,7 @@ struct Read
 
 Read read_once(const QString &path, const CatalogueCopy &catalogue, bool hebin)
 {
-    salelist::ReadJob job{path, QStringLiteral("xs"), QStringLiteral("0.13"), {}};
+    salelist::ReadJob job{path, salelist::Layout::xs, QStringLiteral("0.13"), {}};
     auto *reader = new salelist::Thread(nullptr, hebin, catalogue, job);
     Read out;
     QObject context;

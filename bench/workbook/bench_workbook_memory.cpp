@@ -28,7 +28,7 @@ int read_one(const QString &path, bool reader)
 {
     QString outcome;
     if (reader) {
-        salelist::ReadJob job{path, QStringLiteral("xs"), QStringLiteral("0.13"), {}};
+        salelist::ReadJob job{path, salelist::Layout::xs, QStringLiteral("0.13"), {}};
         auto *thread = new salelist::Thread(nullptr, false, CatalogueCopy{}, job);
         QEventLoop loop;
         QObject::connect(thread, &Worker::message_signal, thread,

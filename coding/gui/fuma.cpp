@@ -4,26 +4,17 @@
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/gui/slices.h"
+#include "core/gui/worker_host.h"
 #include "core/helpers.h"
-#include "mainwindow/gui/mainwin.h"
 #include "salelist/gui/listtable.h"
 #include "salelist/pricing.h"
 
+#include <QFrame>
+#include <QProgressBar>
 #include <QSignalBlocker>
-
-#include <algorithm>
 #include <QTableWidget>
 
-namespace {
-
-void notice(MainWin *window, const QString &text, int width)
-{
-    show_msgbox(window, text, pic::information, width, {QStringLiteral("确定")});
-}
-
-} // namespace
-
-void fuma(MainWin *window)
+void fuma(QWidget *parent, QindanTable &list, WorkerHost &host)
 {
     try {
         // A catalogue of many codes takes a while to read: it is read aside.
@@ -31,37 +22,36 @@ void fuma(MainWin *window)
         publish_catalogue(read.names, read.codes);
     } catch (const AppError &e) {
         // Coding against the lists of an earlier load would give codes the user cannot see.
-        show_msgbox(window,
-                    QStringLiteral("<p>无法读取商品编码，未赋码：</p><p>%1</p>").arg(html(e.message())),
-                    pic::warning, 350, {QStringLiteral("确定")});
+        notice(parent, QStringLiteral("<p>无法读取商品编码，未赋码：</p><p>%1</p>").arg(html(e.message())),
+               pic::warning, 350);
         return;
     }
     const CatalogueCopy catalogue = catalogue_copy();
     if (catalogue.count == 0) {
-        notice(window,
+        notice(parent,
                QStringLiteral("<p>未发现商品编码信息！</p><p>请先在【商品编码】选项卡内新增或导入编码信息。</p>"),
-               300);
+               pic::information, 300);
         return;
     }
-    xinghao(window, catalogue);
+    xinghao(parent, list, host, catalogue);
 }
 
-void xinghao(MainWin *window, const CatalogueCopy &catalogue)
+void xinghao(QWidget *parent, QindanTable &list, WorkerHost &host, const CatalogueCopy &catalogue)
 {
-    QTableWidget *table = window->table_qindan;
+    QTableWidget *table = list.table();
     // Loading a list fills every cell; a blank quantity in row 0 means no list is shown. A cell
     // of blanks is not empty.
     const QTableWidgetItem *quantity = table->item(0, pricing::C_SL);
     if (!quantity || quantity->text().isEmpty()) {
-        notice(window, QStringLiteral("<p>表格为空！</p>"), 150);
+        notice(parent, QStringLiteral("<p>表格为空！</p>"), pic::information, 150);
         return;
     }
 
     const int rows = table->rowCount();
-    QProgressBar *bar = window->pBar;
+    QProgressBar *bar = host.bar();
     bar->setRange(0, rows);
     bar->setValue(1);
-    window->show_pbar_frame();
+    host.show_frame();
     // The bar moves by the row number: through the item names read, then the codes written.
     QStringList names;
     names.reserve(rows);
@@ -85,7 +75,7 @@ void xinghao(MainWin *window, const CatalogueCopy &catalogue)
     {
         // The writes below must not reach the table's cell-change handler.
         const QSignalBlocker blocker(table);
-        window->qindan()->write_column(
+        list.write_column(
             pricing::C_BM,
             [&codes](int r) {
                 auto *code = new QTableWidgetItem(r < codes.size() ? codes.at(r) : QString());
@@ -94,8 +84,6 @@ void xinghao(MainWin *window, const CatalogueCopy &catalogue)
             },
             [bar, rows](int done, int) { bar->setValue(rows / 2 + done / 2); });
     }
-    bar->hide();
-    window->frm_pbar->hide();
-    bar->setValue(1);
-    notice(window, QStringLiteral("<p>赋码完成！</p>"), 150);
+    host.hide_frame();
+    notice(parent, QStringLiteral("<p>赋码完成！</p>"), pic::information, 150);
 }

@@ -3,18 +3,19 @@
 #include "catalogue/codes/lookup_lists.h"
 #include "coding/lookup_workbook.h"
 #include "core/gui/msgbox.h"
+#include "core/gui/worker_host.h"
 #include "core/helpers.h"
-#include "mainwindow/gui/mainwin.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QScopeGuard>
 
 namespace {
 
-void warn(MainWin *window, const QString &text)
+void warn(QWidget *parent, const QString &text)
 {
-    show_msgbox(window, text, pic::warning, 250, {QStringLiteral("确定")});
+    notice(parent, text, pic::warning, 250);
 }
 
 // The first rows of a list, "3、5、9" (and "等" when there are more).
@@ -28,31 +29,31 @@ QString rows_text(const QList<int> &rows)
 
 } // namespace
 
-void openbianma(MainWin *window)
+void openbianma(QWidget *parent, WorkerHost &host)
 {
     const QString path = QDir::current().filePath(coding::LOOKUP_WORKBOOK);
     if (!QFileInfo(path).isFile()) {
-        warn(window, QStringLiteral("<p>文件不存在！ </p><p>所选择的编码文件不存在！请重新选择。"));
+        warn(parent, QStringLiteral("<p>文件不存在！ </p><p>所选择的编码文件不存在！请重新选择。"));
         return;
     }
-    guarded(window, [&] {
+    guarded(parent, [&] {
         coding::LookupEntries entries;
         {
             const std::unique_ptr<wb::Workbook> book = wb::open_workbook(path);
             const wb::Worksheet &sheet = book->worksheets(1);
-            window->pBar->setMinimum(2);
-            window->pBar->setMaximum(sheet.used_range().last_row() + 1);
-            window->show_pbar_frame();
-            const auto hide = qScopeGuard([window] { window->end_progress(); });
-            entries = coding::read_lookup_entries(sheet, [window](int r) { window->pBar->setValue(r); });
+            host.bar()->setMinimum(2);
+            host.bar()->setMaximum(sheet.used_range().last_row() + 1);
+            host.show_frame();
+            const auto hide = qScopeGuard([&host] { host.end_progress(); });
+            entries = coding::read_lookup_entries(sheet, [&host](int r) { host.set_value(r); });
         }
         if (!entries.missingTitles.isEmpty()) {
-            warn(window, QStringLiteral("<p>编码文件中没找到[%1]列！</p><p>请确认文件是否正确。</p>")
+            warn(parent, QStringLiteral("<p>编码文件中没找到[%1]列！</p><p>请确认文件是否正确。</p>")
                              .arg(html(entries.missingTitles.join(QStringLiteral("]和[")))));
             return;
         }
         if (!entries.lostDigitRows.isEmpty()) {
-            warn(window, QStringLiteral("<p>编码文件第 %1 行的税收编码是超过15位的数字，Excel只保留15位有效数字，"
+            warn(parent, QStringLiteral("<p>编码文件第 %1 行的税收编码是超过15位的数字，Excel只保留15位有效数字，"
                                         "编码可能已经改变。</p><p>请把税收编码列设为文本格式并重新填写编码。</p>")
                              .arg(rows_text(entries.lostDigitRows)));
             return;

@@ -3,12 +3,13 @@
 #include "coding/workbook_coding.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
-#include "core/state.h"
-#include "mainwindow/gui/mainwin.h"
+#include "core/gui/worker_host.h"
 #include "platform/workbook/xlsxpatch.h"
+#include "salelist/gui/listtable.h"
 #include "salelist/pricing.h"
 
 #include <QFileInfo>
+#include <QProgressBar>
 #include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -26,9 +27,9 @@ void put(QTableWidget *table, int row, int col, const QString &text, Qt::Alignme
 
 } // namespace
 
-void xinghaotable(MainWin *window)
+void xinghaotable(QWidget *parent, QindanTable &list, WorkerHost &host, const QString &openedFile)
 {
-    const QString path = mod::opened_file;
+    const QString path = openedFile;
     if (path.trimmed().isEmpty()) {
         show_plain_box(QMessageBox::Critical, QStringLiteral("文件不存在"), QStringLiteral("还没选择清单文件！请选择清单文件。"));
         return;
@@ -37,7 +38,7 @@ void xinghaotable(MainWin *window)
         show_plain_box(QMessageBox::Critical, QStringLiteral("文件不存在"), QStringLiteral("所选择的清单文件不存在！请重新选择。"));
         return;
     }
-    guarded(window, [&] {
+    guarded(parent, [&] {
         try {
             wb::check_savable_in_place(path);
         } catch (const AppError &e) {
@@ -55,18 +56,18 @@ void xinghaotable(MainWin *window)
             return;
         }
 
-        QTableWidget *table = window->table_qindan;
+        QTableWidget *table = list.table();
         {
-            window->pBar->setMinimum(2);
-            window->pBar->setMaximum(plan.nrows + 1);
-            window->show_pbar_frame();
-            const auto hide = qScopeGuard([window] { window->end_progress(); });
+            host.bar()->setMinimum(2);
+            host.bar()->setMaximum(plan.nrows + 1);
+            host.show_frame();
+            const auto hide = qScopeGuard([&host] { host.end_progress(); });
             table->setRowCount(plan.nrows - 1);
             const QSignalBlocker block(table);
             const Qt::Alignment centre = Qt::AlignHCenter | Qt::AlignVCenter;
             const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
             for (int r = 0; r < int(plan.rows.size()); ++r) {
-                window->pBar->setValue(r + 2);
+                host.set_value(r + 2);
                 const coding::CodedRow &row = plan.rows[size_t(r)];
                 if (row.spec)
                     put(table, r, pricing::C_GGXH, *row.spec, centre);

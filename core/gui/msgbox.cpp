@@ -204,6 +204,11 @@ bool guarded(QWidget *parent, const std::function<void()> &work)
 
 bool guarded(QWidget *parent, const QString &heading, const std::function<void()> &work)
 {
+    return guarded(work, [parent, heading](const QString &failure) { show_error_box(parent, heading + failure); });
+}
+
+bool guarded(const std::function<void()> &work, const std::function<void(const QString &)> &tell)
+{
     QString failure;
     try {
         work();
@@ -211,6 +216,6 @@ bool guarded(QWidget *parent, const QString &heading, const std::function<void()
     } catch (const std::exception &e) {
         failure = error_text(e);
     }
-    show_error_box(parent, heading + failure);
+    tell(failure);
     return false;
 }

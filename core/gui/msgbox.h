@@ -59,6 +59,8 @@ BRANNIC_EXPORT void show_write_error_box(const QString &text);
 BRANNIC_EXPORT bool guarded(QWidget *parent, const std::function<void()> &work);
 // The same with a heading: the box shows the heading followed by the failure's text.
 BRANNIC_EXPORT bool guarded(QWidget *parent, const QString &heading, const std::function<void()> &work);
+// The same with the failure's text told by `tell` instead of the error box.
+BRANNIC_EXPORT bool guarded(const std::function<void()> &work, const std::function<void(const QString &)> &tell);
 
 // Plain box chosen by a type code "0".."4" (no icon, information, warning, critical, question).
 BRANNIC_EXPORT void w_commonMsg(QWidget *parent, const QString &message, const QString &type_msg);

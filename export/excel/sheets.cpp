@@ -127,7 +127,7 @@ bool build_export(wb::NewWorkbook &book, const ExportCopy &copy, const ExportPro
     sht.set_column_alignment(pricing::C_DW + 1, HAlign::Center);
 
     // The standard template has no full-name column: its rows hold "-" there.
-    if (copy.layout == QLatin1String("bz"))
+    if (copy.layout == salelist::Layout::bz)
         sht.delete_column(1);
     return true;
 }

@@ -5,6 +5,7 @@
 
 #include "core/brannic_export.h"
 #include "platform/workbook/newworkbook.h"
+#include "salelist/columns.h"
 
 #include <QString>
 #include <QStringList>
@@ -33,12 +34,12 @@ BRANNIC_EXPORT void build_template(wb::NewWorkbook &book, const std::function<vo
 
 // What the list export writes: the chosen file name as the dialog returned it, the texts of
 // the list table's 12 columns for every row (an absent cell as the empty text), and the
-// layout code of the rows ("bz", "zdy", "xs", "hz").
+// layout of the rows.
 struct ExportCopy
 {
     QString file_name;
     QVector<QStringList> rows;
-    QString layout;
+    salelist::Layout layout = salelist::Layout::Unknown;
 };
 
 // The 12 titles of row 1 of the export (the second is "税收或应税劳务名称").
@@ -59,7 +60,7 @@ struct ExportProgress
 };
 
 // Adds 导出数据 and the default sheet to an empty workbook and fills 导出数据 with the titles,
-// the rows, number formats, widths, borders, heights and alignment; for the layout "bz" column
+// the rows, number formats, widths, borders, heights and alignment; for the standard layout column
 // A is deleted afterwards. Returns false when `progress.cancelled` ended it early.
 BRANNIC_EXPORT bool build_export(wb::NewWorkbook &book, const ExportCopy &copy, const ExportProgress &progress);
 

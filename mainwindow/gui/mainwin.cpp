@@ -5,15 +5,16 @@
 #include "catalogue/buyers/gui/buyers_tab.h"
 #include "catalogue/codes/gui/codes_tab.h"
 #include "coding/gui/fuma.h"
+#include "core/gui/worker_host.h"
 #include "core/state.h"
 #include "core/taxrate.h"
-#include "export/xml/gui/writexml.h"
 #include "mainwindow/gui/catalogue_imports.h"
 #include "mainwindow/gui/field_looks.h"
 #include "mainwindow/gui/filters.h"
 #include "mainwindow/gui/progress_frame.h"
 #include "mainwindow/gui/settings_form.h"
 #include "mainwindow/shell.h"
+#include "salelist/gui/list_tab.h"
 #include "salelist/gui/listtable.h"
 
 #include <QDir>
@@ -43,9 +44,10 @@ MainWin::MainWin(Catalogue catalogue)
     auto *bar = new QStatusBar(this);
     bar->setStyleSheet(QStringLiteral("QStatusBar::item {border:None;}"));
     setStatusBar(bar); // deletes the form's status bar
-    m_status = new QLabel(bar);
-    m_status->setObjectName(QStringLiteral("lbl_status"));
-    bar->addWidget(m_status, 1);
+    auto *status = new QLabel(bar);
+    status->setObjectName(QStringLiteral("lbl_status"));
+    bar->addWidget(status, 1);
+    m_workers = new WorkerHost(_thread, {this, frm_pbar, pBar, status, table_qindan}, this);
     show_status(QStringLiteral("准备就绪"));
 
     qss_set();
@@ -95,6 +97,10 @@ MainWin::MainWin(Catalogue catalogue)
 
     m_qindan = new QindanTable(table_qindan, {txt_jine_hs, txt_jine_bhs, txt_suie},
                                [this]() -> QObject * { return monitorObj.data(); }, this);
+    m_list = new ListTab({this, tabWidget, txt_suilv, radio_djlx_hs, radio_excel_xs, radio_excel_hz, radio_excel_bz,
+                          radio_excel_zdy, chkBox_same},
+                         *m_qindan, *m_workers, mod::myname, cwd, this);
+    connect(m_list, &ListTab::exportRequested, this, &MainWin::table_toexcel);
 
     initable();
     if (catalogue == Catalogue::Now)
@@ -183,8 +189,8 @@ void MainWin::connect_handlers()
     click(cmd_download, &MainWin::downLoadMoBan);
     click(cmd_open_xml, &MainWin::open_xml);
     click(cmd_help, &MainWin::help_click);
-    connect(cmd_output_xml, &QAbstractButton::clicked, this, [this] { writexml(this); });
-    connect(cmd_fuma, &QPushButton::clicked, this, [this] { fuma(this); });
+    click(cmd_output_xml, &MainWin::output_xml);
+    connect(cmd_fuma, &QPushButton::clicked, this, [this] { fuma(this, *m_qindan, *m_workers); });
     click(cmd_Empty_Bm, &MainWin::empty_Bm);
 
     build_import_menus();

@@ -1,8 +1,8 @@
 #pragma once
 // The main window: the form built on itself, and the handlers the system names on it. The
 // window builds the form and connects things; a handler that belongs to a subsystem gathers
-// the widgets' values and hands them to that subsystem's own classes (the list table, the
-// product-code table, the readers, the stores). Every method of MainWin is defined in this
+// the widgets' values and hands them to that subsystem's own classes (the worker host, the
+// list tab, the export runs, the product-code table, the stores). Every method of MainWin is defined in this
 // folder: mainwin.cpp (construction and wiring), mainwin_settings.cpp, workercontrol.cpp,
 // navigation.cpp, help.cpp, styles.cpp, and one mainwin_<subsystem>.cpp per subsystem.
 
@@ -22,11 +22,12 @@
 
 class BuyersTab;
 class CodesTab;
+class ListTab;
+class WorkerHost;
 class QLabel;
 class QScrollArea;
 class QindanTable;
 class SettingsForm;
-class zdyWin;
 
 class BRANNIC_EXPORT MainWin : public QMainWindow, public Ui_MainWindow
 {
@@ -87,24 +88,19 @@ public:
     // fields; monitorObj on table_qindan, its EnterKeyPressed driving enterKeyPressed).
     void install_filters();
 
-    // Worker starts. A starter calls may_start_worker() before it asks anything; while a worker
-    // runs it shows a short notice and returns false. show_pbar_frame() centres frm_pbar over
-    // table_qindan and shows it with pBar. start_worker() stores the worker in _thread, connects
-    // its signals (finished, progress, messages, and update_date of a reader) and starts it; it
-    // refuses (and disposes of the worker) while another one runs.
+    // The host of the workers (core/gui/worker_host.h), serving frm_pbar, pBar and the status
+    // label; it keeps the running worker in _thread. The worker methods below forward to it.
+    WorkerHost &workers() const { return *m_workers; }
     bool may_start_worker();
     void show_pbar_frame();
     bool start_worker(Worker *worker);
-    // Asks every running worker to stop (answer 中止, gate opened) and waits until each ended.
     void stop_workers();
-    // Hides the progress frame and shows the idle status text.
     void end_progress();
-    // The status text, kept in a label of the status bar: a menu's status tips, which clear a
-    // status-bar message, only cover it while they are shown.
     void show_status(const QString &text);
     QString status_text() const;
 
-    // --- sales-list table and pricing ---
+    // --- sales-list tab (salelist/gui/list_tab.h); these forward to it ---
+    ListTab &list_tab() const { return *m_list; }
     void initable();
     void refresh_suilv();
     void refreshTableValue();
@@ -115,14 +111,10 @@ public:
     // Puts on table_qindan the cell-editing delegate of a price mode (DoubleOnlyDelegate with
     // tax, DoubleOnlyDelegate_Bhs without) and deletes the one it replaces.
     void install_qindan_delegate(bool taxIncluded);
-    // The price mode the settings tab shows.
     pricing::Mode price_mode() const;
     QindanTable *qindan() const { return m_qindan; }
-
-    // --- sales-list loading ---
     void open_qindan();
     void refreshtable();
-    QPointer<zdyWin> FrmZdy;        // column-mapping dialog of the last user-defined import
 
     // --- product-code tab, buyer tab, settings (each handler forwards to the tab's class) ---
     CodesTab *codes_tab() const { return m_codes; }
@@ -150,13 +142,8 @@ public:
 
     // --- invoice XML export ---
     void open_xml();
-    // The end of a complete export: stores XLMDIR (the folder field as typed) and ISHEBIN, then
-    // asks whether to open `dir_xml` and opens it when it is an existing folder.
-    void finish_xml(const QString &dir_xml);
-    // While held, rows that a reader delivers (fill_qindantable) are kept instead of filled in,
-    // so the list table stays as the export read it; releasing fills in the last rows kept.
-    void hold_list_fill(bool hold);
-    bool list_fill_held() const { return m_fillHeld; }
+    // The export of the button 导出XML文件 (writexml) on what the form holds now.
+    void output_xml();
 
     // --- workbook export and template ---
     void table_toexcel();
@@ -170,48 +157,18 @@ private:
     void connect_handlers();
     // Makes the product-code tab, the buyer tab and the settings form on the form's widgets.
     void make_tabs();
-    void end_worker(quint64 serial, bool reader);
-    void open_gate(Worker *worker);
-    // Prices the list again from the cells; a row that cannot be priced is named in a box.
-    void reprice();
-    // Fills the list table from rows of the given layout (see fill_qindantable), with the
-    // progress frame showing the rows filled; false when a row could not be priced (the table
-    // stays as it was and a box says which row).
-    bool fill_list(const ListRows &rows, const QString &layout);
-    // Fills the list with rows a reader delivered; while an export holds fills, they are kept,
-    // and while other work changes the table in slices, they come again once it has ended.
-    void deliver_list(const ListRows &rows, const QString &layout);
-    // Rows that a read delivered: filled in, and from then on the list shown is the workbook read.
-    void fill_read_rows(const ListRows &rows, const QString &layout);
-    // A load that ended without rows: the window title and the reload (F5) go back to the
-    // workbook whose list the table shows (none: the plain title, nothing to reload).
-    void back_to_shown_list();
-    // User-defined layout: reads the preview and runs the column-mapping dialog; false when the
-    // preview failed (the box is shown) or the dialog ended without OK.
-    bool map_columns();
-    // Shows the progress frame and starts the reader of the layout; a failure is shown in a box
-    // and ends the import.
-    void start_reader(const QString &layout);
 
     QindanTable *m_qindan = nullptr;
     CodesTab *m_codes = nullptr;
     BuyersTab *m_buyers = nullptr;
     SettingsForm *m_settings = nullptr;
-    bool m_closing = false;
-    QLabel *m_status = nullptr;
+    WorkerHost *m_workers = nullptr;
+    ListTab *m_list = nullptr;
     // The form's own size, and the scroll area it goes into on a small screen.
     QSize m_formSize;
     QScrollArea *m_formScroll = nullptr;
     static constexpr int MIN_SMALL_WIDTH = 800;
     static constexpr int MIN_SMALL_HEIGHT = 560;
-    // The workbook (as opened_file holds it) whose list the table shows, and the one being read.
-    QString m_shownFile;
-    QString m_readingFile;
-    // The reader whose open failure keeps the loading status text when it ends.
-    quint64 m_statusKeptFor = 0;
-    // List fills held back while an export runs: the last rows delivered and their layout.
-    bool m_fillHeld = false;
-    std::optional<QPair<ListRows, QString>> m_heldFill;
 };
 
 namespace mod {

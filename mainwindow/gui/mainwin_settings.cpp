@@ -5,6 +5,7 @@
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/gui/table_look.h"
+#include "core/gui/worker_host.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "mainwindow/gui/settings_form.h"
@@ -19,29 +20,27 @@ void MainWin::saveset() { m_settings->saveset(); }
 void MainWin::closeEvent(QCloseEvent *event)
 {
     // A worker must not outlive the window: ask it to stop (中止) and wait for it.
-    m_closing = true;
+    m_workers->set_closing();
     stop_workers();
 
     QString failure;
-    try {
-        auto ini = settings::open_for_writing();
-        settings::write(*ini, Key::TABLEQD, tablelook::width_string(table_qindan));
-        settings::write(*ini, Key::TABLEBM, tablelook::width_string(table_bianma));
-        settings::write(*ini, Key::TABLEKH, tablelook::width_string(table_khxx));
-        settings::sync_or_throw(*ini);
-    } catch (const AppError &e) {
-        failure = e.message();
-    }
+    const auto keep = [&failure](const QString &text) { failure = text; };
+    guarded(
+        [this] {
+            auto ini = settings::open_for_writing();
+            settings::write(*ini, Key::TABLEQD, tablelook::width_string(table_qindan));
+            settings::write(*ini, Key::TABLEBM, tablelook::width_string(table_bianma));
+            settings::write(*ini, Key::TABLEKH, tablelook::width_string(table_khxx));
+            settings::sync_or_throw(*ini);
+        },
+        keep);
     mod::isQuitSave = true;
     // saveset itself would show the same failure a second time; one box says it all.
     if (failure.isEmpty()) {
-        saveset();
+        m_settings->saveset(SettingsForm::Confirm::Quiet);
     } else {
-        try {
-            m_settings->save_setup_keys();
-        } catch (const AppError &e) {
-            qWarning("settings not saved on closing: %s", e.what());
-        }
+        guarded([this] { m_settings->save_setup_keys(); },
+                [](const QString &text) { qWarning("settings not saved on closing: %s", qUtf8Printable(text)); });
         show_error_box(this, failure);
     }
     event->accept();

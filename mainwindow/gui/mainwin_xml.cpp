@@ -1,17 +1,11 @@
-// The main window's handlers of the invoice XML export: the output-folder button, the end of
-// an export, and the hold on list fills while an export reads the table. The export road
-// itself is writexml (export/xml/gui/writexml.h).
+// The main window's handlers of the invoice XML export: the output-folder button, and the
+// export itself (writexml, export/xml/gui/writexml.h) on what the form holds.
 #include "mainwindow/gui/mainwin.h"
 
-#include "core/gui/msgbox.h"
-#include "core/helpers.h"
-#include "core/settings.h"
-#include "export/xml/export_road.h"
-#include "platform/gui/desktop.h"
+#include "core/state.h"
+#include "export/xml/gui/writexml.h"
+#include "mainwindow/gui/settings_form.h"
 #include "platform/gui/dialogs.h"
-
-#include <QDir>
-#include <QFileInfo>
 
 void MainWin::open_xml()
 {
@@ -21,31 +15,28 @@ void MainWin::open_xml()
     txt_input_xml->setText(dir);
 }
 
-void MainWin::finish_xml(const QString &dir_xml)
+void MainWin::output_xml()
 {
-    // A settings file that cannot be written is reported; the files are written all the same.
-    guarded(this, [this] {
-        settings::write_keys({{settings::Key::XLMDIR, txt_input_xml->text()},
-                              {settings::Key::ISHEBIN, chkBox_same->isChecked() ? QStringLiteral("1")
-                                                                                 : QStringLiteral("0")}});
-    });
-    const int clicked =
-        show_msgbox(this, invoice::closing_question(dir_xml), pic::question, 250,
-                    {QStringLiteral("打开文件夹"), QStringLiteral("退出")}, 1, Qt::PlainText);
-    if (clicked != 0)
-        return;
-    const QFileInfo folder(dir_xml);
-    if (!folder.isDir() || !seams::open_with_program(folder.absoluteFilePath()))
-        show_msgbox(this, QStringLiteral("<p>无法打开导出文件夹：%1</p>").arg(html(QDir::toNativeSeparators(dir_xml))),
-                    pic::warning, 300, {QStringLiteral("确定")});
-}
-
-void MainWin::hold_list_fill(bool hold)
-{
-    m_fillHeld = hold;
-    if (hold || !m_heldFill)
-        return;
-    const QPair<ListRows, QString> held = *m_heldFill;
-    m_heldFill.reset();
-    fill_read_rows(held.first, held.second);
+    XmlExportForm form;
+    form.table = table_qindan;
+    form.totalWithTax = txt_jine_hs->text();
+    invoice::InvoiceFields &f = form.fields;
+    f.gmf_name = txt_gmf_name->text();
+    f.gmf_suihao = txt_gmf_suihao->text();
+    f.gmf_dizi = txt_gmf_dizi->text();
+    f.gmf_zhanghao = txt_gmf_zhanghao->text();
+    f.xsf_name = txt_xsf_name->text();
+    f.xsf_suihao = txt_xsf_suihao->text();
+    f.xsf_dizi = txt_xsf_dizi->text();
+    f.xsf_zhanghao = txt_xsf_zhanghao->text();
+    f.kpr = txt_kpr->text();
+    f.skr = txt_skr->text();
+    f.fhr = txt_fhr->text();
+    f.beizu = txt_beizu->toPlainText();
+    f.bbh = m_settings->bbh;
+    form.folder = txt_input_xml->text();
+    form.limitIndex = cmb_xiane->currentIndex();
+    form.rate = txt_suilv->text();
+    form.merge = chkBox_same->isChecked();
+    writexml(this, form, *m_workers, *m_list);
 }

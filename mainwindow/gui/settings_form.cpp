@@ -49,7 +49,7 @@ const SetupField &field(Key key)
         {int(Key::BMB_BBH),
          {[](const SettingsForm &f) { return QVariant(f.widgets().codeVersion->text()); },
           [](SettingsForm &f, const QString &version) {
-              mod::BBH = version;
+              mod::BBH = f.bbh = version;
               f.widgets().codeVersion->setText(version);
           }}},
         {int(Key::TYPE_QINDAN),
@@ -118,10 +118,10 @@ void SettingsForm::save_setup_keys()
     settings::sync_or_throw(*ini);
 }
 
-void SettingsForm::saveset()
+void SettingsForm::saveset(Confirm confirm)
 {
     if (!guarded(m_w.window, [this] { save_setup_keys(); }))
         return;
-    if (!mod::isQuitSave)
+    if (confirm == Confirm::Box)
         notice(m_w.window, QStringLiteral("<p>保存完毕！ </p>"), pic::information, 150);
 }

@@ -41,14 +41,16 @@ public:
 
     // The stored per-invoice limit index, "0".."3", as the load read it.
     QString fpxe;
+    QString bbh;  // code-table version read at start-up, for every invoice file
 
     // Reads every SETUP key into its widget (and BBH and fpxe) by the key's read rule.
     void settings_load();
     // Writes every SETUP key from its widget. Throws AppError when the file cannot be written.
     void save_setup_keys();
     // save_setup_keys() with a failure shown in the error box; a save that went through is
-    // confirmed in a box unless the window is closing (mod::isQuitSave).
-    void saveset();
+    // confirmed in a box unless the window is closing.
+    enum class Confirm { Box, Quiet };
+    void saveset(Confirm confirm = Confirm::Box);
 
     const Widgets &widgets() const { return m_w; }
     void show_percent(const QString &percent) const { m_showPercent(percent); }

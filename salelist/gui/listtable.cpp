@@ -78,16 +78,15 @@ void QindanTable::install_delegate(bool taxIncluded)
         before->deleteLater();
 }
 
-void QindanTable::fill(const ListRows &rows, pricing::Mode mode, const QString &layout,
+void QindanTable::fill(const ListRows &rows, pricing::Mode mode, salelist::Layout layout,
                        const slices::Progress &progress)
 {
     // The whole list is priced before the table is touched; a long list is priced aside.
     pricing::PricedList priced =
         slices::aside<pricing::PricedList>([&rows, mode] { return pricing::price_list(rows, mode); });
 
-    mod::total_jine = 0;
-    mod::total_buhansui = 0;
-    mod::total_suie = 0;
+    m_sums = {};
+    mod::total_jine = mod::total_buhansui = mod::total_suie = 0;
     const int count = priced.rows.size();
     slices::Slicer slicer(progress, count);
     m_table->blockSignals(true);
@@ -102,13 +101,14 @@ void QindanTable::fill(const ListRows &rows, pricing::Mode mode, const QString &
             return item;
         },
         slicer);
-    mod::total_jine = priced.totals.jine;
-    mod::total_buhansui = priced.totals.buhansui;
-    mod::total_suie = priced.totals.suie;
+    m_sums = priced.totals;
+    mod::total_jine = m_sums.jine;
+    mod::total_buhansui = m_sums.buhansui;
+    mod::total_suie = m_sums.suie;
     m_layout = layout;
 
-    for (auto [field, value] : {std::pair{m_totals.withTax, mod::total_jine}, std::pair{m_totals.tax, mod::total_suie},
-                                std::pair{m_totals.withoutTax, mod::total_buhansui}}) {
+    for (auto [field, value] : {std::pair{m_totals.withTax, m_sums.jine}, std::pair{m_totals.tax, m_sums.suie},
+                                std::pair{m_totals.withoutTax, m_sums.buhansui}}) {
         field->setText(num::fixed_text(value, 2));
         field->setAlignment(Qt::AlignCenter);
     }

@@ -8,6 +8,7 @@
 #include "core/brannic_export.h"
 #include "core/gui/slices.h"
 #include "core/listrow.h"
+#include "salelist/columns.h"
 #include "salelist/gui/delegates.h"
 #include "salelist/pricing.h"
 
@@ -63,16 +64,20 @@ public:
     void install_delegate(bool taxIncluded);
 
     // Prices the whole list, then fills the table and the total fields and records the layout
-    // the rows came in ("bz", "zdy", "xs", "hz"). Throws pricing::RowError at the first row
+    // the rows came in. Throws pricing::RowError at the first row
     // that cannot be priced; the table, the totals and the recorded layout stay as they were.
     // The table's signals are blocked while it fills and unblocked afterwards. A long list is
     // priced and filled in slices (core/gui/slices.h), telling the progress by rows filled;
     // the table is whole when this returns.
-    void fill(const ListRows &rows, pricing::Mode mode, const QString &layout,
+    void fill(const ListRows &rows, pricing::Mode mode, salelist::Layout layout,
               const slices::Progress &progress = {});
 
-    // Layout of the rows the table shows (empty before the first fill).
-    QString layout() const { return m_layout; }
+    // The totals of the list the table shows (0 before the first fill); a fill also writes them
+    // to the module's total_jine, total_buhansui and total_suie.
+    const pricing::Totals &totals() const { return m_sums; }
+
+    // Layout of the rows the table shows (Unknown before the first fill).
+    salelist::Layout layout() const { return m_layout; }
 
     // True once a list fills the table: every cell has an item (an emptied list counts).
     bool has_list() const;
@@ -101,5 +106,6 @@ private:
     QPointer<QTableWidget> m_table;
     TotalFields m_totals;
     KeyFilterSource m_keyFilter;
-    QString m_layout;
+    salelist::Layout m_layout = salelist::Layout::Unknown;
+    pricing::Totals m_sums;
 };

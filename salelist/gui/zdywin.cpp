@@ -48,12 +48,13 @@ void run_zdy(zdyWin &dialog)
         dialog.exec();
 }
 
-zdyWin::zdyWin()
-    : QDialog(nullptr)
+zdyWin::zdyWin(const QList<PreviewRow> &preview)
+    : QDialog(nullptr), m_preview(preview)
 {
     setupUi(this);
     setWindowTitle(QStringLiteral("Excel字段对应设置"));
     // Until OK stores a new map, the map reads as cancelled.
+    m_map[salelist::TITLE_ROW_KEY] = 0;
     mod::dict_col[salelist::TITLE_ROW_KEY] = 0;
 
     BtnZdyOk->setFixedHeight(40);
@@ -73,13 +74,13 @@ zdyWin::zdyWin()
     cmb_bt->addItems({QStringLiteral("第一行"), QStringLiteral("第二行"), QStringLiteral("第三行"),
                       QStringLiteral("第四行"), QStringLiteral("第五行")});
     // The title row is always detected; the row saved by the last OK is not applied.
-    const std::optional<int> detected = salelist::detect_title_row(mod::str_row);
+    const std::optional<int> detected = salelist::detect_title_row(m_preview);
     if (!detected)
         throw AppError(QStringLiteral("前五行中没有同时含“数量”和“单位”字样的标题行。"));
     titleRow = *detected;
     cmb_bt->setCurrentIndex(titleRow);
 
-    listBt = salelist::row_texts(mod::str_row.at(titleRow));
+    listBt = salelist::row_texts(m_preview.at(titleRow));
     txt_bt->setText(salelist::titles_line(listBt));
     name_col = salelist::initial_titles(listBt, name_col);
     listBt.prepend(QString());
@@ -176,7 +177,7 @@ void zdyWin::selectionchange()
 void zdyWin::cmb_bt_change()
 {
     titleRow = cmb_bt->currentIndex();
-    listBt = salelist::row_texts(mod::str_row.value(titleRow));
+    listBt = salelist::row_texts(m_preview.value(titleRow));
     txt_bt->clear();
     txt_bt->setText(salelist::titles_line(listBt));
     listBt.prepend(QString());
@@ -197,17 +198,14 @@ void zdyWin::zdyOk()
         titles << (item ? item->text() : QString());
     }
     // The map is complete before anything is written.
-    mod::dict_col = salelist::column_map(titles, mod::str_row.value(titleRow), titleRow);
+    m_map = salelist::column_map(titles, m_preview.value(titleRow), titleRow);
+    mod::dict_col = m_map;
 
     QVector<QPair<settings::Key, QVariant>> values{{settings::Key::TITLEROW, cmb_bt->currentIndex()}};
     for (size_t i = 0; i < salelist::zdy_fields().size(); ++i)
         values.append({salelist::zdy_fields()[i].key, titles.value(int(i))});
-    try {
-        settings::write_keys(values);
-    } catch (const AppError &e) {
-        // The titles are not remembered, but the import can go on with the map.
-        show_error_box(this, e.message());
-    }
+    // Titles that cannot be written are not remembered, but the import goes on with the map.
+    guarded(this, [&values] { settings::write_keys(values); });
     close();
 }
 

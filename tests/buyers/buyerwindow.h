@@ -7,6 +7,7 @@
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
 #include "support/tablecells.h"
+#include "support/module_state.h"
 
 #include <QFile>
 #include <QTableWidget>
@@ -19,9 +20,7 @@ inline void reset()
 {
     fixture::remove_db();
     QFile::remove(datafile(QStringLiteral("Kelvoconfig.ini")));
-    mod::is_refreshtable = false;
-    mod::is_khxxAdd.clear();
-    mod::mc_modify.clear();
+    reset_module_state();
 }
 
 inline std::unique_ptr<MainWin> make()

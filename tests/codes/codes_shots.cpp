@@ -11,6 +11,7 @@
 #include "core/paths.h"
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
+#include "salelist/gui/list_tab.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,13 +86,12 @@ int main(int argc, char **argv)
     w.bm_copyadd();
 
     // A list whose names are partly in the catalogue (one with blanks around it), then 赋码.
-    mod::type_qindan = "bz";
     ListRows rows;
     for (const QString &name : {QString("商品3"), QString("　新笔 "), QString("橡皮"), QString("商品12")})
         rows << ListRow{"-", name, "", "A4", "个", "2", "10", 0, 0, "0.13", 0, 0, 0};
-    w.fill_qindantable(rows);
+    w.list_tab().fill_qindantable(rows, salelist::Layout::bz);
     w.tabWidget->setCurrentWidget(w.tab_qindan);
-    fuma(&w);
+    fuma(&w, *w.qindan(), w.workers());
     shoot(&w, "codes_list_after_fuma");
     return g_ok ? 0 : 1;
 }

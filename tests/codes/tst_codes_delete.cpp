@@ -8,6 +8,7 @@
 #include "mainwindow/gui/mainwin.h"
 #include "support/scripted.h"
 #include "support/tablecells.h"
+#include "support/module_state.h"
 
 #include <QPushButton>
 #include <QSettings>
@@ -73,8 +74,7 @@ void TstCodesDelete::init()
 {
     fixture::remove_db();
     QFile::remove(datafile("Kelvoconfig.ini"));
-    publish_catalogue({}, {});
-    mod::is_refreshtable = false;
+    reset_module_state();
 }
 
 void TstCodesDelete::cleanup()

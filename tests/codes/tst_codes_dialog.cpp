@@ -8,6 +8,7 @@
 #include "fixture.h"
 #include "mainwindow/gui/mainwin.h"
 #include "support/scripted.h"
+#include "support/module_state.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -116,9 +117,7 @@ private:
 void TstCodesDialog::init()
 {
     fixture::remove_db();
-    publish_catalogue({}, {});
-    mod::is_bmAdd.clear();
-    mod::mc_modify.clear();
+    reset_module_state();
 }
 
 void TstCodesDialog::cleanup()

@@ -8,6 +8,7 @@
 #include "mainwindow/gui/mainwin.h"
 #include "support/scripted.h"
 #include "support/tablecells.h"
+#include "support/module_state.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -61,8 +62,7 @@ void TstCodesTable::init()
 {
     fixture::remove_db();
     QFile::remove(datafile("Kelvoconfig.ini"));
-    publish_catalogue({}, {});
-    mod::is_refreshtable = false;
+    reset_module_state();
 }
 
 void TstCodesTable::cleanup()

@@ -68,8 +68,7 @@ private slots:
 void TstFuma::init()
 {
     fixture::remove_db();
-    publish_catalogue({}, {});
-    mod::type_qindan = QStringLiteral("bz");
+    reset_module_state();
 }
 
 void TstFuma::assign_data()
@@ -273,3 +272,4 @@ void TstFuma::unreadableCatalogueIsToldNotUsed()
 
 QTEST_MAIN(TstFuma)
 #include "tst_fuma.moc"
+#include "support/module_state.h"

@@ -63,7 +63,7 @@ void TstLookupWorkbook::missingWorkbook()
     stale_lists();
 
     ScriptedBoxes boxes;
-    openbianma(f.w.get());
+    openbianma(f.w.get(), f.w->workers());
 
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().text, QStringLiteral("<p>文件不存在！ </p><p>所选择的编码文件不存在！请重新选择。"));
@@ -88,7 +88,7 @@ void TstLookupWorkbook::readsEntries()
     QSignalSpy progress(f.w->pBar, &QProgressBar::valueChanged);
 
     ScriptedBoxes boxes;
-    openbianma(f.w.get());
+    openbianma(f.w.get(), f.w->workers());
 
     QCOMPARE(boxes.count(), 0);
     // The earlier lists are replaced, not added to; the count agrees with them.
@@ -110,7 +110,7 @@ void TstLookupWorkbook::titleRowOnlyEmptiesLists()
     working_folder({QJsonArray{"名称", "税收编码"}, QJsonArray()});
     stale_lists();
     ScriptedBoxes boxes;
-    openbianma(f.w.get());
+    openbianma(f.w.get(), f.w->workers());
     QCOMPARE(boxes.count(), 0);
     QVERIFY(mod::bianma_name.isEmpty());
     QVERIFY(mod::bianma_code.isEmpty());
@@ -137,7 +137,7 @@ void TstLookupWorkbook::refusedWorkbookKeepsLists()
     working_folder(rows);
     stale_lists();
     ScriptedBoxes boxes;
-    openbianma(f.w.get());
+    openbianma(f.w.get(), f.w->workers());
     QCOMPARE(boxes.count(), 1);
     QVERIFY2(boxes.last().text.contains(text), qPrintable(boxes.last().text));
     QVERIFY(boxes.last().styleSheet.contains("min-width: 250px"));

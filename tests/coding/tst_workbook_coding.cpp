@@ -79,7 +79,6 @@ private:
 void TstWorkbookCoding::init()
 {
     publish_catalogue({}, {});
-    mod::opened_file.clear();
 }
 
 void TstWorkbookCoding::specCut_data()
@@ -148,7 +147,7 @@ void TstWorkbookCoding::codeDigits()
 
 void TstWorkbookCoding::stopsBeforeAnyChange_data()
 {
-    QTest::addColumn<QString>("kind");  // how opened_file is made
+    QTest::addColumn<QString>("kind");  // how the chosen workbook is made
     QTest::addColumn<QJsonArray>("rows");
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");  // the box's text contains it
@@ -185,34 +184,35 @@ void TstWorkbookCoding::stopsBeforeAnyChange()
     ListFixture f;
     fill_old(f.table(), 3);
     publish_catalogue({"螺丝"}, {"1090"});
+    QString opened;
     if (kind == "blank")
-        mod::opened_file = "  ";
+        opened = "  ";
     else if (kind == "folder")
-        mod::opened_file = m_dir.path();
+        opened = m_dir.path();
     else if (kind == "missing")
-        mod::opened_file = m_dir.filePath("none.xlsx");
+        opened = m_dir.filePath("none.xlsx");
     else if (kind == "xlsx")
-        mod::opened_file = book(rows);
+        opened = book(rows);
     else if (kind == "bad code") {
         publish_catalogue({"螺丝"}, {"10a"});
-        mod::opened_file = book(rows);
+        opened = book(rows);
     }
     else if (kind == "xls")
-        mod::opened_file = book(rows, coding::LIST_SHEET, ".xls");
+        opened = book(rows, coding::LIST_SHEET, ".xls");
     else if (kind == "other sheet")
-        mod::opened_file = book(rows, "Sheet1");
-    const QByteArray fileBefore = file_bytes(mod::opened_file);
+        opened = book(rows, "Sheet1");
+    const QByteArray fileBefore = file_bytes(opened);
     const QStringList tableBefore = table_cells(f.table());
 
     ScriptedBoxes boxes;
-    xinghaotable(f.w.get());
+    xinghaotable(f.w.get(), *f.w->qindan(), f.w->workers(), opened);
 
     QCOMPARE(boxes.count(), 1);
     QCOMPARE(boxes.last().title, title);
     QVERIFY2(boxes.last().text.contains(text), qPrintable(boxes.last().text));
     QCOMPARE(int(boxes.last().icon), icon);
     QCOMPARE(table_cells(f.table()), tableBefore);
-    QCOMPARE(file_bytes(mod::opened_file), fileBefore);
+    QCOMPARE(file_bytes(opened), fileBefore);
     QVERIFY(f.w->frm_pbar->isHidden());
 }
 
@@ -223,18 +223,18 @@ void TstWorkbookCoding::codesTheTableAndSavesTitles()
     fill_old(f.table(), 20);
     publish_catalogue({"螺", "螺丝", "垫片"}, {"0123", "1090511030000000001", "001090511030000000002"});
     // 商品全名 stands in columns 1 and 6: the rightmost is the one read.
-    mod::opened_file = book({QJsonArray{"商品全名", "单位", "数量", "单价", "金额", "商品全名"},
-                             QJsonArray{"旧名", "个", 10, 0.5, 5, "M6x20螺丝"},
-                             QJsonArray{"旧名", "个", 3, 1.25, 3.75, "不锈钢M6螺丝"},
-                             QJsonArray{"旧名", "只", 1, 2, 2, "螺母M6螺丝"},
-                             QJsonArray{"旧名", "片", 100, 0.01, 1, "垫片"},
-                             QJsonArray{"旧名", QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()}});
-    const QJsonObject before = cells_of(read_back(mod::opened_file), coding::LIST_SHEET);
+    const QString opened = book({QJsonArray{"商品全名", "单位", "数量", "单价", "金额", "商品全名"},
+                                QJsonArray{"旧名", "个", 10, 0.5, 5, "M6x20螺丝"},
+                                QJsonArray{"旧名", "个", 3, 1.25, 3.75, "不锈钢M6螺丝"},
+                                QJsonArray{"旧名", "只", 1, 2, 2, "螺母M6螺丝"},
+                                QJsonArray{"旧名", "片", 100, 0.01, 1, "垫片"},
+                                QJsonArray{"旧名", QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue(), QJsonValue()}});
+    const QJsonObject before = cells_of(read_back(opened), coding::LIST_SHEET);
     QSignalSpy changed(f.table(), &QTableWidget::cellChanged);
     QSignalSpy progress(f.w->pBar, &QProgressBar::valueChanged);
 
     ScriptedBoxes boxes;
-    xinghaotable(f.w.get());
+    xinghaotable(f.w.get(), *f.w->qindan(), f.w->workers(), opened);
 
     // Columns 0-11; columns 7, 8 and 10 are never written, 1, 2 and 11 only on a match, 3 only
     // on a cut; column 9 gets the amount and 11 the acronym.
@@ -267,7 +267,7 @@ void TstWorkbookCoding::codesTheTableAndSavesTitles()
     QVERIFY(!boxes.last().parent);
 
     // The saved workbook: the four titles at the right end, nothing below them, nothing else changed.
-    QJsonObject after = cells_of(read_back(mod::opened_file), coding::LIST_SHEET);
+    QJsonObject after = cells_of(read_back(opened), coding::LIST_SHEET);
     const QStringList added{"G1=简码", "H1=规格", "I1=名称", "J1=编码"};
     for (const QString &cell : added) {
         const QString ref = cell.section('=', 0, 0);
@@ -282,13 +282,13 @@ void TstWorkbookCoding::titleRowOnly()
     fill_old(f.table(), 4);
     QJsonArray rows;
     rows.append(TITLES);  // (a braced {TITLES} would copy TITLES itself)
-    mod::opened_file = book(rows);
+    const QString opened = book(rows);
     ScriptedBoxes boxes;
-    xinghaotable(f.w.get());
+    xinghaotable(f.w.get(), *f.w->qindan(), f.w->workers(), opened);
     QCOMPARE(f.table()->rowCount(), 0);
     QCOMPARE(f.w->pBar->maximum(), 2);
     QCOMPARE(boxes.last().text, QStringLiteral("数据整理完成！"));
-    const QJsonObject after = cells_of(read_back(mod::opened_file), coding::LIST_SHEET);
+    const QJsonObject after = cells_of(read_back(opened), coding::LIST_SHEET);
     QCOMPARE(after.value("I1").toObject().value("value").toString(), QStringLiteral("编码"));
 }
 
@@ -296,14 +296,14 @@ void TstWorkbookCoding::allTitlesPresentLeavesFileAlone()
 {
     ListFixture f;
     publish_catalogue({"螺丝"}, {"1090"});
-    mod::opened_file = book({QJsonArray{"商品全名", "单位", "数量", "单价", "金额", "简码", "规格", "名称", "编码"},
-                             QJsonArray{"M6螺丝", "个", 1, 2, 2, QJsonValue(), "6mm"},
-                             QJsonArray{"M8螺丝", "个", 1, 2, 2}});
-    const QByteArray before = file_bytes(mod::opened_file);
+    const QString opened = book({QJsonArray{"商品全名", "单位", "数量", "单价", "金额", "简码", "规格", "名称", "编码"},
+                                QJsonArray{"M6螺丝", "个", 1, 2, 2, QJsonValue(), "6mm"},
+                                QJsonArray{"M8螺丝", "个", 1, 2, 2}});
+    const QByteArray before = file_bytes(opened);
     ScriptedBoxes boxes;
-    xinghaotable(f.w.get());
+    xinghaotable(f.w.get(), *f.w->qindan(), f.w->workers(), opened);
     QCOMPARE(boxes.last().text, QStringLiteral("数据整理完成！"));
-    QCOMPARE(file_bytes(mod::opened_file), before);
+    QCOMPARE(file_bytes(opened), before);
     // A specification in the workbook keeps column 3 unwritten; an empty one gets the cut.
     QVERIFY(!f.table()->item(0, 3));
     QCOMPARE(f.table()->item(1, 3)->text(), QStringLiteral("M8"));

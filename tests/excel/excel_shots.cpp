@@ -7,6 +7,7 @@
 #include "core/listrow.h"
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
+#include "salelist/gui/list_tab.h"
 #include "platform/gui/dialogs.h"
 
 #include <QAbstractButton>
@@ -67,8 +68,7 @@ int main(int argc, char **argv)
     w.move(0, 0);
     w.show();
     w.tabWidget->setCurrentIndex(0);
-    mod::type_qindan = QStringLiteral("xs");
-    w.fill_qindantable(list_rows(rows));
+    w.list_tab().fill_qindantable(list_rows(rows), salelist::Layout::xs);
     app.processEvents();
 
     const QString target = work.filePath(QStringLiteral("清单导出数据.xlsx"));

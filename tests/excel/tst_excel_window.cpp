@@ -9,6 +9,7 @@
 #include "export/excel/savepaths.h"
 #include "platform/gui/desktop.h"
 #include "platform/workbook/newworkbook.h"
+#include "salelist/gui/list_tab.h"
 #include "salelist/gui/listtable.h"
 #include "salelist/listfixture.h"
 #include "support/scripted.h"
@@ -98,8 +99,7 @@ void TstExcelWindow::init()
         return true;
     });
     store_save_dir("<absent>");
-    mod::type_qindan.clear();
-    mod::mobanfile.clear();
+    reset_module_state();
     m_f = std::make_unique<ListFixture>();
     m_f->w->cwd = m_dir->path();
 }
@@ -314,9 +314,8 @@ void TstExcelWindow::exportThroughTheMenu()
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     // A standard-template list is shown; a later load that failed left another layout behind.
-    mod::type_qindan = QStringLiteral("bz");
-    w.fill_qindantable(three_rows());
-    mod::type_qindan = QStringLiteral("xs");
+    w.list_tab().fill_qindantable(three_rows(), salelist::Layout::bz);
+    w.radio_excel_xs->setChecked(true);
 
     const QString chosen = m_dir->filePath("清单导出数据.xlsx");
     m_dialogs->answer(chosen);
@@ -403,3 +402,4 @@ void TstExcelWindow::closingWhileExporting()
 
 QTEST_MAIN(TstExcelWindow)
 #include "tst_excel_window.moc"
+#include "support/module_state.h"

@@ -195,7 +195,7 @@ void TstExcelWriters::exportWorker()
     const QString path = folder + "/清单导出数据_24_03_05_09_07_01.xlsx";
     const QVector<QStringList> rows = table_rows();
 
-    out_excel_Thread worker({path, rows, layout}, nullptr);
+    out_excel_Thread worker({path, rows, salelist::layout_from_code(layout)}, nullptr);
     Log log;
     record(&worker, log);
     run_to_end(worker);
@@ -298,7 +298,7 @@ void TstExcelWriters::failuresKeepTheOldFile()
     Log log;
     std::unique_ptr<Worker> worker;
     if (exportWorker)
-        worker = std::make_unique<out_excel_Thread>(excel::ExportCopy{target, table_rows(), "xs"}, nullptr);
+        worker = std::make_unique<out_excel_Thread>(excel::ExportCopy{target, table_rows(), salelist::Layout::xs}, nullptr);
     else
         worker = std::make_unique<downLoadExcel>(target, nullptr);
     record(worker.get(), log);
@@ -328,7 +328,7 @@ void TstExcelWriters::stopBeforeTheSaveWritesNothing()
     // What closing the window does to a running export: it ends at the next row, silently.
     QTemporaryDir dir;
     const QString path = dir.filePath("x.xlsx");
-    out_excel_Thread worker({path, table_rows(), "xs"}, nullptr);
+    out_excel_Thread worker({path, table_rows(), salelist::Layout::xs}, nullptr);
     Log log;
     record(&worker, log);
     worker.requestStop();

@@ -526,13 +526,7 @@ void TstFaults::set_up(const Handler &h, const Fault *fault)
     tear_down();
     QDir(get_datapath()).removeRecursively();
     publish_catalogue({}, {});
-    mod::is_bmAdd.clear();
-    mod::mc_modify.clear();
-    mod::is_khxxAdd.clear();
-    mod::is_refreshtable = false;
-    mod::isQuitSave = false;
-    mod::mobanfile.clear();
-    mod::type_qindan = QStringLiteral("bz");
+    reset_module_state();
     m_asked.clear();
     m_opened.clear();
     m_hookCalled = false;
@@ -787,3 +781,4 @@ void TstFaults::faultHalfWay()
 
 QTEST_MAIN(TstFaults)
 #include "tst_faults.moc"
+#include "support/module_state.h"

@@ -78,7 +78,6 @@ void TstSamples::listsLoad()
     QFile::remove(datafile(QStringLiteral("Kelvoconfig.ini")));
     ScriptedBoxes boxes;
     ScriptedDialogs dialogs;
-    mod::opened_file.clear();
     MainWin w;
     mod::window = &w;
     QRadioButton *button = layout == "bz"    ? w.radio_excel_bz

@@ -5,6 +5,7 @@
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
 #include "support/scripted.h"
+#include "support/module_state.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,7 @@ void TstSettings::init()
 {
     QFile::remove(iniPath());
     QDir(iniPath()).removeRecursively();
-    mod::isQuitSave = false;
+    reset_module_state();
     boxes = std::make_unique<ScriptedBoxes>();
 }
 

@@ -5,6 +5,7 @@
 #include "fakeworkers.h"
 #include "mainwindow/gui/mainwin.h"
 #include "support/scripted.h"
+#include "support/module_state.h"
 
 #include <QElapsedTimer>
 #include <QStatusBar>
@@ -43,10 +44,10 @@ private:
 
 void TstWorkers::init()
 {
+    reset_module_state();
     boxes = std::make_unique<ScriptedBoxes>();
     win = std::make_unique<MainWin>();
     mod::window = win.get();
-    mod::isYes_press = false;
     boxes->clear();
 }
 

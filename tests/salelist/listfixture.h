@@ -5,6 +5,7 @@
 #include "core/listrow.h"
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
+#include "support/module_state.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -40,10 +41,7 @@ struct ListFixture
 
     ListFixture()
     {
-        mod::bianma_name.clear();
-        mod::bianma_code.clear();
-        mod::num_bianma = 0;
-        mod::opened_file.clear();
+        reset_module_state();
         w = std::make_unique<MainWin>();
         mod::window = w.get();
         spy = std::make_unique<FilterSpy>();

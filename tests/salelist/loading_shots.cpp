@@ -78,13 +78,13 @@ int main(int argc, char **argv)
     QDir().mkpath(folder);
 
     // The column-mapping dialog over a preview whose titles stand in sheet row 2.
-    mod::str_row = {preview_row({"某公司销售出库单"}),
-                    preview_row({"客户名称", "商品名称", "规格型号", "计量单位", "销售数量", "含税单价", "金额"}),
-                    preview_row({"甲公司", "DN20钢管", "DN20", "米", "2", "12.5", "25"}),
-                    preview_row({"乙公司", "M6不锈钢螺丝", "M6", "个", "100", "0.3", "30"}),
-                    {}};
+    const QList<PreviewRow> preview{preview_row({"某公司销售出库单"}),
+                                    preview_row({"客户名称", "商品名称", "规格型号", "计量单位", "销售数量", "含税单价", "金额"}),
+                                    preview_row({"甲公司", "DN20钢管", "DN20", "米", "2", "12.5", "25"}),
+                                    preview_row({"乙公司", "M6不锈钢螺丝", "M6", "个", "100", "0.3", "30"}),
+                                    {}};
     {
-        zdyWin dialog;
+        zdyWin dialog(preview);
         dialog.show();
         dialog.move(200, 120);
         QElapsedTimer t;

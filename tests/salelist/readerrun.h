@@ -126,9 +126,9 @@ inline QMap<QString, int> zdy_map()
 inline salelist::Reader *make_reader(const salelist::ReadJob &job, bool hebin = false,
                                      const CatalogueCopy &catalogue = worked_catalogue())
 {
-    if (job.layout == QLatin1String("bz"))
+    if (job.layout == salelist::Layout::bz)
         return new salelist::Thread_bz(nullptr, hebin, catalogue, job);
-    if (job.layout == QLatin1String("zdy"))
+    if (job.layout == salelist::Layout::zdy)
         return new salelist::Thread_zdy(nullptr, hebin, catalogue, job);
     return new salelist::Thread(nullptr, hebin, catalogue, job);
 }

@@ -6,6 +6,7 @@
 #include "salelist/gui/delegates.h"
 #include "salelist/gui/listtable.h"
 #include "salelist/pricing.h"
+#include "support/books.h"
 #include "support/scripted.h"
 
 #include <QHeaderView>
@@ -14,6 +15,7 @@
 #include <QProgressBar>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QStatusBar>
 #include <QTimer>
 #include <QtTest>
@@ -136,6 +138,7 @@ void TstListTable::fillEndsTheLoad()
     QVERIFY(!f.table()->signalsBlocked());
     QCOMPARE(f.table()->columnWidth(0), 250);
     QCOMPARE(f.w->status_text(), QStringLiteral("准备就绪，按 F5 键可以重新加载清单文件。 "));
+    QCOMPARE(f.w->qindan()->totals().jine, 199.93);
     QCOMPARE(mod::total_jine, 199.93);
 
     // The standard template has no full-name column.
@@ -382,9 +385,7 @@ void TstListTable::codeLookup()
     QCOMPARE(f.table()->item(2, 2)->textAlignment(), int(Qt::AlignLeft | Qt::AlignVCenter));
     QCOMPARE(f.table()->item(2, 1)->text(), typed);
     QVERIFY(!f.table()->signalsBlocked());
-    mod::bianma_name.clear();
-    mod::bianma_code.clear();
-    mod::num_bianma = 0;
+    reset_module_state();
 }
 
 void TstListTable::priceCellsReprice_data()
@@ -483,11 +484,12 @@ void TstListTable::rateChangeBeforeAnyList()
 
 void TstListTable::menu_data()
 {
+    // openedFile: what the open dialog answered ("book": a list workbook that loads).
     QTest::addColumn<bool>("loaded");
     QTest::addColumn<QString>("openedFile");
     QTest::newRow("before any list") << false << "";
     QTest::newRow("after a fill") << true << "";
-    QTest::newRow("a workbook was chosen") << true << "/lists/a.xlsx";
+    QTest::newRow("a workbook was chosen") << true << "book";
     QTest::newRow("blank workbook path") << false << "  ";
 }
 
@@ -496,12 +498,27 @@ void TstListTable::menu()
     QFETCH(bool, loaded);
     QFETCH(QString, openedFile);
     ListFixture f;
-    mod::opened_file = openedFile;
+    ScriptedDialogs dialogs;
     f.w->show();
     QVERIFY(QTest::qWaitForWindowExposed(f.w.get()));
-    if (loaded)
+    QTemporaryDir dir;
+    if (openedFile == "book") {
+        const QString book = dir.filePath("a.xlsx");
+        QVERIFY(write_book(book, {{"Sheet1", QJsonArray{QJsonArray{"货物或劳务名称", "规格型号", "单位", "数量", "单价"},
+                                                        QJsonArray{"钢笔", "", "支", 3, 10}}}}));
+        f.w->radio_excel_bz->setChecked(true);
+        f.w->txt_suilv->setText("0.13");
+        dialogs.answer(book);
+        f.w->open_qindan();
+        QTRY_VERIFY_WITH_TIMEOUT(f.w->_thread.isNull(), 30000);
+    } else if (!openedFile.isEmpty()) {
+        dialogs.answer(openedFile);
+        f.w->open_qindan();
+    } else if (loaded) {
         f.w->fill_qindantable(three_rows());
+    }
     f.table()->setCurrentCell(0, 3);
+    const int rows = f.table()->rowCount();
 
     QStringList entries;
     QString style;
@@ -517,7 +534,8 @@ void TstListTable::menu()
                                    QStringLiteral("删除当前行:%1").arg(loaded)}));
     QCOMPARE(style, listtable::MENU_QSS);
     // Dismissed: nothing changed.
-    QCOMPARE(f.table()->rowCount(), loaded ? 3 : 13);
+    QCOMPARE(f.table()->rowCount(), rows);
+    QCOMPARE(rows, loaded ? (openedFile == "book" ? 1 : 3) : 13);
 }
 
 void TstListTable::deleteRow()
@@ -606,3 +624,4 @@ void TstListTable::scrollBarHandleFollowsTheView()
 
 QTEST_MAIN(TstListTable)
 #include "tst_listtable.moc"
+#include "support/module_state.h"

@@ -96,11 +96,11 @@ void TstLoading::init()
     dialogs = std::make_unique<ScriptedDialogs>();
     f = std::make_unique<ListFixture>();
     const CatalogueCopy c = worked_catalogue();
+    reset_module_state();
     publish_catalogue(c.names, c.codes);
     f->w->txt_suilv->setText(QStringLiteral("0.13"));
     f->w->chkBox_same->setChecked(false);
     f->setTaxIncluded(true);
-    mod::dict_col.clear();
     zdy = ZdyAnswer();
     set_zdy_runner([this](zdyWin &d) {
         ++zdy.runs;
@@ -121,9 +121,7 @@ void TstLoading::cleanup()
     dialogs.reset();
     boxes.reset();
     set_zdy_runner({});
-    publish_catalogue({}, {});
-    mod::opened_file.clear();
-    mod::type_qindan.clear();
+    reset_module_state();
 }
 
 void TstLoading::wait_for_end()
@@ -199,7 +197,7 @@ void TstLoading::openEachLayout()
     for (int r = 0; r < rows.size(); ++r)
         QCOMPARE(f->rowText(r), rows.at(r));
     QCOMPARE(f->totals(), totals);
-    QCOMPARE(w.qindan()->layout(), layout);
+    QCOMPARE(w.qindan()->layout(), salelist::layout_from_code(layout));
     QCOMPARE(w.tabWidget->currentIndex(), 0);
     QCOMPARE(mod::opened_file, QDir::toNativeSeparators(path));
     QCOMPARE(mod::file_qindan, path);
@@ -318,13 +316,16 @@ void TstLoading::reloads()
     QCOMPARE(w.table_qindan->item(0, pricing::C_SUILV)->text(), QString("0.13"));
 
     // The workbook is gone: the missing-file box, the title unchanged.
-    QVERIFY(QFile::copy(path, m_files.path("moved.xlsx")));
-    mod::opened_file = m_files.path("moved.xlsx");
-    QVERIFY(QFile::remove(m_files.path("moved.xlsx")));
+    const QString moved = m_files.path("moved.xlsx");
+    QVERIFY(QFile::copy(path, moved));
+    open(moved, "xs");
+    const QString movedTitle = w.windowTitle();
+    QCOMPARE(movedTitle, mod::myname + "    [" + QDir::toNativeSeparators(moved) + "]");
+    QVERIFY(QFile::remove(moved));
     w.refreshtable();
     QCOMPARE(boxes->count(), 1);
     QVERIFY(boxes->last().text.contains("文件不存在"));
-    QCOMPARE(w.windowTitle(), title);
+    QCOMPARE(w.windowTitle(), movedTitle);
 }
 
 // A read that fails (mend: the progress frame hidden and the idle text back); the table keeps
@@ -344,7 +345,7 @@ void TstLoading::failedReadEndsTheImport()
     QVERIFY(boxes->last().text.contains("corrupt.xlsx"));
     QVERIFY(w.frm_pbar->isHidden());
     QCOMPARE(w.table_qindan->rowCount(), 3);
-    QCOMPARE(w.qindan()->layout(), QString("hz"));
+    QCOMPARE(w.qindan()->layout(), salelist::Layout::hz);
     // The workbook that could not be opened stays named in the status text; the title and a
     // reload belong to the list that the table still shows.
     QCOMPARE(w.status_text(), IMPORTING + corrupt);
@@ -454,20 +455,21 @@ void TstLoading::layoutTravelsWithTheRows()
 {
     MainWin &w = *f->w;
     open(m_files.path("bz.xlsx"), "bz");
-    QCOMPARE(w.qindan()->layout(), QString("bz"));
+    QCOMPARE(w.qindan()->layout(), salelist::Layout::bz);
     zdy.ok = false;
     open(m_files.path("zdy.xlsx"), "zdy");
     QCOMPARE(mod::type_qindan, QString("zdy"));
-    QCOMPARE(w.qindan()->layout(), QString("bz"));
+    QCOMPARE(w.qindan()->layout(), salelist::Layout::bz);
 
     // A reader of hz whose rows arrive while the buttons say bz.
-    salelist::ReadJob job{m_files.path("hz.xlsx"), "hz", "0.13", {}};
-    mod::type_qindan = "bz";
+    salelist::ReadJob job{m_files.path("hz.xlsx"), salelist::Layout::hz, "0.13", {}};
+    w.radio_excel_bz->setChecked(true);
     QVERIFY(w.start_worker(new salelist::Thread(&w, false, worked_catalogue(), job)));
     wait_for_end();
     QCOMPARE(w.table_qindan->rowCount(), 3);
-    QCOMPARE(w.qindan()->layout(), QString("hz"));
+    QCOMPARE(w.qindan()->layout(), salelist::Layout::hz);
 }
 
 QTEST_MAIN(TstLoading)
 #include "tst_loading.moc"
+#include "support/module_state.h"

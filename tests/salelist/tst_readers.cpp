@@ -50,7 +50,7 @@ private slots:
 private:
     salelist::ReadJob job(const QString &file, const QString &layout, const QString &rate = "0.13") const
     {
-        return salelist::ReadJob{m_files.path(file), layout, rate,
+        return salelist::ReadJob{m_files.path(file), salelist::layout_from_code(layout), rate,
                                  layout == "zdy" ? zdy_map() : QMap<QString, int>{}};
     }
     ListFiles m_files;

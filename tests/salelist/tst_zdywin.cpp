@@ -85,15 +85,15 @@ private slots:
 void TstZdyWin::init()
 {
     remove_ini();
-    mod::str_row = preview();
     mod::dict_col = {{"商品全名", 9}, {"titleRow", 3}};
 }
 
 void TstZdyWin::setUp()
 {
-    zdyWin d;
+    zdyWin d(preview());
     QCOMPARE(d.windowTitle(), QString("Excel字段对应设置"));
-    // The map reads as cancelled until OK; its other entries stay.
+    // The map reads as cancelled until OK; the stored map's other entries stay.
+    QCOMPARE(d.column_map(), (QMap<QString, int>{{"titleRow", 0}}));
     QCOMPARE(mod::dict_col, (QMap<QString, int>{{"商品全名", 9}, {"titleRow", 0}}));
 
     QCOMPARE(d.titleRow, 1);
@@ -149,7 +149,7 @@ void TstZdyWin::savedTitles()
         ini->setValue("/SETUP/SL", "单价");       // in the row, even for another field
         ini->setValue("/SETUP/TITLEROW", 3);
     }
-    zdyWin d;
+    zdyWin d(preview());
     QCOMPARE(d.titleRow, 1);
     QCOMPARE(column_texts(d, 1), (QStringList{"", "金额", "单位", "单价", "单价", "规格型号"}));
     // Row 0 unmapped: the combo box shows its empty entry.
@@ -158,14 +158,14 @@ void TstZdyWin::savedTitles()
 
 void TstZdyWin::noTitleRowFailsTheConstruction()
 {
-    mod::str_row = {row({"商品名称", "数量"}), row({"单位"}), {}, {}, {}};
-    QVERIFY_EXCEPTION_THROWN(zdyWin(), AppError);
+    const QList<PreviewRow> noTitles{row({"商品名称", "数量"}), row({"单位"}), {}, {}, {}};
+    QVERIFY_EXCEPTION_THROWN(zdyWin{noTitles}, AppError);
     QCOMPARE(mod::dict_col.value("titleRow"), 0);
 }
 
 void TstZdyWin::comboFollowsTheCurrentRow()
 {
-    zdyWin d;
+    zdyWin d(preview());
     // A pick writes the title into the current row at once.
     d.t_comBox->setCurrentIndex(d.listBt.indexOf("金额"));
     QCOMPARE(d.tableZdy->item(0, 1)->text(), QString("金额"));
@@ -201,7 +201,7 @@ void TstZdyWin::comboFollowsTheCurrentRow()
 // current row's combo box does; a click on a field name only selects the row.
 void TstZdyWin::firstClickOpensTheList()
 {
-    zdyWin d;
+    zdyWin d(preview());
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     auto click = [&d](int row, int column) {
@@ -223,7 +223,7 @@ void TstZdyWin::firstClickOpensTheList()
 
 void TstZdyWin::titleRowChange()
 {
-    zdyWin d;
+    zdyWin d(preview());
     d.tableZdy->setCurrentCell(3, 1);
     d.cmb_bt->setCurrentIndex(3); // 第四行: 品名, 件数
     QCOMPARE(d.titleRow, 3);
@@ -258,7 +258,7 @@ void TstZdyWin::titleRowChange()
 
 void TstZdyWin::okWritesMapAndSettings()
 {
-    zdyWin d;
+    zdyWin d(preview());
     d.show();
     d.t_comBox->setCurrentIndex(d.listBt.indexOf("金额")); // row 0 -> 金额 (column C)
     d.tableZdy->setCurrentCell(1, 1);
@@ -266,8 +266,10 @@ void TstZdyWin::okWritesMapAndSettings()
     QTest::mouseClick(d.BtnZdyOk, Qt::LeftButton);
     QVERIFY(!d.isVisible());
 
-    QCOMPARE(mod::dict_col, (QMap<QString, int>{{"商品全名", 3}, {"货物或应税劳务名称", 5}, {"单位", 5}, {"数量", 6},
-                                                {"单价(含税或不含税)", 7}, {"规格型号", 2}, {"titleRow", 2}}));
+    const QMap<QString, int> map{{"商品全名", 3}, {"货物或应税劳务名称", 5}, {"单位", 5}, {"数量", 6},
+                                 {"单价(含税或不含税)", 7}, {"规格型号", 2}, {"titleRow", 2}};
+    QCOMPARE(d.column_map(), map);
+    QCOMPARE(mod::dict_col, map);
     QCOMPARE(ini_value("/SETUP/TITLEROW"), QVariant(1));
     QCOMPARE(ini_value("/SETUP/TITLEROW").toString(), QString("1"));
     const QStringList keys{"SPQM", "SSMC", "DW", "SL", "DJ", "GGXH"};
@@ -288,7 +290,7 @@ void TstZdyWin::waysOutWriteNothing_data()
 void TstZdyWin::waysOutWriteNothing()
 {
     QFETCH(int, way);
-    zdyWin d;
+    zdyWin d(preview());
     d.show();
     QVERIFY(QTest::qWaitForWindowExposed(&d));
     d.t_comBox->setCurrentIndex(2);
@@ -299,6 +301,7 @@ void TstZdyWin::waysOutWriteNothing()
     else
         d.close();
     QVERIFY(!d.isVisible());
+    QCOMPARE(d.column_map(), (QMap<QString, int>{{"titleRow", 0}}));
     QCOMPARE(mod::dict_col, (QMap<QString, int>{{"商品全名", 9}, {"titleRow", 0}}));
     QVERIFY(!QFile::exists(datafile(QStringLiteral("Kelvoconfig.ini"))) || ini_value("/SETUP/SPQM").isNull());
 }

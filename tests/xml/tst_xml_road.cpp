@@ -9,9 +9,11 @@
 #include "core/state.h"
 #include "export/xml/export_road.h"
 #include "export/xml/gui/writexml.h"
+#include "salelist/gui/list_tab.h"
 #include "export/xml/invoice_files.h"
 #include "invoicefixture.h"
 #include "mainwindow/gui/mainwin.h"
+#include "mainwindow/gui/settings_form.h"
 #include "platform/gui/desktop.h"
 #include "salelist/listfixture.h"
 #include "support/scripted.h"
@@ -129,7 +131,6 @@ void TstXmlRoad::init()
         return true;
     });
     invoice::set_clock([] { return STAMP; });
-    mod::type_qindan = QStringLiteral("bz");
     w = std::make_unique<MainWin>();
     mod::window = w.get();
     boxes->clear();
@@ -149,7 +150,7 @@ void TstXmlRoad::cleanup()
 void TstXmlRoad::prepare(const ListRows &rows)
 {
     w->radio_djlx_hs->setChecked(true);
-    w->fill_qindantable(rows);
+    w->list_tab().fill_qindantable(rows, salelist::Layout::bz);
     const InvoiceFields f = road_fields();
     const QList<QPair<QLineEdit *, QString>> fields{
         {w->txt_gmf_name, f.gmf_name}, {w->txt_gmf_suihao, f.gmf_suihao},   {w->txt_gmf_dizi, f.gmf_dizi},
@@ -159,7 +160,7 @@ void TstXmlRoad::prepare(const ListRows &rows)
     for (const auto &field : fields)
         field.first->setText(field.second);
     w->txt_beizu->setPlainText(f.beizu);
-    mod::BBH = f.bbh;
+    w->settings_form()->bbh = f.bbh;
     w->txt_input_xml->setText(out->path());
     w->cmb_xiane->setCurrentIndex(0);
 }
@@ -182,7 +183,7 @@ void TstXmlRoad::noListShown()
 {
     w->txt_gmf_name->setText(BUYER);
     w->txt_input_xml->setText(out->path());
-    writexml(w.get());
+    w->output_xml();
     QCOMPARE(boxes->count(), 1);
     QCOMPARE(boxes->last().text, NO_LIST_HTML);
     verifyStyled(boxes->last(), 200, {"确定"});
@@ -199,7 +200,7 @@ void TstXmlRoad::rowsWithoutCodeOrSpecification()
     rows[2][F_GGXH] = QString();
     rows[5][F_GGXH] = QStringLiteral("\u3000");
     prepare(rows);
-    writexml(w.get());
+    w->output_xml();
     QCOMPARE(boxes->count(), 1);
     QCOMPARE(boxes->last().text,
              QStringLiteral("<p>表格内有 3 行未赋码。2 行未填写规格型号。</p><p>请修改后再执行导出。</p>"));
@@ -212,7 +213,7 @@ void TstXmlRoad::buyerCheckOfTheEdition()
     prepare();
     w->txt_gmf_suihao->setText(QStringLiteral("   "));
     if (ELECTRONIC) {
-        writexml(w.get());
+        w->output_xml();
         QCOMPARE(boxes->count(), 1);
         QCOMPARE(boxes->last().text, buyer_missing_html(Layout::Electronic));
         verifyStyled(boxes->last(), 400, {"确定"});
@@ -221,7 +222,7 @@ void TstXmlRoad::buyerCheckOfTheEdition()
     }
     // Paper: the question; 中止导出 saves nothing.
     boxes->answer(QStringLiteral("中止导出"));
-    writexml(w.get());
+    w->output_xml();
     QCOMPARE(boxes->count(), 1);
     QCOMPARE(boxes->last().text, buyer_missing_html(Layout::Paper));
     verifyStyled(boxes->last(), 400, {"继续导出", "中止导出"}, QStringLiteral("中止导出"));
@@ -230,7 +231,7 @@ void TstXmlRoad::buyerCheckOfTheEdition()
     boxes->clear();
     boxes->answer(QStringLiteral("继续导出"));
     boxes->answer(QStringLiteral("取消"));
-    writexml(w.get());
+    w->output_xml();
     QCOMPARE(boxes->count(), 2);
     QVERIFY(boxes->last().text.contains(QStringLiteral("将分成 2 张发票开具")));
     QCOMPARE(buyersSaved(), BUYER + QStringLiteral("|") + get_acronym(BUYER).toUpper()
@@ -254,7 +255,7 @@ void TstXmlRoad::outputFolder()
     QFETCH(int, width);
     prepare();
     w->txt_input_xml->setText(folder);
-    writexml(w.get());
+    w->output_xml();
     QCOMPARE(boxes->count(), 1);
     QCOMPARE(boxes->last().text, text);
     verifyStyled(boxes->last(), width, {"确定"});
@@ -268,7 +269,7 @@ void TstXmlRoad::cancelledConfirmation()
     prepare();
     w->txt_suilv->setText(QStringLiteral("0.13"));
     boxes->answer(QStringLiteral("取消"));
-    writexml(w.get());
+    w->output_xml();
     QCOMPARE(boxes->count(), 1);
     const QString type = ELECTRONIC ? QStringLiteral("电子发票") : QStringLiteral("纸质发票");
     QCOMPARE(boxes->last().text,
@@ -290,7 +291,7 @@ void TstXmlRoad::completeRun()
     w->chkBox_same->setChecked(false);
     boxes->answer(QStringLiteral("继续导出"));
     boxes->answer(QStringLiteral("打开文件夹"));
-    writexml(w.get());
+    w->output_xml();
 
     QCOMPARE(boxes->count(), 2);
     const AskedBox question = boxes->last();
@@ -324,7 +325,7 @@ void TstXmlRoad::completeRun()
     QCOMPARE(opened, QStringList{QDir(out->path()).absolutePath()});
     QCOMPARE(buyersSaved(), BUYER + QStringLiteral("|") + get_acronym(BUYER).toUpper()
                                 + QStringLiteral("|91310000123456789X|上海市 021-12345678|工商银行 6222000011112222"));
-    QVERIFY(!w->list_fill_held());
+    QVERIFY(!w->list_tab().list_fill_held());
 }
 
 void TstXmlRoad::secondRunInTheSameSecondKeepsTheFirstFiles()
@@ -333,7 +334,7 @@ void TstXmlRoad::secondRunInTheSameSecondKeepsTheFirstFiles()
     w->chkBox_same->setChecked(true);
     boxes->answer(QStringLiteral("继续导出"));
     boxes->answer(QStringLiteral("退出"));
-    writexml(w.get());
+    w->output_xml();
     QFile first(out->filePath(BUYER.left(4) + "211225153045-1.xml"));
     QVERIFY(first.open(QIODevice::ReadOnly));
     const QByteArray before = first.readAll();
@@ -342,7 +343,7 @@ void TstXmlRoad::secondRunInTheSameSecondKeepsTheFirstFiles()
     w->txt_skr->setText(QStringLiteral("收款人乙")); // the second run writes other bytes
     boxes->answer(QStringLiteral("继续导出"));
     boxes->answer(QStringLiteral("退出"));
-    writexml(w.get());
+    w->output_xml();
     QCOMPARE(outputFiles().size(), 4);
     QVERIFY(first.open(QIODevice::ReadOnly));
     QCOMPARE(first.readAll(), before);
@@ -357,7 +358,7 @@ void TstXmlRoad::databaseWithoutKhxx()
     fixture::remove_db();
     fixture::sql({fixture::create_spxx()});
     prepare();
-    writexml(w.get());
+    w->output_xml();
     QCOMPARE(boxes->count(), 1);
     QCOMPARE(boxes->last().text, QStringLiteral("<p> 保存购买方信息时出错！</p><p>no such table: KHXX</p>"));
     verifyStyled(boxes->last(), 350, {"确定"});
@@ -405,7 +406,7 @@ void TstXmlRoad::listRefusedBeforeAnythingIsSaved()
     QFETCH(QString, text);
     prepare();
     setup(*w);
-    writexml(w.get());
+    w->output_xml();
     QCOMPARE(boxes->count(), 1);
     QCOMPARE(boxes->last().text, text);
     verifyStyled(boxes->last(), 400, {"确定"});
@@ -423,7 +424,7 @@ void TstXmlRoad::writeFailure()
     f.close();
     w->txt_input_xml->setText(plain);
     boxes->answer(QStringLiteral("继续导出"));
-    writexml(w.get());
+    w->output_xml();
 
     QCOMPARE(boxes->count(), 2);
     const AskedBox box = boxes->last();
@@ -448,7 +449,7 @@ void TstXmlRoad::noExportWhileAListLoads()
     prepare();
     QPointer<HeldWorker> loading = new HeldWorker;
     QVERIFY(w->start_worker(loading));
-    writexml(w.get());
+    w->output_xml();
     QCOMPARE(boxes->count(), 1);
     QCOMPARE(boxes->last().text, QStringLiteral("<p>正在处理上一项任务，请等它完成后再试。</p>"));
     QCOMPARE(buyersSaved(), QString());
@@ -478,7 +479,7 @@ void TstXmlRoad::rowsArrivingDuringTheExportWaitForItsEnd()
                 return b;
         return box.buttons().value(0);
     });
-    writexml(w.get());
+    w->output_xml();
     set_box_runner({});
 
     QCOMPARE(asked.size(), 2);

@@ -71,7 +71,7 @@ int main(int argc, char **argv)
         },
         {QStringLiteral("继续导出"), QStringLiteral("退出")});
     QTimer::singleShot(500, &w, [&] {
-        writexml(&w);
+        w.output_xml();
         app.quit();
     });
     app.exec();

@@ -1,15 +1,21 @@
+// The invoice export run: each step of writexml in the order its contract gives.
 #include "export/xml/gui/writexml.h"
 
 #include "catalogue/buyers/buyer_save.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
+#include "core/gui/worker_host.h"
+#include "core/helpers.h"
+#include "core/settings.h"
 #include "core/stale_temp.h"
 #include "core/state.h"
 #include "export/xml/export_road.h"
 #include "export/xml/invoice_files.h"
-#include "mainwindow/gui/mainwin.h"
+#include "platform/gui/desktop.h"
+#include "salelist/gui/list_tab.h"
 #include "salelist/gui/listtable.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QTableWidget>
@@ -20,23 +26,21 @@ namespace {
 
 using namespace invoice;
 
-const QString OK = QStringLiteral("确定");
-
-// Holds the list table's fills back for the life of the export.
+// Holds the list's fills back for the life of the export.
 class FillHold
 {
 public:
-    explicit FillHold(MainWin *w) : m_w(w) { m_w->hold_list_fill(true); }
+    explicit FillHold(ListTab &list) : m_list(&list) { m_list->hold_list_fill(true); }
     ~FillHold()
     {
-        if (m_w)
-            m_w->hold_list_fill(false);
+        if (m_list)
+            m_list->hold_list_fill(false);
     }
     FillHold(const FillHold &) = delete;
     FillHold &operator=(const FillHold &) = delete;
 
 private:
-    QPointer<MainWin> m_w;
+    QPointer<ListTab> m_list;
 };
 
 // The list table's cell texts; a cell without an item reads as the empty text.
@@ -50,134 +54,170 @@ TableCells table_cells(const QTableWidget *table)
     return cells;
 }
 
-InvoiceFields invoice_fields(const MainWin *w)
+// One export on the form's values, its boxes on the parent.
+class XmlExportRun
 {
-    InvoiceFields f;
-    f.gmf_name = w->txt_gmf_name->text();
-    f.gmf_suihao = w->txt_gmf_suihao->text();
-    f.gmf_dizi = w->txt_gmf_dizi->text();
-    f.gmf_zhanghao = w->txt_gmf_zhanghao->text();
-    f.xsf_name = w->txt_xsf_name->text();
-    f.xsf_suihao = w->txt_xsf_suihao->text();
-    f.xsf_dizi = w->txt_xsf_dizi->text();
-    f.xsf_zhanghao = w->txt_xsf_zhanghao->text();
-    f.kpr = w->txt_kpr->text();
-    f.skr = w->txt_skr->text();
-    f.fhr = w->txt_fhr->text();
-    f.beizu = w->txt_beizu->toPlainText();
-    f.bbh = mod::BBH;
-    return f;
-}
+public:
+    XmlExportRun(QWidget *parent, const XmlExportForm &form) : m_parent(parent), m_form(form) {}
+    void run();
+
+private:
+    // The numbers, the plan and the texts of the files, checked before anything is saved.
+    struct Prepared
+    {
+        QVector<RowNumbers> numbers;
+        Plan plan;
+    };
+
+    std::optional<TableCells> check_qindan();
+    bool check_gmf(Layout layout, const QString &kh_mc, const QString &kh_sh);
+    std::optional<Prepared> check_list(const TableCells &cells, Layout layout);
+    bool save_gmf(const QString &kh_mc, const QString &kh_sh, const QString &kh_dz, const QString &kh_zh);
+    std::optional<QString> check_xml_dir();
+    void show_write_error(Layout layout, const QString &text);
+    void finish_xml(const QString &dir_xml);
+    void tell(const QString &text, const char *picture, int width) { notice(m_parent, text, picture, width); }
+
+    QWidget *m_parent;
+    const XmlExportForm &m_form;
+};
 
 // The list check and the rows without code or specification. Gives the table's texts, or
 // nothing after its message.
-std::optional<TableCells> check_qindan(MainWin *w)
+std::optional<TableCells> XmlExportRun::check_qindan()
 {
-    if (w->txt_jine_hs->text().trimmed().isEmpty()) {
-        show_msgbox(w, NO_LIST_HTML, pic::information, 200, {OK});
+    if (m_form.totalWithTax.trimmed().isEmpty()) {
+        tell(NO_LIST_HTML, pic::information, 200);
         return std::nullopt;
     }
-    TableCells cells = table_cells(w->table_qindan);
+    TableCells cells = table_cells(m_form.table);
     const QString summary = missing_summary(cells);
     if (!summary.isEmpty()) {
-        show_msgbox(w, missing_html(summary), pic::warning, 400, {OK});
+        tell(missing_html(summary), pic::warning, 400);
         return std::nullopt;
     }
     return cells;
 }
 
 // The buyer check of the edition.
-bool check_gmf(MainWin *w, Layout layout, const QString &kh_mc, const QString &kh_sh)
+bool XmlExportRun::check_gmf(Layout layout, const QString &kh_mc, const QString &kh_sh)
 {
     if (!buyer_incomplete(kh_mc, kh_sh))
         return true;
     if (layout == Layout::Electronic) {
-        show_msgbox(w, buyer_missing_html(layout), pic::information, 400, {OK});
+        tell(buyer_missing_html(layout), pic::information, 400);
         return false;
     }
-    const int clicked = show_msgbox(w, buyer_missing_html(layout), pic::information, 400,
+    const int clicked = show_msgbox(m_parent, buyer_missing_html(layout), pic::information, 400,
                                     {QStringLiteral("继续导出"), QStringLiteral("中止导出")}, 1);
     return clicked != 1;
 }
 
-// The output folder: the trimmed text of txt_input_xml, which must name something that exists.
-std::optional<QString> check_xml_dir(MainWin *w)
+// The output folder: the trimmed text of the folder field, which must name something that exists.
+std::optional<QString> XmlExportRun::check_xml_dir()
 {
-    const QString typed = w->txt_input_xml->text();
+    const QString &typed = m_form.folder;
     const QString dir_xml = typed.trimmed();
     if (typed.isEmpty()) {
-        show_msgbox(w, NO_FOLDER_HTML, pic::warning, 250, {OK});
+        tell(NO_FOLDER_HTML, pic::warning, 250);
         return std::nullopt;
     }
     if (dir_xml.isEmpty() || !QFileInfo::exists(dir_xml)) {
-        show_msgbox(w, FOLDER_MISSING_HTML, pic::warning, 350, {OK});
+        tell(FOLDER_MISSING_HTML, pic::warning, 350);
         return std::nullopt;
     }
     return dir_xml;
 }
 
-// The numbers, the plan and the texts of the files, checked before anything is saved. Gives
-// the plan, or nothing after its message.
-struct Prepared
-{
-    QVector<RowNumbers> numbers;
-    Plan plan;
-};
-std::optional<Prepared> check_list(MainWin *w, const TableCells &cells, const InvoiceFields &fields, Layout layout)
+// Gives the plan, or nothing after its message.
+std::optional<XmlExportRun::Prepared> XmlExportRun::check_list(const TableCells &cells, Layout layout)
 {
     const QStringList titles = listtable::header_labels();
     try {
         Prepared p;
         p.numbers = read_numbers(cells);
-        p.plan = split(cells, p.numbers, threshold_cents(w->cmb_xiane->currentIndex()));
+        p.plan = split(cells, p.numbers, threshold_cents(m_form.limitIndex));
         if (p.plan.isEmpty()) {
-            show_msgbox(w, EMPTY_PLAN_HTML, pic::warning, 400, {OK});
+            tell(EMPTY_PLAN_HTML, pic::warning, 400);
             return std::nullopt;
         }
-        check_texts(cells, fields, layout);
+        check_texts(cells, m_form.fields, layout);
         return p;
     } catch (const RowRefusal &e) {
-        show_msgbox(w, refusal_html(e.text(titles)), pic::warning, 400, {OK});
+        tell(refusal_html(e.text(titles)), pic::warning, 400);
     } catch (const TextRefusal &e) {
-        show_msgbox(w, refusal_html(e.text(titles)), pic::warning, 400, {OK});
+        tell(refusal_html(e.text(titles)), pic::warning, 400);
     } catch (const InvoiceRefusal &e) {
-        show_msgbox(w, refusal_html(e.message()), pic::warning, 400, {OK});
+        tell(refusal_html(e.message()), pic::warning, 400);
     }
     return std::nullopt;
 }
 
-void show_write_error(MainWin *w, Layout layout, const QString &text)
+// The buyer save of the export: the trimmed buyer values into KHXX (buyers::save_gmf). On a
+// database error nothing is saved; it shows the box and returns false.
+bool XmlExportRun::save_gmf(const QString &kh_mc, const QString &kh_sh, const QString &kh_dz, const QString &kh_zh)
+{
+    QString failure;
+    try {
+        buyers::save_gmf(kh_mc, kh_sh, kh_dz, kh_zh);
+        return true;
+    } catch (const std::exception &e) {
+        failure = buyers::export_failure_text(e);
+    }
+    // The connection has rolled back and closed by now.
+    tell(buyer_save_error_html(failure), pic::information, 350);
+    return false;
+}
+
+void XmlExportRun::show_write_error(Layout layout, const QString &text)
 {
     if (layout == Layout::Electronic)
-        show_msgbox(w, text, pic::critical, 300, {OK});
+        tell(text, pic::critical, 300);
     else
         show_write_error_box(text);
 }
 
-void run_export(MainWin *w)
+void XmlExportRun::finish_xml(const QString &dir_xml)
+{
+    // A settings file that cannot be written is reported; the files are written all the same.
+    guarded(m_parent, [this] {
+        settings::write_keys({{settings::Key::XLMDIR, m_form.folder},
+                              {settings::Key::ISHEBIN, m_form.merge ? QStringLiteral("1") : QStringLiteral("0")}});
+    });
+    const int clicked = show_msgbox(m_parent, closing_question(dir_xml), pic::question, 250,
+                                    {QStringLiteral("打开文件夹"), QStringLiteral("退出")}, 1, Qt::PlainText);
+    if (clicked != 0)
+        return;
+    const QFileInfo folder(dir_xml);
+    if (!folder.isDir() || !seams::open_with_program(folder.absoluteFilePath()))
+        tell(QStringLiteral("<p>无法打开导出文件夹：%1</p>").arg(html(QDir::toNativeSeparators(dir_xml))), pic::warning,
+             300);
+}
+
+void XmlExportRun::run()
 {
     const Layout layout = layout_of(mod::TYPE_FAPIAO);
+    const InvoiceFields &fields = m_form.fields;
 
-    const QString kh_mc = w->txt_gmf_name->text().trimmed();
-    const QString kh_sh = w->txt_gmf_suihao->text().trimmed();
-    const QString kh_dz = w->txt_gmf_dizi->text().trimmed();
-    const QString kh_zh = w->txt_gmf_zhanghao->text().trimmed();
+    const QString kh_mc = fields.gmf_name.trimmed();
+    const QString kh_sh = fields.gmf_suihao.trimmed();
+    const QString kh_dz = fields.gmf_dizi.trimmed();
+    const QString kh_zh = fields.gmf_zhanghao.trimmed();
 
-    const std::optional<TableCells> cells = check_qindan(w);
+    const std::optional<TableCells> cells = check_qindan();
     if (!cells)
         return;
-    if (!check_gmf(w, layout, kh_mc, kh_sh))
+    if (!check_gmf(layout, kh_mc, kh_sh))
         return;
-    const InvoiceFields fields = invoice_fields(w);
-    const std::optional<Prepared> prepared = check_list(w, *cells, fields, layout);
+    const std::optional<Prepared> prepared = check_list(*cells, layout);
     if (!prepared)
         return;
-    if (!save_gmf(w, kh_mc, kh_sh, kh_dz, kh_zh))
+    if (!save_gmf(kh_mc, kh_sh, kh_dz, kh_zh))
         return;
-    const std::optional<QString> dir_xml = check_xml_dir(w);
+    const std::optional<QString> dir_xml = check_xml_dir();
     if (!dir_xml)
         return;
-    const int go = show_msgbox(w, confirmation_html(w->txt_suilv->text(), layout, prepared->plan), pic::information,
+    const int go = show_msgbox(m_parent, confirmation_html(m_form.rate, layout, prepared->plan), pic::information,
                                450, {QStringLiteral("继续导出"), QStringLiteral("取消")}, 1);
     if (go != 0)
         return;
@@ -190,35 +230,22 @@ void run_export(MainWin *w)
     staletemp::clean_export_folder(*dir_xml);
     const WriteOutcome outcome = write_files(*dir_xml, files);
     if (!outcome.error.isEmpty()) {
-        show_write_error(w, layout, write_error_html(outcome.error, outcome.written));
+        show_write_error(layout, write_error_html(outcome.error, outcome.written));
         return;
     }
-    w->finish_xml(*dir_xml);
+    finish_xml(*dir_xml);
 }
 
 } // namespace
 
-bool save_gmf(MainWin *w, const QString &kh_mc, const QString &kh_sh, const QString &kh_dz, const QString &kh_zh)
+void writexml(QWidget *parent, const XmlExportForm &form, WorkerHost &host, ListTab &list)
 {
-    QString failure;
-    try {
-        buyers::save_gmf(kh_mc, kh_sh, kh_dz, kh_zh);
-        return true;
-    } catch (const std::exception &e) {
-        failure = buyers::export_failure_text(e);
-    }
-    // The connection has rolled back and closed by now.
-    show_msgbox(w, buyer_save_error_html(failure), pic::information, 350, {OK});
-    return false;
-}
-
-void writexml(MainWin *w)
-{
-    if (!w || w->list_fill_held())
+    if (list.list_fill_held())
         return; // an export runs already
     // No export while a list is loading: its rows would rewrite the table under the export.
-    if (!w->may_start_worker())
+    if (!host.may_start_worker())
         return;
-    FillHold hold(w);
-    guarded(w, [w] { run_export(w); });
+    FillHold hold(list);
+    XmlExportRun run(parent, form);
+    guarded(parent, [&run] { run.run(); });
 }
