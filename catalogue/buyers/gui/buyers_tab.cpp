@@ -45,10 +45,12 @@ bool BuyersTab::load_table_khxx(bool keepWidths, QString *error)
 
 void BuyersTab::khxx_refresh()
 {
-    mod::is_refreshtable = true;
     QString error;
-    const bool loaded = load_table_khxx(true, &error);
-    mod::is_refreshtable = false;
+    bool loaded = false;
+    {
+        mod::RefreshScope reload;
+        loaded = load_table_khxx(true, &error);
+    }
     if (loaded)
         notice(m_w.window, QStringLiteral("<p>刷新完成！ </p>"), pic::information, 150);
     else
