@@ -3,6 +3,7 @@
 // binary search. Texts live in string pools, not in the cells.
 
 #include "platform/workbook/cellvalue.h"
+#include "platform/workbook/largealloc.h"
 
 #include <QString>
 #include <algorithm>
@@ -72,7 +73,7 @@ private:
     void grow(uint32_t row, uint32_t col);
     void push(const CellRecord &rec);
 
-    std::vector<CellRecord> m_cells;
+    std::vector<CellRecord, LargeAllocator<CellRecord>> m_cells;
     struct RowSpan { uint32_t row; uint32_t begin; uint32_t end; };
     std::vector<RowSpan> m_rows;
     mutable size_t m_lastRow = 0;  // the row span of the last lookup: reads go row by row

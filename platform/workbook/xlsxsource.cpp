@@ -7,6 +7,7 @@
 
 #include "core/numbers.h"
 #include "platform/workbook/dates.h"
+#include "platform/workbook/largealloc.h"
 #include "platform/workbook/source.h"
 #include "platform/workbook/xmlscanner.h"
 
@@ -18,7 +19,11 @@
 #include <zlib.h>
 
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 namespace wb::detail {
@@ -289,6 +294,120 @@ private:
     bool m_inflating = false;
     bool m_ended = false;
     std::vector<char> m_in;
+};
+
+// Reads an entry ahead on a thread of its own: the next pieces are inflated and checked there
+// while the caller scans the piece before them. It gives the same bytes and fails at the same
+// place as the entry itself: a failure found ahead is thrown when the caller has taken every
+// byte before it. Only the thread reads the file while this lives.
+class ReadAhead
+{
+public:
+    explicit ReadAhead(std::unique_ptr<EntryReader> entry) : m_entry(std::move(entry))
+    {
+        const size_t pieceBytes = size_t(std::clamp<quint64>(m_entry->size(), 1, kPieceBytes));
+        for (Piece &piece : m_pieces)
+            piece.bytes.resize(pieceBytes);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ReadAhead()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    ReadAhead(const ReadAhead &) = delete;
+    ReadAhead &operator=(const ReadAhead &) = delete;
+
+    quint64 size() const { return m_entry->size(); }
+
+    // As EntryReader::read.
+    size_t read(char *buffer, size_t capacity)
+    {
+        if (!m_holding || m_taken == m_pieces[m_current].filled) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_holding) {  // the piece just used up goes back to the thread
+                m_pieces[m_current].ready = false;
+                m_current = (m_current + 1) % kPieces;
+                m_holding = false;
+                m_changed.notify_all();
+            }
+            m_changed.wait(lock, [this] { return m_pieces[m_current].ready || m_done; });
+            if (!m_pieces[m_current].ready) {
+                if (m_failure)
+                    std::rethrow_exception(m_failure);
+                return 0;
+            }
+            m_holding = true;
+            m_taken = 0;
+        }
+        const Piece &piece = m_pieces[m_current];
+        const size_t n = std::min(capacity, piece.filled - m_taken);
+        std::memcpy(buffer, piece.bytes.data() + m_taken, n);
+        m_taken += n;
+        return n;
+    }
+
+private:
+    static constexpr size_t kPieces = 3;
+    static constexpr size_t kPieceBytes = size_t(1) << 20;
+    struct Piece
+    {
+        std::vector<char, LargeAllocator<char>> bytes;
+        size_t filled = 0;
+        bool ready = false;  // filled by the thread, not yet used up by the caller
+    };
+
+    void run()
+    {
+        try {
+            for (size_t next = 0;; next = (next + 1) % kPieces) {
+                {
+                    std::unique_lock<std::mutex> lock(m_mutex);
+                    m_changed.wait(lock, [&] { return !m_pieces[next].ready || m_stop; });
+                    if (m_stop)
+                        break;
+                }
+                // The piece is the thread's until it is marked ready.
+                Piece &piece = m_pieces[next];
+                piece.filled = 0;
+                while (piece.filled < piece.bytes.size()) {
+                    const size_t n = m_entry->read(piece.bytes.data() + piece.filled, piece.bytes.size() - piece.filled);
+                    if (n == 0)
+                        break;
+                    piece.filled += n;
+                }
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                if (piece.filled == 0) {
+                    m_done = true;
+                    break;
+                }
+                piece.ready = true;
+                m_changed.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_failure = std::current_exception();
+            m_done = true;
+        }
+        m_changed.notify_all();
+    }
+
+    std::unique_ptr<EntryReader> m_entry;
+    Piece m_pieces[kPieces];
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stop = false;
+    bool m_done = false;  // the thread has handed out every piece, or failed
+    std::exception_ptr m_failure;
+    // The caller's side: the piece it reads from, while it holds one, and how much it took.
+    size_t m_current = 0;
+    bool m_holding = false;
+    size_t m_taken = 0;
+    std::thread m_thread;
 };
 
 // The sizes of the entry that `info` describes. A size too large for the 32-bit fields of the
@@ -713,9 +832,10 @@ void XlsxSource::scan_failed(const XmlScanError &e, const QString &part)
 
 void XlsxSource::read_shared_strings(const QString &part)
 {
-    const std::unique_ptr<EntryReader> entry = open_part(part, false);
-    if (!entry)
+    std::unique_ptr<EntryReader> found = open_part(part, false);
+    if (!found)
         return;
+    const auto entry = std::make_unique<ReadAhead>(std::move(found));
     enum Ctx : uint8_t { Other, Si, Run, T, Skip };
     StringPool &pool = *m_shared;
     try {
@@ -1161,7 +1281,7 @@ private:
 
 void XlsxSource::read_sheet(const QString &part, SheetData &data)
 {
-    const std::unique_ptr<EntryReader> entry = open_part(part, true);
+    const auto entry = std::make_unique<ReadAhead>(open_part(part, true));
     try {
         SheetParser(m_path, part, data, m_dateStyle, uint32_t(m_shared->size()), m_keeper)
             .run([&](char *buffer, size_t capacity) { return entry->read(buffer, capacity); }, entry->size());
