@@ -53,6 +53,9 @@ public:
     }
 
     size_t size() const { return m_cells.size(); }
+    // Before finish(): the first record, in the order they were added, of a shared text at
+    // `count` or past it; false when there is none.
+    bool first_shared_beyond(uint32_t count, uint32_t &row, uint32_t &col) const;
     bool has_records() const { return m_maxRow != 0; }
     uint32_t min_row() const { return m_minRow; }
     uint32_t min_col() const { return m_minCol; }

@@ -18,12 +18,16 @@
 #include <unzip.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace wb::detail {
@@ -196,11 +200,13 @@ public:
         quint64 packed = 0;  // as stored
     };
 
-    EntryReader(QFile &file, const QString &path, const QString &part, quint64 start, bool deflated, Sizes sizes,
+    // `fd` is the archive's file, read at positions of its own (pread), so that entries may be
+    // read on several threads at once.
+    EntryReader(int fd, const QString &path, const QString &part, quint64 start, bool deflated, Sizes sizes,
                 uLong crc)
-        : m_file(file), m_path(path), m_part(part), m_deflated(deflated), m_sizes(sizes), m_expectedCrc(crc)
+        : m_fd(fd), m_path(path), m_part(part), m_deflated(deflated), m_sizes(sizes), m_expectedCrc(crc), m_at(start)
     {
-        if (!m_file.seek(qint64(start)))
+        if (start > quint64(std::numeric_limits<off_t>::max()))
             throw corrupt("无法读取 %1");
         if (m_deflated) {
             if (inflateInit2(&m_z, -MAX_WBITS) != Z_OK)
@@ -248,9 +254,13 @@ private:
         wanted = size_t(std::min<quint64>(wanted, m_sizes.packed - m_packedRead));
         if (wanted == 0)
             return 0;
-        const qint64 n = m_file.read(buffer, qint64(wanted));
+        ssize_t n;
+        do
+            n = ::pread(m_fd, buffer, wanted, off_t(m_at));
+        while (n < 0 && errno == EINTR);
         if (n <= 0)
             throw corrupt("%1 的压缩数据已损坏");  // the file ends inside the entry
+        m_at += quint64(n);
         m_packedRead += quint64(n);
         return size_t(n);
     }
@@ -281,13 +291,14 @@ private:
         return wanted - m_z.avail_out;
     }
 
-    QFile &m_file;
+    int m_fd;
     const QString &m_path;
     QString m_part;
     bool m_deflated;
     Sizes m_sizes;
     uLong m_expectedCrc;
     uLong m_crc = crc32(0, nullptr, 0);
+    quint64 m_at;  // where the next packed byte lies in the file
     quint64 m_read = 0;
     quint64 m_packedRead = 0;
     z_stream m_z{};
@@ -455,19 +466,32 @@ class Keeper
 public:
     Keeper(const QString &path, size_t bound) : m_path(path), m_bound(bound), m_recent(size_t(1) << kRecentBits) {}
 
+    // For a part read while another part of the same workbook is still read on another thread:
+    // this keeper stays below the bound less `otherMost`, the most the other part can keep, so
+    // that the two together never pass the bound. Where it would go further, `settle` waits for
+    // the other part and gives what it keeps, and from then on the bound less that holds: a part
+    // is refused at the very place where it would be refused if it were read after the other.
+    void share_bound(size_t otherMost, std::function<size_t()> settle)
+    {
+        m_room = m_bound - std::min(otherMost, m_bound);
+        m_settle = std::move(settle);
+    }
+    size_t used() const { return m_used; }
+    size_t bound() const { return m_bound; }
+
     // Counts `bytes` more; throws AppError (too large, naming `part`) beyond the bound.
     void charge(size_t bytes, const QString &part)
     {
         m_used += bytes;
-        if (m_used > m_bound)
-            throw error_too_large(m_path, part);
+        if (m_used > m_room)
+            refuse_beyond(0, part);
     }
     // Throws like charge() when `bytes` more would pass the bound, counting nothing: a text
     // that could not be kept is refused while it is read, before it is made.
-    void check_room(size_t bytes, const QString &part) const
+    void check_room(size_t bytes, const QString &part)
     {
-        if (m_used + bytes > m_bound)
-            throw error_too_large(m_path, part);
+        if (m_used + bytes > m_room)
+            refuse_beyond(bytes, part);
     }
     // The text to keep: the string of an equal text kept shortly before, else this one,
     // counted. (The pool slot that holds it is counted by the caller.)
@@ -485,6 +509,18 @@ public:
     }
 
 private:
+    // Throws unless the other part, once settled, leaves room for `bytes` more.
+    void refuse_beyond(size_t bytes, const QString &part)
+    {
+        if (m_settle) {
+            const size_t other = std::exchange(m_settle, nullptr)();
+            m_room = m_bound - std::min(other, m_bound);
+            if (m_used + bytes <= m_room)
+                return;
+        }
+        throw error_too_large(m_path, part);
+    }
+
     // A text's string beyond its characters: its header and the allocation's own overhead.
     static constexpr size_t kTextCost = 48;
     static constexpr unsigned kRecentBits = 12;
@@ -495,6 +531,8 @@ private:
     };
     QString m_path;
     size_t m_bound;
+    size_t m_room = m_bound;  // the bound, less what another part may keep (share_bound)
+    std::function<size_t()> m_settle;
     size_t m_used = 0;
     std::vector<Recent> m_recent;  // the text kept last, by the hash of its characters
 };
@@ -507,6 +545,9 @@ public:
     QStringList worksheet_names() const override;
     std::unique_ptr<SheetData> load_sheet(int index) override;
     QString worksheet_part(int index) const { return m_sheets.at(size_t(index)).part; }
+    // Waits until the shared strings are read; throws what their read threw. Gives what they
+    // keep.
+    size_t settle_shared();
 
 private:
     struct SheetEntry { QString name; QString part; };
@@ -520,10 +561,18 @@ private:
     bool next(QXmlStreamReader &xml, const QString &part);
     QHash<QString, Relationship> read_rels(const QString &part);
     void read_workbook(const QString &part);
-    void read_shared_strings(const QString &part);
+    // Reads the shared strings from `entry`; `stop`, when given, ends the read early.
+    void read_shared_strings(std::unique_ptr<EntryReader> entry, const QString &part,
+                             const std::atomic<bool> *stop = nullptr);
+    // Starts reading the shared strings on a thread of their own, so that the first worksheet
+    // is read beside them; the archive's directory is read here.
+    void start_shared_strings(const QString &part);
     void read_styles(const QString &part);
     [[noreturn]] void scan_failed(const XmlScanError &e, const QString &part);
-    void read_sheet(const QString &part, SheetData &data);
+    // `sharedCount`: the shared strings a cell may refer to; kSharedUnknown while they are
+    // still read (check_shared_indexes then checks the cells' references).
+    void read_sheet(const QString &part, SheetData &data, Keeper &keeper, uint32_t sharedCount);
+    void check_shared_indexes(const SheetData &data, const QString &part) const;
 
     struct Zip
     {
@@ -545,7 +594,39 @@ private:
     Keeper m_keeper{m_path, kept_bound(QFileInfo(m_path).size())};
     std::vector<bool> m_dateStyle;      // cellXfs index -> shows a date
     bool m_date1904 = false;
+
+    // A read on a thread of its own; asked to stop and waited for when the source goes.
+    struct Background
+    {
+        std::thread thread;
+        std::atomic<bool> stop{false};
+        std::exception_ptr failure;
+        ~Background()
+        {
+            stop = true;
+            if (thread.joinable())
+                thread.join();
+        }
+    };
+    quint64 m_sharedBytes = 0;  // the shared strings' part, uncompressed
+    Background m_sharedRead;    // last: it goes first, while what it uses is still there
 };
+
+// Stands for the count of shared strings while they are still read.
+constexpr uint32_t kSharedUnknown = std::numeric_limits<uint32_t>::max();
+
+// The most that the shared strings of a part of `bytes` can keep, as Keeper counts it: the
+// shortest shared string with a character ("<si><t>x</t></si>", 17 bytes) costs its string,
+// its text and its slot in the pool (58), and nothing costs more for its bytes.
+size_t most_kept_by_shared(quint64 bytes)
+{
+    return size_t(std::min<quint64>(bytes, quint64(1) << 40) * 4 + 64);
+}
+
+AppError bad_cell_error(const QString &path, const QString &part, uint32_t row, uint32_t col)
+{
+    return error_corrupt(path, QStringLiteral("%1 中第 %2 行第 %3 列的单元格无法识别").arg(part).arg(row).arg(col));
+}
 
 XlsxSource::XlsxSource(const QString &path) : m_path(path), m_file(path)
 {
@@ -579,7 +660,12 @@ XlsxSource::XlsxSource(const QString &path) : m_path(path), m_file(path)
     }
     if (!m_entries.contains(bookPart.toLower()))
         throw error_not_workbook(m_path);
-    read_workbook(bookPart);
+    try {
+        read_workbook(bookPart);
+    } catch (...) {
+        settle_shared();  // a failure of the shared strings, read first, comes first
+        throw;
+    }
 }
 
 QStringList XlsxSource::worksheet_names() const
@@ -592,10 +678,62 @@ QStringList XlsxSource::worksheet_names() const
 
 std::unique_ptr<SheetData> XlsxSource::load_sheet(int index)
 {
+    const QString &part = m_sheets.at(size_t(index)).part;
     auto data = std::make_unique<SheetData>(m_shared, m_date1904);
-    read_sheet(m_sheets.at(size_t(index)).part, *data);
+    if (!m_sharedRead.thread.joinable()) {
+        settle_shared();
+        read_sheet(part, *data, m_keeper, uint32_t(m_shared->size()));
+    } else {
+        // The first worksheet read while the shared strings are still read. It ends as it would
+        // end after them: a failure of the shared strings comes first, then a cell that refers
+        // to a shared string that is not there (checked when their count is known), then
+        // whatever else the worksheet met; and the two together keep no more than the bound.
+        Keeper own(m_path, m_keeper.bound());
+        own.share_bound(most_kept_by_shared(m_sharedBytes), [this] { return settle_shared(); });
+        try {
+            read_sheet(part, *data, own, kSharedUnknown);
+        } catch (...) {
+            settle_shared();
+            check_shared_indexes(*data, part);
+            throw;
+        }
+        settle_shared();
+        check_shared_indexes(*data, part);
+        m_keeper.charge(own.used(), part);
+    }
     data->finish();
     return data;
+}
+
+void XlsxSource::check_shared_indexes(const SheetData &data, const QString &part) const
+{
+    uint32_t row = 0, col = 0;
+    if (data.first_shared_beyond(uint32_t(m_shared->size()), row, col))
+        throw bad_cell_error(m_path, part, row, col);
+}
+
+void XlsxSource::start_shared_strings(const QString &part)
+{
+    std::unique_ptr<EntryReader> entry = open_part(part, false);
+    if (!entry)
+        return;
+    m_sharedBytes = entry->size();
+    m_sharedRead.thread = std::thread([this, part, entry = std::move(entry)]() mutable {
+        try {
+            read_shared_strings(std::move(entry), part, &m_sharedRead.stop);
+        } catch (...) {
+            m_sharedRead.failure = std::current_exception();
+        }
+    });
+}
+
+size_t XlsxSource::settle_shared()
+{
+    if (m_sharedRead.thread.joinable())
+        m_sharedRead.thread.join();
+    if (m_sharedRead.failure)
+        std::rethrow_exception(m_sharedRead.failure);
+    return m_keeper.used();
 }
 
 std::unique_ptr<EntryReader> XlsxSource::open_part(const QString &part, bool required)
@@ -625,7 +763,7 @@ std::unique_ptr<EntryReader> XlsxSource::open_part(const QString &part, bool req
         throw error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(part));
     const ZPOS64_T start = unzGetCurrentFileZStreamPos64(m_zip.file);
     unzCloseCurrentFile(m_zip.file);
-    return std::make_unique<EntryReader>(m_file, m_path, part, start, info.compression_method == Z_DEFLATED, sizes,
+    return std::make_unique<EntryReader>(m_file.handle(), m_path, part, start, info.compression_method == Z_DEFLATED, sizes,
                                          info.crc);
 }
 
@@ -721,11 +859,16 @@ void XlsxSource::read_workbook(const QString &part)
     }
     check_xml(xml, part);
 
+    int sharedParts = 0;
+    for (const Relationship &rel : rels)
+        sharedParts += !rel.external && type_is(rel.type, "sharedStrings") ? 1 : 0;
     for (const Relationship &rel : rels) {
         if (rel.external)
             continue;
-        if (type_is(rel.type, "sharedStrings"))
-            read_shared_strings(rel.target);
+        if (type_is(rel.type, "sharedStrings") && sharedParts == 1)
+            start_shared_strings(rel.target);
+        else if (type_is(rel.type, "sharedStrings"))
+            read_shared_strings(open_part(rel.target, false), rel.target);
         else if (type_is(rel.type, "styles"))
             read_styles(rel.target);
     }
@@ -830,16 +973,21 @@ void XlsxSource::scan_failed(const XmlScanError &e, const QString &part)
     }
 }
 
-void XlsxSource::read_shared_strings(const QString &part)
+void XlsxSource::read_shared_strings(std::unique_ptr<EntryReader> found, const QString &part,
+                                     const std::atomic<bool> *stop)
 {
-    std::unique_ptr<EntryReader> found = open_part(part, false);
     if (!found)
         return;
+    struct Stopped {};
     const auto entry = std::make_unique<ReadAhead>(std::move(found));
     enum Ctx : uint8_t { Other, Si, Run, T, Skip };
     StringPool &pool = *m_shared;
     try {
-        XmlScanner x([&](char *buffer, size_t capacity) { return entry->read(buffer, capacity); });
+        XmlScanner x([&](char *buffer, size_t capacity) {
+            if (stop && *stop)
+                throw Stopped{};
+            return entry->read(buffer, capacity);
+        });
         std::vector<Ctx> stack;
         RichText rich;
         for (XmlScanner::Token tok; (tok = x.next()) != XmlScanner::End;) {
@@ -960,7 +1108,7 @@ private:
 
     AppError bad_cell() const
     {
-        return error_corrupt(m_path, QStringLiteral("%1 中第 %2 行第 %3 列的单元格无法识别").arg(m_part).arg(m_row).arg(m_col));
+        return bad_cell_error(m_path, m_part, m_row, m_col);
     }
 
     Ctx start(const XmlScanner &x)
@@ -1279,11 +1427,11 @@ private:
     bool m_emptyValue = false;  // the cell has an empty <v> that was not stored
 };
 
-void XlsxSource::read_sheet(const QString &part, SheetData &data)
+void XlsxSource::read_sheet(const QString &part, SheetData &data, Keeper &keeper, uint32_t sharedCount)
 {
     const auto entry = std::make_unique<ReadAhead>(open_part(part, true));
     try {
-        SheetParser(m_path, part, data, m_dateStyle, uint32_t(m_shared->size()), m_keeper)
+        SheetParser(m_path, part, data, m_dateStyle, sharedCount, keeper)
             .run([&](char *buffer, size_t capacity) { return entry->read(buffer, capacity); }, entry->size());
     } catch (const XmlScanError &e) {
         scan_failed(e, part);
@@ -1299,7 +1447,8 @@ std::unique_ptr<BookSource> open_xlsx(const QString &path)
 
 QString xlsx_worksheet_part(const QString &path, int index)
 {
-    const XlsxSource source(path);
+    XlsxSource source(path);
+    source.settle_shared();  // a workbook whose shared strings cannot be read is refused
     if (index < 0 || index >= source.worksheet_names().size())
         throw error_corrupt(path, QStringLiteral("没有第 %1 个工作表").arg(index + 1));
     return source.worksheet_part(index);

@@ -351,6 +351,73 @@ with zipfile.ZipFile(base) as zin, zipfile.ZipFile(path("hostile_texts.xlsx"), "
             f.write(b"<si><t>%07d" % i + b"x" * 32760 + b"</t></si>")
         f.write(b"</sst>")
 
+# ---- the worksheet and its shared strings, each with what may be wrong with it: whichever
+# comes first in reading order decides the message.
+SHEET_HEAD = b'<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
+SHEET_TAIL = b"</sheetData></worksheet>"
+SST_HEAD = b'<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+
+
+def shared_cell(ref, index):
+    return b'<c r="%s" t="s"><v>%d</v></c>' % (ref.encode(), index)
+
+
+def sst(texts):
+    return SST_HEAD + b"".join(b"<si><t>%s</t></si>" % t for t in texts) + b"</sst>"
+
+
+broken_row = b'<row r="3"><c r="A3"><v>1</v></row>'
+three = sst([b"a", b"b", b"c"])
+# Many shared strings, so that the small worksheet is read long before they are.
+many = sst([b"s%d" % i for i in range(200000)])
+for name, sheet, shared in (
+        ("both_broken", SHEET_HEAD + broken_row + SHEET_TAIL, SST_HEAD + b"<si><t>a</si></sst>"),
+        ("bad_index_then_broken", SHEET_HEAD + b'<row r="1">' + shared_cell("A1", 3) + b"</row>" + broken_row + SHEET_TAIL,
+         three),
+        ("broken_then_bad_index", SHEET_HEAD + broken_row + b'<row r="4">' + shared_cell("A4", 3) + b"</row>" + SHEET_TAIL,
+         three),
+        ("last_shared_string", SHEET_HEAD + b'<row r="1">' + shared_cell("A1", 199999) + b"</row>" + SHEET_TAIL, many),
+        ("past_the_shared_strings", SHEET_HEAD + b'<row r="1">' + shared_cell("A1", 199999) + shared_cell("B1", 200000)
+         + b"</row>" + SHEET_TAIL, many)):
+    with_shared_strings(base, path(name + ".xlsx"), sheet, shared)
+
+
+# Texts that the worksheet and the shared strings keep together: 10 shared strings and `count`
+# inline texts in column A, each of 1,048,576 characters (2 MiB kept), in a file of some 100 KB;
+# `tail` ends the sheet data. The bound of such a file is 140 MiB and 24 bytes for each of its bytes.
+def long_texts(name, count, tail=b""):
+    with zipfile.ZipFile(base) as z:
+        rels = z.read("xl/_rels/workbook.xml.rels").decode()
+        types = z.read("[Content_Types].xml").decode()
+    rels = rels.replace("</Relationships>", '<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/'
+                        'officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
+    types = types.replace("</Types>", '<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
+                          'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')
+    text = b"b" * (1048576 - 3)
+    with zipfile.ZipFile(base) as zin, zipfile.ZipFile(path(name + ".xlsx"), "w", zipfile.ZIP_DEFLATED) as zout:
+        for item in zin.infolist():
+            if item.filename == "xl/_rels/workbook.xml.rels":
+                zout.writestr(item.filename, rels.encode())
+            elif item.filename == "[Content_Types].xml":
+                zout.writestr(item.filename, types.encode())
+            elif item.filename != "xl/worksheets/sheet1.xml":
+                zout.writestr(item.filename, zin.read(item.filename))
+        with zout.open("xl/sharedStrings.xml", "w") as f:
+            f.write(SST_HEAD)
+            for i in range(10):
+                f.write(b"<si><t>%03d" % i + text + b"</t></si>")
+            f.write(b"</sst>")
+        with zout.open("xl/worksheets/sheet1.xml", "w") as f:
+            f.write(SHEET_HEAD)
+            for r in range(1, count + 1):
+                f.write(b'<row r="%d"><c r="A%d" t="inlineStr"><is><t>%03d' % (r, r, r) + text + b"</t></is></c></row>")
+            f.write(tail + SHEET_TAIL)
+
+
+long_texts("texts_within_the_bound", 55)   # 20 + 110 MiB
+long_texts("texts_beyond_the_bound", 65)   # 20 + 130 MiB
+long_texts("beyond_the_bound_then_broken", 65, b'<row r="99"><c r="A99"><v>1</v></row>')
+
 # A sheet part whose zip headers claim 200 bytes: the reader must not take a cut sheet for a
 # whole one.
 rows = "".join('<row r="%d"><c r="A%d"><v>%d</v></c></row>' % (i, i, i) for i in range(1, 20001))
