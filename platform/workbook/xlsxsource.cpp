@@ -548,6 +548,7 @@ public:
     // Waits until the shared strings are read; throws what their read threw. Gives what they
     // keep.
     size_t settle_shared();
+    void settle() override { settle_shared(); }
 
 private:
     struct SheetEntry { QString name; QString part; };

@@ -14,6 +14,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 using wb::CellValue;
@@ -594,18 +595,26 @@ void TstWorkbookRead::sheetBesideItsSharedStrings()
 }
 
 // A workbook closed or given up before its shared strings are read stops their read; a
-// workbook whose shared strings cannot be read is refused also where only a part name is asked.
+// workbook whose shared strings cannot be read is refused as such also where no worksheet is
+// read (a part name asked, a worksheet that is not there).
 void TstWorkbookRead::workbookLeftWhileItsSharedStringsAreRead()
 {
     for (int i = 0; i < 3; ++i) {
         wb::Application app;
         app.open(fixture("last_shared_string.xlsx")).close();
     }
-    try {
-        wb::detail::xlsx_worksheet_part(fixture("both_broken.xlsx"), 0);
-        QFAIL("no error");
-    } catch (const AppError &e) {
-        QVERIFY2(e.message().contains("sharedStrings.xml"), qPrintable(e.message()));
+    const std::function<void()> asks[] = {
+        [this] { wb::detail::xlsx_worksheet_part(fixture("both_broken.xlsx"), 0); },
+        [this] { wb::open_workbook(fixture("both_broken.xlsx"))->worksheets(QStringLiteral("没有这个工作表")); },
+        [this] { wb::open_workbook(fixture("both_broken.xlsx"))->worksheets(9); },
+    };
+    for (const auto &ask : asks) {
+        try {
+            ask();
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().contains("sharedStrings.xml"), qPrintable(e.message()));
+        }
     }
     QCOMPARE(wb::detail::xlsx_worksheet_part(fixture("last_shared_string.xlsx"), 0), QStringLiteral("xl/worksheets/sheet1.xml"));
 }
