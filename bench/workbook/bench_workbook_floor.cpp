@@ -6,7 +6,7 @@
 // the floor.
 
 #include "bench/timing.h"
-#include "platform/workbook/workbook.h"
+#include "bench/workbook/read_cells.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -53,25 +53,6 @@ qint64 floor_once(const QString &path)
     return ok && angles > 0 ? bytes : -1;
 }
 
-// The read: every cell of the used range as text. Returns the characters read, -1 when none.
-qint64 read_once(const QString &path, qint64 &cells)
-{
-    wb::Application app;
-    wb::Workbook &book = app.open(path);
-    const wb::Worksheet &sht = book.worksheets(1);
-    const wb::UsedRange used = sht.used_range();
-    qint64 chars = 0;
-    cells = 0;
-    for (int r = 1; r <= used.last_row(); ++r)
-        for (int c = 1; c <= used.last_column(); ++c) {
-            chars += sht.cell_text(r, c).size();
-            ++cells;
-        }
-    book.close();
-    app.quit();
-    return chars > 0 ? chars : -1;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -92,12 +73,12 @@ int main(int argc, char **argv)
 
     // The two take turns, so that a busy moment of the machine does not fall on one of them.
     double floor = 1e300, read = 1e300;
-    qint64 bytes = 0, chars = 0, cells = 0;
+    qint64 bytes = 0, cells = 0;
     for (int i = 0; i < 7; ++i) {
         floor = std::min(floor, best_of(1, [&] { bytes = floor_once(path); }));
-        read = std::min(read, best_of(1, [&] { chars = read_once(path, cells); }));
+        read = std::min(read, best_of(1, [&] { cells = read_all(path); }));
     }
-    if (bytes < 0 || chars < 0) {
+    if (bytes < 0 || cells < 0) {
         std::printf("xlsx floor: %s\n", bytes < 0 ? "the floor could not inflate the parts" : "the read gave no text");
         return 1;
     }

@@ -3,7 +3,9 @@
 // two cannot share a process). The small parts (relationships, workbook, styles) are read with
 // QXmlStreamReader, the worksheet and the shared strings with XmlScanner. Parts are read with
 // size limits, document type declarations are refused, and nothing that a part points to
-// outside the archive is followed.
+// outside the archive is followed. The two large parts are inflated on a thread of their own
+// while they are scanned (ReadAhead), and the shared strings are read on another thread beside
+// the first worksheet; what the caller sees is what a read of one part after the other gives.
 
 #include "core/numbers.h"
 #include "platform/workbook/dates.h"

@@ -37,9 +37,9 @@ def rewrite(src, dst, replace):
                 zout.writestr(name, data)
 
 
-def with_shared_strings(src, dst, sheet, shared):
-    """Copies the zip src to dst with the given worksheet and a shared-strings part, wired into
-    the workbook's relationships and content types."""
+def shared_strings_wiring(src):
+    """The workbook relationships and content types of the zip src with a shared-strings part
+    xl/sharedStrings.xml added, as bytes."""
     with zipfile.ZipFile(src) as z:
         rels = z.read("xl/_rels/workbook.xml.rels").decode()
         types = z.read("[Content_Types].xml").decode()
@@ -47,11 +47,18 @@ def with_shared_strings(src, dst, sheet, shared):
                         'officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
     types = types.replace("</Types>", '<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
                           'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')
+    return rels.encode("utf-8"), types.encode("utf-8")
+
+
+def with_shared_strings(src, dst, sheet, shared):
+    """Copies the zip src to dst with the given worksheet and a shared-strings part, wired into
+    the workbook's relationships and content types."""
+    rels, types = shared_strings_wiring(src)
     rewrite(src, dst, {
         "xl/worksheets/sheet1.xml": sheet,
         "xl/sharedStrings.xml": shared,
-        "xl/_rels/workbook.xml.rels": rels.encode("utf-8"),
-        "[Content_Types].xml": types.encode("utf-8"),
+        "xl/_rels/workbook.xml.rels": rels,
+        "[Content_Types].xml": types,
     })
 
 
@@ -386,20 +393,14 @@ for name, sheet, shared in (
 # inline texts in column A, each of 1,048,576 characters (2 MiB kept), in a file of some 100 KB;
 # `tail` ends the sheet data. The bound of such a file is 140 MiB and 24 bytes for each of its bytes.
 def long_texts(name, count, tail=b""):
-    with zipfile.ZipFile(base) as z:
-        rels = z.read("xl/_rels/workbook.xml.rels").decode()
-        types = z.read("[Content_Types].xml").decode()
-    rels = rels.replace("</Relationships>", '<Relationship Id="rIdS" Type="http://schemas.openxmlformats.org/'
-                        'officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
-    types = types.replace("</Types>", '<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
-                          'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')
+    rels, types = shared_strings_wiring(base)
     text = b"b" * (1048576 - 3)
     with zipfile.ZipFile(base) as zin, zipfile.ZipFile(path(name + ".xlsx"), "w", zipfile.ZIP_DEFLATED) as zout:
         for item in zin.infolist():
             if item.filename == "xl/_rels/workbook.xml.rels":
-                zout.writestr(item.filename, rels.encode())
+                zout.writestr(item.filename, rels)
             elif item.filename == "[Content_Types].xml":
-                zout.writestr(item.filename, types.encode())
+                zout.writestr(item.filename, types)
             elif item.filename != "xl/worksheets/sheet1.xml":
                 zout.writestr(item.filename, zin.read(item.filename))
         with zout.open("xl/sharedStrings.xml", "w") as f:
