@@ -6,12 +6,13 @@
 // mapped on their own, aligned to 2 MiB and offered to the kernel for transparent huge pages,
 // so that one fault brings in 2 MiB. What is never written to still costs no memory. Smaller
 // blocks, other systems and builds with AddressSanitizer (which must see every block) use the
-// ordinary allocator.
+// ordinary allocator. A buffer that grows is not cleared first: its users write before they read.
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <new>
+#include <utility>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -92,6 +93,19 @@ struct LargeAllocator
             large::unmap(p, n * sizeof(T));
         else
             std::allocator<T>().deallocate(p, n);
+    }
+
+    // Growing a buffer leaves its new bytes as they are (resize() does not clear them): they are
+    // written before they are read.
+    template <class U>
+    void construct(U *p) noexcept
+    {
+        ::new (static_cast<void *>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U *p, Args &&...args)
+    {
+        ::new (static_cast<void *>(p)) U(std::forward<Args>(args)...);
     }
 
     template <class U>

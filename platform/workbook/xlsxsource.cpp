@@ -312,19 +312,23 @@ private:
 // Reads an entry ahead on a thread of its own: the next pieces are inflated and checked there
 // while the caller scans the piece before them. It gives the same bytes and fails at the same
 // place as the entry itself: a failure found ahead is thrown when the caller has taken every
-// byte before it. Only the thread reads the file while this lives.
+// byte before it. An entry of less than one piece is read as it is, without a thread (handing
+// pieces over would cost more than it saves).
 class ReadAhead
 {
 public:
     explicit ReadAhead(std::unique_ptr<EntryReader> entry) : m_entry(std::move(entry))
     {
-        const size_t pieceBytes = size_t(std::clamp<quint64>(m_entry->size(), 1, kPieceBytes));
+        if (m_entry->size() < kPieceBytes)
+            return;
         for (Piece &piece : m_pieces)
-            piece.bytes.resize(pieceBytes);
+            piece.bytes.resize(kPieceBytes);
         m_thread = std::thread([this] { run(); });
     }
     ~ReadAhead()
     {
+        if (!m_thread.joinable())
+            return;
         {
             const std::lock_guard<std::mutex> lock(m_mutex);
             m_stop = true;
@@ -340,6 +344,8 @@ public:
     // As EntryReader::read.
     size_t read(char *buffer, size_t capacity)
     {
+        if (!m_thread.joinable())
+            return m_entry->read(buffer, capacity);
         if (!m_holding || m_taken == m_pieces[m_current].filled) {
             std::unique_lock<std::mutex> lock(m_mutex);
             if (m_holding) {  // the piece just used up goes back to the thread
@@ -615,6 +621,9 @@ private:
     Background m_sharedRead;    // last: it goes first, while what it uses is still there
 };
 
+// Shared strings of fewer bytes are read at once: a thread would cost more than it saves.
+constexpr quint64 kSharedBesideBytes = 64 << 10;
+
 // Stands for the count of shared strings while they are still read.
 constexpr uint32_t kSharedUnknown = std::numeric_limits<uint32_t>::max();
 
@@ -718,6 +727,10 @@ void XlsxSource::check_shared_indexes(const SheetData &data, const QString &part
 void XlsxSource::start_shared_strings(const QString &part)
 {
     std::unique_ptr<EntryReader> entry = open_part(part, false);
+    if (entry && entry->size() < kSharedBesideBytes) {
+        read_shared_strings(std::move(entry), part);  // too few to be worth a thread
+        return;
+    }
     if (!entry)
         return;
     m_sharedBytes = entry->size();

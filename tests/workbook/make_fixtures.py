@@ -374,17 +374,18 @@ def sst(texts):
 
 
 broken_row = b'<row r="3"><c r="A3"><v>1</v></row>'
-three = sst([b"a", b"b", b"c"])
-# Many shared strings, so that the small worksheet is read long before they are.
-many = sst([b"s%d" % i for i in range(200000)])
+# Enough shared strings (some 90 KB) to be read beside the small worksheet, which is read long
+# before them.
+texts = [b"s%d-" % i + b"x" * 100 for i in range(800)]
+many = sst(texts)
 for name, sheet, shared in (
-        ("both_broken", SHEET_HEAD + broken_row + SHEET_TAIL, SST_HEAD + b"<si><t>a</si></sst>"),
-        ("bad_index_then_broken", SHEET_HEAD + b'<row r="1">' + shared_cell("A1", 3) + b"</row>" + broken_row + SHEET_TAIL,
-         three),
-        ("broken_then_bad_index", SHEET_HEAD + broken_row + b'<row r="4">' + shared_cell("A4", 3) + b"</row>" + SHEET_TAIL,
-         three),
-        ("last_shared_string", SHEET_HEAD + b'<row r="1">' + shared_cell("A1", 199999) + b"</row>" + SHEET_TAIL, many),
-        ("past_the_shared_strings", SHEET_HEAD + b'<row r="1">' + shared_cell("A1", 199999) + shared_cell("B1", 200000)
+        ("both_broken", SHEET_HEAD + broken_row + SHEET_TAIL, many.replace(b"</sst>", b"<si><t>a</si></sst>")),
+        ("bad_index_then_broken",
+         SHEET_HEAD + b'<row r="1">' + shared_cell("A1", 800) + b"</row>" + broken_row + SHEET_TAIL, many),
+        ("broken_then_bad_index",
+         SHEET_HEAD + broken_row + b'<row r="4">' + shared_cell("A4", 800) + b"</row>" + SHEET_TAIL, many),
+        ("last_shared_string", SHEET_HEAD + b'<row r="1">' + shared_cell("A1", 799) + b"</row>" + SHEET_TAIL, many),
+        ("past_the_shared_strings", SHEET_HEAD + b'<row r="1">' + shared_cell("A1", 799) + shared_cell("B1", 800)
          + b"</row>" + SHEET_TAIL, many)):
     with_shared_strings(base, path(name + ".xlsx"), sheet, shared)
 
@@ -415,9 +416,9 @@ def long_texts(name, count, tail=b""):
             f.write(tail + SHEET_TAIL)
 
 
-long_texts("texts_within_the_bound", 55)   # 20 + 110 MiB
-long_texts("texts_beyond_the_bound", 65)   # 20 + 130 MiB
-long_texts("beyond_the_bound_then_broken", 65, b'<row r="99"><c r="A99"><v>1</v></row>')
+long_texts("hostile_within_the_bound", 55)   # 20 + 110 MiB
+long_texts("hostile_beyond_the_bound", 65)   # 20 + 130 MiB
+long_texts("hostile_beyond_the_bound_then_broken", 65, b'<row r="99"><c r="A99"><v>1</v></row>')
 
 # A sheet part whose zip headers claim 200 bytes: the reader must not take a cut sheet for a
 # whole one.

@@ -566,12 +566,12 @@ void TstWorkbookRead::sheetBesideItsSharedStrings_data()
         << "bad_index_then_broken" << "sheet1.xml 中第 1 行第 1 列的单元格无法识别" << 0 << "";
     QTest::newRow("broken tag, then a reference past the table")
         << "broken_then_bad_index" << "sheet1.xml 不是有效的XML" << 0 << "";
-    QTest::newRow("the last of many shared strings") << "last_shared_string" << "" << 1 << "s199999";
+    QTest::newRow("the last of many shared strings") << "last_shared_string" << "" << 1 << "s799-xx";
     QTest::newRow("one past the last of many") << "past_the_shared_strings" << "第 1 行第 2 列的单元格无法识别" << 0 << "";
-    QTest::newRow("texts of both within the bound") << "texts_within_the_bound" << "" << 55 << "001bbb";
-    QTest::newRow("texts of both beyond the bound") << "texts_beyond_the_bound" << "sheet1.xml 超出大小限制" << 0 << "";
+    QTest::newRow("texts of both within the bound") << "hostile_within_the_bound" << "" << 55 << "001bbb";
+    QTest::newRow("texts of both beyond the bound") << "hostile_beyond_the_bound" << "sheet1.xml 超出大小限制" << 0 << "";
     QTest::newRow("beyond the bound, then a broken tag")
-        << "beyond_the_bound_then_broken" << "sheet1.xml 超出大小限制" << 0 << "";
+        << "hostile_beyond_the_bound_then_broken" << "sheet1.xml 超出大小限制" << 0 << "";
 }
 
 // The first worksheet is read while the shared strings still are: it ends as if it were read
