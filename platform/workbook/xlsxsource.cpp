@@ -1078,6 +1078,21 @@ void XlsxSource::read_styles(const QString &part)
     check_xml(xml, part);
 }
 
+// The first `c` or `stop` in [p, e), null when neither is there. The values and texts of cells
+// are a few bytes long: a loop finds their end sooner than a call to memchr, which takes over
+// for a longer one.
+inline const char *find_short(const char *p, const char *e, char c, char stop)
+{
+    for (const char *const near = std::min(e, p + 32); p < near; ++p)
+        if (*p == c || *p == stop)
+            return p;
+    if (p == e)
+        return nullptr;
+    const char *found = static_cast<const char *>(std::memchr(p, c, size_t(e - p)));
+    const char *other = static_cast<const char *>(std::memchr(p, stop, size_t((found ? found : e) - p)));
+    return other ? other : found;
+}
+
 // The cell records of one worksheet part, read token by token.
 class SheetParser
 {
@@ -1269,8 +1284,8 @@ private:
                 return false;
             const char quote = p[2];
             p += 3;
-            const char *close = static_cast<const char *>(std::memchr(p, quote, size_t(e - p)));
-            if (!close || std::memchr(p, '<', size_t(close - p)))
+            const char *close = find_short(p, e, quote, '<');
+            if (!close || *close != quote)
                 return false;
             *value = std::string_view(p, size_t(close - p));
             p = close + 1;
@@ -1286,8 +1301,8 @@ private:
         };
         // TEXT up to the next '<', without references.
         const auto take_text = [&p, e, &text]() {
-            const char *lt = static_cast<const char *>(std::memchr(p, '<', size_t(e - p)));
-            if (!lt || std::memchr(p, '&', size_t(lt - p)))
+            const char *lt = find_short(p, e, '<', '&');
+            if (!lt || *lt != '<')
                 return false;
             text = std::string_view(p, size_t(lt - p));
             p = lt;
