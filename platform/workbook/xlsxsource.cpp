@@ -310,10 +310,10 @@ private:
 };
 
 // Reads an entry ahead on a thread of its own: the next pieces are inflated and checked there
-// while the caller scans the piece before them. It gives the same bytes and fails at the same
-// place as the entry itself: a failure found ahead is thrown when the caller has taken every
-// byte before it. An entry of less than one piece is read as it is, without a thread (handing
-// pieces over would cost more than it saves).
+// while the caller scans the piece before them. It gives the same bytes as the entry and the
+// same failure: a failure found ahead is thrown when the caller has taken every byte of the
+// pieces before the one it lies in. An entry of less than one piece is read as it is, without
+// a thread (handing pieces over would cost more than it saves).
 class ReadAhead
 {
 public:
