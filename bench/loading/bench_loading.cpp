@@ -3,7 +3,7 @@
 // catalogue, with an empty catalogue and with merging off; the table fill of the rows; and the
 // floor, inflating the sheet part and passing over its bytes once. Aims: the catalogue costs at
 // most 1.5 times the empty one, merging at most 1.2 times no merging, the reader at most 4 times
-// the floor.
+// the floor, and then at most 2.5 times.
 
 #include "bench/timing.h"
 #include "catalogue/codes/lookup_lists.h"
@@ -186,8 +186,8 @@ int main(int argc, char **argv)
     const double mergeRatio = full.seconds / noMerge.seconds;
     const double floorRatio = full.seconds / floor;
     std::printf("loading: catalogue/empty %.2fx (aim <= 1.5: %s); merging on/off %.2fx (aim <= 1.2: %s); "
-                "reader/floor %.2fx (aim <= 4: %s)\n",
+                "reader/floor %.2fx (aim <= 4: %s; aim <= 2.5: %s)\n",
                 catRatio, verdict(catRatio <= 1.5), mergeRatio, verdict(mergeRatio <= 1.2), floorRatio,
-                verdict(floorRatio <= 4));
+                verdict(floorRatio <= 4), verdict(floorRatio <= 2.5));
     return 0;
 }

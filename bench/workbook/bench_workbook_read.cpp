@@ -4,8 +4,8 @@
 // Then a figure of its own: the same reading of a 65,000-row x 8-column legacy xls written by
 // xlwt (near the most rows the format holds), through the xls reading program.
 
+#include "bench/workbook/read_cells.h"
 #include "platform/workbook/newworkbook.h"
-#include "platform/workbook/workbook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -41,25 +41,6 @@ void make_workbook(const QString &path)
         sht.set_text(r, 8, QStringLiteral("10701010100000000%1").arg(i % 100, 2, 10, QLatin1Char('0')));
     }
     book.save_as(path);
-}
-
-// Reads every cell the way the sales-list readers do; returns the cells seen, or -1 when no text
-// came back.
-qint64 read_all(const QString &path)
-{
-    wb::Application app;
-    wb::Workbook &book = app.open(path);
-    const wb::Worksheet &sht = book.worksheets(1);
-    const wb::UsedRange used = sht.used_range();
-    qint64 cells = 0, chars = 0;
-    for (int r = 1; r <= used.last_row(); ++r)
-        for (int c = 1; c <= used.last_column(); ++c) {
-            chars += sht.cell_text(r, c).size();
-            ++cells;
-        }
-    book.close();
-    app.quit();
-    return chars > 0 ? cells : -1;
 }
 
 // The seconds of the fastest of three reads of path; cells gets what read_all gives.

@@ -64,6 +64,18 @@ void SheetData::add_text(uint32_t row, uint32_t col, QString text, CellRecord::K
     push(rec);
 }
 
+bool SheetData::first_shared_beyond(uint32_t count, uint32_t &row, uint32_t &col) const
+{
+    for (const CellRecord &c : m_cells) {
+        if (c.kind == CellRecord::SharedText && c.index >= count) {
+            row = c.row;
+            col = c.col;
+            return true;
+        }
+    }
+    return false;
+}
+
 void SheetData::touch(uint32_t row, uint32_t col)
 {
     grow(row, col);

@@ -3,6 +3,7 @@
 // binary search. Texts live in string pools, not in the cells.
 
 #include "platform/workbook/cellvalue.h"
+#include "platform/workbook/largealloc.h"
 
 #include <QString>
 #include <algorithm>
@@ -52,6 +53,9 @@ public:
     }
 
     size_t size() const { return m_cells.size(); }
+    // Before finish(): the first record, in the order they were added, of a shared text at
+    // `count` or past it; false when there is none.
+    bool first_shared_beyond(uint32_t count, uint32_t &row, uint32_t &col) const;
     bool has_records() const { return m_maxRow != 0; }
     uint32_t min_row() const { return m_minRow; }
     uint32_t min_col() const { return m_minCol; }
@@ -72,7 +76,7 @@ private:
     void grow(uint32_t row, uint32_t col);
     void push(const CellRecord &rec);
 
-    std::vector<CellRecord> m_cells;
+    std::vector<CellRecord, LargeAllocator<CellRecord>> m_cells;
     struct RowSpan { uint32_t row; uint32_t begin; uint32_t end; };
     std::vector<RowSpan> m_rows;
     mutable size_t m_lastRow = 0;  // the row span of the last lookup: reads go row by row

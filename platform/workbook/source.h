@@ -20,6 +20,9 @@ public:
     virtual QStringList worksheet_names() const = 0;
     // The cells of worksheet i (0-based in worksheet_names()).
     virtual std::unique_ptr<SheetData> load_sheet(int index) = 0;
+    // Waits for what the source still reads on a thread of its own since it was opened and
+    // throws what failed there: a failure that an open read after the open would have met.
+    virtual void settle() {}
 };
 
 // The kind of a workbook file, found by its first bytes: a zip archive is xlsx, an OLE2

@@ -106,6 +106,7 @@ const Worksheet &Workbook::worksheets(int index)
     if (!m_source)
         throw AppError(QStringLiteral("Excel工作簿已关闭：%1").arg(QDir::toNativeSeparators(m_path)));
     if (index < 1 || index > m_names.size()) {
+        m_source->settle();  // a workbook that cannot be read is refused as such first
         if (m_names.isEmpty())
             throw AppError(QStringLiteral("Excel工作簿中没有工作表：%1").arg(QDir::toNativeSeparators(m_path)));
         throw AppError(QStringLiteral("Excel工作簿中没有第 %1 个工作表：%2").arg(index).arg(QDir::toNativeSeparators(m_path)));
@@ -128,6 +129,8 @@ int Workbook::worksheet_index(const QString &name) const
 const Worksheet &Workbook::worksheets(const QString &name)
 {
     const int index = worksheet_index(name);
+    if (index == 0 && m_source)
+        m_source->settle();  // a workbook that cannot be read is refused as such first
     if (index == 0)
         throw AppError(QStringLiteral("Excel工作簿中没有名为“%1”的工作表：%2").arg(name, QDir::toNativeSeparators(m_path)));
     return worksheets(index);

@@ -3,10 +3,13 @@
 // two cannot share a process). The small parts (relationships, workbook, styles) are read with
 // QXmlStreamReader, the worksheet and the shared strings with XmlScanner. Parts are read with
 // size limits, document type declarations are refused, and nothing that a part points to
-// outside the archive is followed.
+// outside the archive is followed. The two large parts are inflated on a thread of their own
+// while they are scanned (ReadAhead), and the shared strings are read on another thread beside
+// the first worksheet; what the caller sees is what a read of one part after the other gives.
 
 #include "core/numbers.h"
 #include "platform/workbook/dates.h"
+#include "platform/workbook/largealloc.h"
 #include "platform/workbook/source.h"
 #include "platform/workbook/xmlscanner.h"
 
@@ -17,8 +20,16 @@
 #include <unzip.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 #include <vector>
 
 namespace wb::detail {
@@ -191,11 +202,13 @@ public:
         quint64 packed = 0;  // as stored
     };
 
-    EntryReader(QFile &file, const QString &path, const QString &part, quint64 start, bool deflated, Sizes sizes,
+    // `fd` is the archive's file, read at positions of its own (pread), so that entries may be
+    // read on several threads at once.
+    EntryReader(int fd, const QString &path, const QString &part, quint64 start, bool deflated, Sizes sizes,
                 uLong crc)
-        : m_file(file), m_path(path), m_part(part), m_deflated(deflated), m_sizes(sizes), m_expectedCrc(crc)
+        : m_fd(fd), m_path(path), m_part(part), m_deflated(deflated), m_sizes(sizes), m_expectedCrc(crc), m_at(start)
     {
-        if (!m_file.seek(qint64(start)))
+        if (start > quint64(std::numeric_limits<off_t>::max()))
             throw corrupt("无法读取 %1");
         if (m_deflated) {
             if (inflateInit2(&m_z, -MAX_WBITS) != Z_OK)
@@ -243,9 +256,13 @@ private:
         wanted = size_t(std::min<quint64>(wanted, m_sizes.packed - m_packedRead));
         if (wanted == 0)
             return 0;
-        const qint64 n = m_file.read(buffer, qint64(wanted));
+        ssize_t n;
+        do
+            n = ::pread(m_fd, buffer, wanted, off_t(m_at));
+        while (n < 0 && errno == EINTR);
         if (n <= 0)
             throw corrupt("%1 的压缩数据已损坏");  // the file ends inside the entry
+        m_at += quint64(n);
         m_packedRead += quint64(n);
         return size_t(n);
     }
@@ -276,19 +293,140 @@ private:
         return wanted - m_z.avail_out;
     }
 
-    QFile &m_file;
+    int m_fd;
     const QString &m_path;
     QString m_part;
     bool m_deflated;
     Sizes m_sizes;
     uLong m_expectedCrc;
     uLong m_crc = crc32(0, nullptr, 0);
+    quint64 m_at;  // where the next packed byte lies in the file
     quint64 m_read = 0;
     quint64 m_packedRead = 0;
     z_stream m_z{};
     bool m_inflating = false;
     bool m_ended = false;
     std::vector<char> m_in;
+};
+
+// Reads an entry ahead on a thread of its own: the next pieces are inflated and checked there
+// while the caller scans the piece before them. It gives the same bytes as the entry and the
+// same failure: a failure found ahead is thrown when the caller has taken every byte of the
+// pieces before the one it lies in. An entry of less than one piece is read as it is, without
+// a thread (handing pieces over would cost more than it saves).
+class ReadAhead
+{
+public:
+    explicit ReadAhead(std::unique_ptr<EntryReader> entry) : m_entry(std::move(entry))
+    {
+        if (m_entry->size() < kPieceBytes)
+            return;
+        for (Piece &piece : m_pieces)
+            piece.bytes.resize(kPieceBytes);
+        m_thread = std::thread([this] { run(); });
+    }
+    ~ReadAhead()
+    {
+        if (!m_thread.joinable())
+            return;
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    ReadAhead(const ReadAhead &) = delete;
+    ReadAhead &operator=(const ReadAhead &) = delete;
+
+    quint64 size() const { return m_entry->size(); }
+
+    // As EntryReader::read.
+    size_t read(char *buffer, size_t capacity)
+    {
+        if (!m_thread.joinable())
+            return m_entry->read(buffer, capacity);
+        if (!m_holding || m_taken == m_pieces[m_current].filled) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_holding) {  // the piece just used up goes back to the thread
+                m_pieces[m_current].ready = false;
+                m_current = (m_current + 1) % kPieces;
+                m_holding = false;
+                m_changed.notify_all();
+            }
+            m_changed.wait(lock, [this] { return m_pieces[m_current].ready || m_done; });
+            if (!m_pieces[m_current].ready) {
+                if (m_failure)
+                    std::rethrow_exception(m_failure);
+                return 0;
+            }
+            m_holding = true;
+            m_taken = 0;
+        }
+        const Piece &piece = m_pieces[m_current];
+        const size_t n = std::min(capacity, piece.filled - m_taken);
+        std::memcpy(buffer, piece.bytes.data() + m_taken, n);
+        m_taken += n;
+        return n;
+    }
+
+private:
+    static constexpr size_t kPieces = 3;
+    static constexpr size_t kPieceBytes = size_t(1) << 20;
+    struct Piece
+    {
+        std::vector<char, LargeAllocator<char>> bytes;
+        size_t filled = 0;
+        bool ready = false;  // filled by the thread, not yet used up by the caller
+    };
+
+    void run()
+    {
+        try {
+            for (size_t next = 0;; next = (next + 1) % kPieces) {
+                {
+                    std::unique_lock<std::mutex> lock(m_mutex);
+                    m_changed.wait(lock, [&] { return !m_pieces[next].ready || m_stop; });
+                    if (m_stop)
+                        break;
+                }
+                // The piece is the thread's until it is marked ready.
+                Piece &piece = m_pieces[next];
+                piece.filled = 0;
+                while (piece.filled < piece.bytes.size()) {
+                    const size_t n = m_entry->read(piece.bytes.data() + piece.filled, piece.bytes.size() - piece.filled);
+                    if (n == 0)
+                        break;
+                    piece.filled += n;
+                }
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                if (piece.filled == 0) {
+                    m_done = true;
+                    break;
+                }
+                piece.ready = true;
+                m_changed.notify_all();
+            }
+        } catch (...) {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_failure = std::current_exception();
+            m_done = true;
+        }
+        m_changed.notify_all();
+    }
+
+    std::unique_ptr<EntryReader> m_entry;
+    Piece m_pieces[kPieces];
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_stop = false;
+    bool m_done = false;  // the thread has handed out every piece, or failed
+    std::exception_ptr m_failure;
+    // The caller's side: the piece it reads from, while it holds one, and how much it took.
+    size_t m_current = 0;
+    bool m_holding = false;
+    size_t m_taken = 0;
+    std::thread m_thread;
 };
 
 // The sizes of the entry that `info` describes. A size too large for the 32-bit fields of the
@@ -336,19 +474,32 @@ class Keeper
 public:
     Keeper(const QString &path, size_t bound) : m_path(path), m_bound(bound), m_recent(size_t(1) << kRecentBits) {}
 
+    // For a part read while another part of the same workbook is still read on another thread:
+    // this keeper stays below the bound less `otherMost`, the most the other part can keep, so
+    // that the two together never pass the bound. Where it would go further, `settle` waits for
+    // the other part and gives what it keeps, and from then on the bound less that holds: a part
+    // is refused at the very place where it would be refused if it were read after the other.
+    void share_bound(size_t otherMost, std::function<size_t()> settle)
+    {
+        m_room = m_bound - std::min(otherMost, m_bound);
+        m_settle = std::move(settle);
+    }
+    size_t used() const { return m_used; }
+    size_t bound() const { return m_bound; }
+
     // Counts `bytes` more; throws AppError (too large, naming `part`) beyond the bound.
     void charge(size_t bytes, const QString &part)
     {
         m_used += bytes;
-        if (m_used > m_bound)
-            throw error_too_large(m_path, part);
+        if (m_used > m_room)
+            refuse_beyond(0, part);
     }
     // Throws like charge() when `bytes` more would pass the bound, counting nothing: a text
     // that could not be kept is refused while it is read, before it is made.
-    void check_room(size_t bytes, const QString &part) const
+    void check_room(size_t bytes, const QString &part)
     {
-        if (m_used + bytes > m_bound)
-            throw error_too_large(m_path, part);
+        if (m_used + bytes > m_room)
+            refuse_beyond(bytes, part);
     }
     // The text to keep: the string of an equal text kept shortly before, else this one,
     // counted. (The pool slot that holds it is counted by the caller.)
@@ -366,6 +517,18 @@ public:
     }
 
 private:
+    // Throws unless the other part, once settled, leaves room for `bytes` more.
+    void refuse_beyond(size_t bytes, const QString &part)
+    {
+        if (m_settle) {
+            const size_t other = std::exchange(m_settle, nullptr)();
+            m_room = m_bound - std::min(other, m_bound);
+            if (m_used + bytes <= m_room)
+                return;
+        }
+        throw error_too_large(m_path, part);
+    }
+
     // A text's string beyond its characters: its header and the allocation's own overhead.
     static constexpr size_t kTextCost = 48;
     static constexpr unsigned kRecentBits = 12;
@@ -376,6 +539,8 @@ private:
     };
     QString m_path;
     size_t m_bound;
+    size_t m_room = m_bound;  // the bound, less what another part may keep (share_bound)
+    std::function<size_t()> m_settle;
     size_t m_used = 0;
     std::vector<Recent> m_recent;  // the text kept last, by the hash of its characters
 };
@@ -388,6 +553,10 @@ public:
     QStringList worksheet_names() const override;
     std::unique_ptr<SheetData> load_sheet(int index) override;
     QString worksheet_part(int index) const { return m_sheets.at(size_t(index)).part; }
+    // Waits until the shared strings are read; throws what their read threw. Gives what they
+    // keep.
+    size_t settle_shared();
+    void settle() override { settle_shared(); }
 
 private:
     struct SheetEntry { QString name; QString part; };
@@ -401,10 +570,18 @@ private:
     bool next(QXmlStreamReader &xml, const QString &part);
     QHash<QString, Relationship> read_rels(const QString &part);
     void read_workbook(const QString &part);
-    void read_shared_strings(const QString &part);
+    // Reads the shared strings from `entry`; `stop`, when given, ends the read early.
+    void read_shared_strings(std::unique_ptr<EntryReader> entry, const QString &part,
+                             const std::atomic<bool> *stop = nullptr);
+    // Starts reading the shared strings on a thread of their own, so that the first worksheet
+    // is read beside them; the archive's directory is read here.
+    void start_shared_strings(const QString &part);
     void read_styles(const QString &part);
     [[noreturn]] void scan_failed(const XmlScanError &e, const QString &part);
-    void read_sheet(const QString &part, SheetData &data);
+    // `sharedCount`: the shared strings a cell may refer to; kSharedUnknown while they are
+    // still read (check_shared_indexes then checks the cells' references).
+    void read_sheet(const QString &part, SheetData &data, Keeper &keeper, uint32_t sharedCount);
+    void check_shared_indexes(const SheetData &data, const QString &part) const;
 
     struct Zip
     {
@@ -426,7 +603,42 @@ private:
     Keeper m_keeper{m_path, kept_bound(QFileInfo(m_path).size())};
     std::vector<bool> m_dateStyle;      // cellXfs index -> shows a date
     bool m_date1904 = false;
+
+    // A read on a thread of its own; asked to stop and waited for when the source goes.
+    struct Background
+    {
+        std::thread thread;
+        std::atomic<bool> stop{false};
+        std::exception_ptr failure;
+        ~Background()
+        {
+            stop = true;
+            if (thread.joinable())
+                thread.join();
+        }
+    };
+    quint64 m_sharedBytes = 0;  // the shared strings' part, uncompressed
+    Background m_sharedRead;    // last: it goes first, while what it uses is still there
 };
+
+// Shared strings of fewer bytes are read at once: a thread would cost more than it saves.
+constexpr quint64 kSharedBesideBytes = 64 << 10;
+
+// Stands for the count of shared strings while they are still read.
+constexpr uint32_t kSharedUnknown = std::numeric_limits<uint32_t>::max();
+
+// The most that the shared strings of a part of `bytes` can keep, as Keeper counts it: the
+// shortest shared string with a character ("<si><t>x</t></si>", 17 bytes) costs its string,
+// its text and its slot in the pool (58), and nothing costs more for its bytes.
+size_t most_kept_by_shared(quint64 bytes)
+{
+    return size_t(std::min<quint64>(bytes, quint64(1) << 40) * 4 + 64);
+}
+
+AppError bad_cell_error(const QString &path, const QString &part, uint32_t row, uint32_t col)
+{
+    return error_corrupt(path, QStringLiteral("%1 中第 %2 行第 %3 列的单元格无法识别").arg(part).arg(row).arg(col));
+}
 
 XlsxSource::XlsxSource(const QString &path) : m_path(path), m_file(path)
 {
@@ -460,7 +672,12 @@ XlsxSource::XlsxSource(const QString &path) : m_path(path), m_file(path)
     }
     if (!m_entries.contains(bookPart.toLower()))
         throw error_not_workbook(m_path);
-    read_workbook(bookPart);
+    try {
+        read_workbook(bookPart);
+    } catch (...) {
+        settle_shared();  // a failure of the shared strings, read first, comes first
+        throw;
+    }
 }
 
 QStringList XlsxSource::worksheet_names() const
@@ -473,10 +690,66 @@ QStringList XlsxSource::worksheet_names() const
 
 std::unique_ptr<SheetData> XlsxSource::load_sheet(int index)
 {
+    const QString &part = m_sheets.at(size_t(index)).part;
     auto data = std::make_unique<SheetData>(m_shared, m_date1904);
-    read_sheet(m_sheets.at(size_t(index)).part, *data);
+    if (!m_sharedRead.thread.joinable()) {
+        settle_shared();
+        read_sheet(part, *data, m_keeper, uint32_t(m_shared->size()));
+    } else {
+        // The first worksheet read while the shared strings are still read. It ends as it would
+        // end after them: a failure of the shared strings comes first, then a cell that refers
+        // to a shared string that is not there (checked when their count is known), then
+        // whatever else the worksheet met; and the two together keep no more than the bound.
+        Keeper own(m_path, m_keeper.bound());
+        own.share_bound(most_kept_by_shared(m_sharedBytes), [this] { return settle_shared(); });
+        try {
+            read_sheet(part, *data, own, kSharedUnknown);
+        } catch (...) {
+            settle_shared();
+            check_shared_indexes(*data, part);
+            throw;
+        }
+        settle_shared();
+        check_shared_indexes(*data, part);
+        m_keeper.charge(own.used(), part);
+    }
     data->finish();
     return data;
+}
+
+void XlsxSource::check_shared_indexes(const SheetData &data, const QString &part) const
+{
+    uint32_t row = 0, col = 0;
+    if (data.first_shared_beyond(uint32_t(m_shared->size()), row, col))
+        throw bad_cell_error(m_path, part, row, col);
+}
+
+void XlsxSource::start_shared_strings(const QString &part)
+{
+    std::unique_ptr<EntryReader> entry = open_part(part, false);
+    if (entry && entry->size() < kSharedBesideBytes) {
+        read_shared_strings(std::move(entry), part);  // too few to be worth a thread
+        return;
+    }
+    if (!entry)
+        return;
+    m_sharedBytes = entry->size();
+    m_sharedRead.thread = std::thread([this, part, entry = std::move(entry)]() mutable {
+        try {
+            read_shared_strings(std::move(entry), part, &m_sharedRead.stop);
+        } catch (...) {
+            m_sharedRead.failure = std::current_exception();
+        }
+    });
+}
+
+size_t XlsxSource::settle_shared()
+{
+    if (m_sharedRead.thread.joinable())
+        m_sharedRead.thread.join();
+    if (m_sharedRead.failure)
+        std::rethrow_exception(m_sharedRead.failure);
+    return m_keeper.used();
 }
 
 std::unique_ptr<EntryReader> XlsxSource::open_part(const QString &part, bool required)
@@ -506,7 +779,7 @@ std::unique_ptr<EntryReader> XlsxSource::open_part(const QString &part, bool req
         throw error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(part));
     const ZPOS64_T start = unzGetCurrentFileZStreamPos64(m_zip.file);
     unzCloseCurrentFile(m_zip.file);
-    return std::make_unique<EntryReader>(m_file, m_path, part, start, info.compression_method == Z_DEFLATED, sizes,
+    return std::make_unique<EntryReader>(m_file.handle(), m_path, part, start, info.compression_method == Z_DEFLATED, sizes,
                                          info.crc);
 }
 
@@ -602,11 +875,16 @@ void XlsxSource::read_workbook(const QString &part)
     }
     check_xml(xml, part);
 
+    int sharedParts = 0;
+    for (const Relationship &rel : rels)
+        sharedParts += !rel.external && type_is(rel.type, "sharedStrings") ? 1 : 0;
     for (const Relationship &rel : rels) {
         if (rel.external)
             continue;
-        if (type_is(rel.type, "sharedStrings"))
-            read_shared_strings(rel.target);
+        if (type_is(rel.type, "sharedStrings") && sharedParts == 1)
+            start_shared_strings(rel.target);
+        else if (type_is(rel.type, "sharedStrings"))
+            read_shared_strings(open_part(rel.target, false), rel.target);
         else if (type_is(rel.type, "styles"))
             read_styles(rel.target);
     }
@@ -711,15 +989,21 @@ void XlsxSource::scan_failed(const XmlScanError &e, const QString &part)
     }
 }
 
-void XlsxSource::read_shared_strings(const QString &part)
+void XlsxSource::read_shared_strings(std::unique_ptr<EntryReader> found, const QString &part,
+                                     const std::atomic<bool> *stop)
 {
-    const std::unique_ptr<EntryReader> entry = open_part(part, false);
-    if (!entry)
+    if (!found)
         return;
+    struct Stopped {};
+    const auto entry = std::make_unique<ReadAhead>(std::move(found));
     enum Ctx : uint8_t { Other, Si, Run, T, Skip };
     StringPool &pool = *m_shared;
     try {
-        XmlScanner x([&](char *buffer, size_t capacity) { return entry->read(buffer, capacity); });
+        XmlScanner x([&](char *buffer, size_t capacity) {
+            if (stop && *stop)
+                throw Stopped{};
+            return entry->read(buffer, capacity);
+        });
         std::vector<Ctx> stack;
         RichText rich;
         for (XmlScanner::Token tok; (tok = x.next()) != XmlScanner::End;) {
@@ -794,6 +1078,21 @@ void XlsxSource::read_styles(const QString &part)
     check_xml(xml, part);
 }
 
+// The first `c` or `stop` in [p, e), null when neither is there. The values and texts of cells
+// are a few bytes long: a loop finds their end sooner than a call to memchr, which takes over
+// for a longer one.
+inline const char *find_short(const char *p, const char *e, char c, char stop)
+{
+    for (const char *const near = std::min(e, p + 32); p < near; ++p)
+        if (*p == c || *p == stop)
+            return p;
+    if (p == e)
+        return nullptr;
+    const char *found = static_cast<const char *>(std::memchr(p, c, size_t(e - p)));
+    const char *other = static_cast<const char *>(std::memchr(p, stop, size_t((found ? found : e) - p)));
+    return other ? other : found;
+}
+
 // The cell records of one worksheet part, read token by token.
 class SheetParser
 {
@@ -840,7 +1139,7 @@ private:
 
     AppError bad_cell() const
     {
-        return error_corrupt(m_path, QStringLiteral("%1 中第 %2 行第 %3 列的单元格无法识别").arg(m_part).arg(m_row).arg(m_col));
+        return bad_cell_error(m_path, m_part, m_row, m_col);
     }
 
     Ctx start(const XmlScanner &x)
@@ -985,8 +1284,8 @@ private:
                 return false;
             const char quote = p[2];
             p += 3;
-            const char *close = static_cast<const char *>(std::memchr(p, quote, size_t(e - p)));
-            if (!close || std::memchr(p, '<', size_t(close - p)))
+            const char *close = find_short(p, e, quote, '<');
+            if (!close || *close != quote)
                 return false;
             *value = std::string_view(p, size_t(close - p));
             p = close + 1;
@@ -1002,8 +1301,8 @@ private:
         };
         // TEXT up to the next '<', without references.
         const auto take_text = [&p, e, &text]() {
-            const char *lt = static_cast<const char *>(std::memchr(p, '<', size_t(e - p)));
-            if (!lt || std::memchr(p, '&', size_t(lt - p)))
+            const char *lt = find_short(p, e, '<', '&');
+            if (!lt || *lt != '<')
                 return false;
             text = std::string_view(p, size_t(lt - p));
             p = lt;
@@ -1159,11 +1458,11 @@ private:
     bool m_emptyValue = false;  // the cell has an empty <v> that was not stored
 };
 
-void XlsxSource::read_sheet(const QString &part, SheetData &data)
+void XlsxSource::read_sheet(const QString &part, SheetData &data, Keeper &keeper, uint32_t sharedCount)
 {
-    const std::unique_ptr<EntryReader> entry = open_part(part, true);
+    const auto entry = std::make_unique<ReadAhead>(open_part(part, true));
     try {
-        SheetParser(m_path, part, data, m_dateStyle, uint32_t(m_shared->size()), m_keeper)
+        SheetParser(m_path, part, data, m_dateStyle, sharedCount, keeper)
             .run([&](char *buffer, size_t capacity) { return entry->read(buffer, capacity); }, entry->size());
     } catch (const XmlScanError &e) {
         scan_failed(e, part);
@@ -1179,7 +1478,8 @@ std::unique_ptr<BookSource> open_xlsx(const QString &path)
 
 QString xlsx_worksheet_part(const QString &path, int index)
 {
-    const XlsxSource source(path);
+    XlsxSource source(path);
+    source.settle_shared();  // a workbook whose shared strings cannot be read is refused
     if (index < 0 || index >= source.worksheet_names().size())
         throw error_corrupt(path, QStringLiteral("没有第 %1 个工作表").arg(index + 1));
     return source.worksheet_part(index);

@@ -6,6 +6,8 @@
 // and close by name, the document is complete, entity and character references are valid.
 // Document type declarations are refused (no entity is ever defined or expanded).
 
+#include "platform/workbook/largealloc.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -87,7 +89,7 @@ private:
     const char *m_p;
     const char *m_end;
     Source m_source;               // empty for bytes held by the caller
-    std::vector<char> m_window;    // streaming: the bytes read and not yet passed
+    std::vector<char, LargeAllocator<char>> m_window;  // streaming: the bytes read and not yet passed
     bool m_eof = true;
     int m_linesBefore = 0;         // streaming: line ends in the bytes already dropped
     size_t m_bytesBefore = 0;      // streaming: bytes already dropped

@@ -37,9 +37,9 @@ def rewrite(src, dst, replace):
                 zout.writestr(name, data)
 
 
-def with_shared_strings(src, dst, sheet, shared):
-    """Copies the zip src to dst with the given worksheet and a shared-strings part, wired into
-    the workbook's relationships and content types."""
+def shared_strings_wiring(src):
+    """The workbook relationships and content types of the zip src with a shared-strings part
+    xl/sharedStrings.xml added, as bytes."""
     with zipfile.ZipFile(src) as z:
         rels = z.read("xl/_rels/workbook.xml.rels").decode()
         types = z.read("[Content_Types].xml").decode()
@@ -47,11 +47,18 @@ def with_shared_strings(src, dst, sheet, shared):
                         'officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/></Relationships>')
     types = types.replace("</Types>", '<Override PartName="/xl/sharedStrings.xml" ContentType="application/'
                           'vnd.openxmlformats-officedocument.spreadsheetml.sharedStrings+xml"/></Types>')
+    return rels.encode("utf-8"), types.encode("utf-8")
+
+
+def with_shared_strings(src, dst, sheet, shared):
+    """Copies the zip src to dst with the given worksheet and a shared-strings part, wired into
+    the workbook's relationships and content types."""
+    rels, types = shared_strings_wiring(src)
     rewrite(src, dst, {
         "xl/worksheets/sheet1.xml": sheet,
         "xl/sharedStrings.xml": shared,
-        "xl/_rels/workbook.xml.rels": rels.encode("utf-8"),
-        "[Content_Types].xml": types.encode("utf-8"),
+        "xl/_rels/workbook.xml.rels": rels,
+        "[Content_Types].xml": types,
     })
 
 
@@ -350,6 +357,68 @@ with zipfile.ZipFile(base) as zin, zipfile.ZipFile(path("hostile_texts.xlsx"), "
         for i in range(7000):
             f.write(b"<si><t>%07d" % i + b"x" * 32760 + b"</t></si>")
         f.write(b"</sst>")
+
+# ---- the worksheet and its shared strings, each with what may be wrong with it: whichever
+# comes first in reading order decides the message.
+SHEET_HEAD = b'<?xml version="1.0"?><worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>'
+SHEET_TAIL = b"</sheetData></worksheet>"
+SST_HEAD = b'<?xml version="1.0"?><sst xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main">'
+
+
+def shared_cell(ref, index):
+    return b'<c r="%s" t="s"><v>%d</v></c>' % (ref.encode(), index)
+
+
+def sst(texts):
+    return SST_HEAD + b"".join(b"<si><t>%s</t></si>" % t for t in texts) + b"</sst>"
+
+
+broken_row = b'<row r="3"><c r="A3"><v>1</v></row>'
+# Enough shared strings (some 90 KB) to be read beside the small worksheet, which is read long
+# before them.
+texts = [b"s%d-" % i + b"x" * 100 for i in range(800)]
+many = sst(texts)
+for name, sheet, shared in (
+        ("both_broken", SHEET_HEAD + broken_row + SHEET_TAIL, many.replace(b"</sst>", b"<si><t>a</si></sst>")),
+        ("bad_index_then_broken",
+         SHEET_HEAD + b'<row r="1">' + shared_cell("A1", 800) + b"</row>" + broken_row + SHEET_TAIL, many),
+        ("broken_then_bad_index",
+         SHEET_HEAD + broken_row + b'<row r="4">' + shared_cell("A4", 800) + b"</row>" + SHEET_TAIL, many),
+        ("last_shared_string", SHEET_HEAD + b'<row r="1">' + shared_cell("A1", 799) + b"</row>" + SHEET_TAIL, many),
+        ("past_the_shared_strings", SHEET_HEAD + b'<row r="1">' + shared_cell("A1", 799) + shared_cell("B1", 800)
+         + b"</row>" + SHEET_TAIL, many)):
+    with_shared_strings(base, path(name + ".xlsx"), sheet, shared)
+
+
+# Texts that the worksheet and the shared strings keep together: 10 shared strings and `count`
+# inline texts in column A, each of 1,048,576 characters (2 MiB kept), in a file of some 100 KB;
+# `tail` ends the sheet data. The bound of such a file is 140 MiB and 24 bytes for each of its bytes.
+def long_texts(name, count, tail=b""):
+    rels, types = shared_strings_wiring(base)
+    text = b"b" * (1048576 - 3)
+    with zipfile.ZipFile(base) as zin, zipfile.ZipFile(path(name + ".xlsx"), "w", zipfile.ZIP_DEFLATED) as zout:
+        for item in zin.infolist():
+            if item.filename == "xl/_rels/workbook.xml.rels":
+                zout.writestr(item.filename, rels)
+            elif item.filename == "[Content_Types].xml":
+                zout.writestr(item.filename, types)
+            elif item.filename != "xl/worksheets/sheet1.xml":
+                zout.writestr(item.filename, zin.read(item.filename))
+        with zout.open("xl/sharedStrings.xml", "w") as f:
+            f.write(SST_HEAD)
+            for i in range(10):
+                f.write(b"<si><t>%03d" % i + text + b"</t></si>")
+            f.write(b"</sst>")
+        with zout.open("xl/worksheets/sheet1.xml", "w") as f:
+            f.write(SHEET_HEAD)
+            for r in range(1, count + 1):
+                f.write(b'<row r="%d"><c r="A%d" t="inlineStr"><is><t>%03d' % (r, r, r) + text + b"</t></is></c></row>")
+            f.write(tail + SHEET_TAIL)
+
+
+long_texts("hostile_within_the_bound", 55)   # 20 + 110 MiB
+long_texts("hostile_beyond_the_bound", 65)   # 20 + 130 MiB
+long_texts("hostile_beyond_the_bound_then_broken", 65, b'<row r="99"><c r="A99"><v>1</v></row>')
 
 # A sheet part whose zip headers claim 200 bytes: the reader must not take a cut sheet for a
 # whole one.

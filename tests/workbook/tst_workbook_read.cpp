@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "fixtures.h"
+#include "platform/workbook/source.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/xlssource.h"
 
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <thread>
 
 using wb::CellValue;
@@ -67,6 +69,9 @@ private slots:
     void textsLongerThanTheWindow();
     void refusedCellsReadAlike_data();
     void refusedCellsReadAlike();
+    void sheetBesideItsSharedStrings_data();
+    void sheetBesideItsSharedStrings();
+    void workbookLeftWhileItsSharedStringsAreRead();
     void readsInWorkerThreads();
     void xlsInThreadWithoutEventLoop();
     void xlsProgramOutput_data();
@@ -548,6 +553,70 @@ void TstWorkbookRead::refusedCellsReadAlike()
     }
     QCOMPARE(messages.at(0), messages.at(1));
     QVERIFY2(messages.at(0).contains(detail), qPrintable(messages.at(0)));
+}
+
+void TstWorkbookRead::sheetBesideItsSharedStrings_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");  // empty: the sheet reads
+    QTest::addColumn<int>("lastRow");
+    QTest::addColumn<QString>("a1");       // how the text of A1 begins
+    QTest::newRow("faults in both: the shared strings' first") << "both_broken" << "sharedStrings.xml 不是有效的XML" << 0 << "";
+    QTest::newRow("reference past the table, then a broken tag")
+        << "bad_index_then_broken" << "sheet1.xml 中第 1 行第 1 列的单元格无法识别" << 0 << "";
+    QTest::newRow("broken tag, then a reference past the table")
+        << "broken_then_bad_index" << "sheet1.xml 不是有效的XML" << 0 << "";
+    QTest::newRow("the last of many shared strings") << "last_shared_string" << "" << 1 << "s799-xx";
+    QTest::newRow("one past the last of many") << "past_the_shared_strings" << "第 1 行第 2 列的单元格无法识别" << 0 << "";
+    QTest::newRow("texts of both within the bound") << "hostile_within_the_bound" << "" << 55 << "001bbb";
+    QTest::newRow("texts of both beyond the bound") << "hostile_beyond_the_bound" << "sheet1.xml 超出大小限制" << 0 << "";
+    QTest::newRow("beyond the bound, then a broken tag")
+        << "hostile_beyond_the_bound_then_broken" << "sheet1.xml 超出大小限制" << 0 << "";
+}
+
+// The first worksheet is read while the shared strings still are: it ends as if it were read
+// after them, with the message of the first fault in that order, and the two parts keep no more
+// than the bound together.
+void TstWorkbookRead::sheetBesideItsSharedStrings()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+    QFETCH(int, lastRow);
+    QFETCH(QString, a1);
+    try {
+        auto book = wb::open_workbook(fixture(name + ".xlsx"));
+        const wb::Worksheet &sht = book->worksheets(1);
+        QVERIFY2(message.isEmpty(), "read");
+        QCOMPARE(sht.used_range().last_row(), lastRow);
+        QVERIFY2(sht.cell_text(1, 1).startsWith(a1), qPrintable(sht.cell_text(1, 1).left(10)));
+    } catch (const AppError &e) {
+        QVERIFY2(!message.isEmpty() && e.message().contains(message), qPrintable(e.message()));
+    }
+}
+
+// A workbook closed or given up before its shared strings are read stops their read; a
+// workbook whose shared strings cannot be read is refused as such also where no worksheet is
+// read (a part name asked, a worksheet that is not there).
+void TstWorkbookRead::workbookLeftWhileItsSharedStringsAreRead()
+{
+    for (int i = 0; i < 3; ++i) {
+        wb::Application app;
+        app.open(fixture("last_shared_string.xlsx")).close();
+    }
+    const std::function<void()> asks[] = {
+        [this] { wb::detail::xlsx_worksheet_part(fixture("both_broken.xlsx"), 0); },
+        [this] { wb::open_workbook(fixture("both_broken.xlsx"))->worksheets(QStringLiteral("没有这个工作表")); },
+        [this] { wb::open_workbook(fixture("both_broken.xlsx"))->worksheets(9); },
+    };
+    for (const auto &ask : asks) {
+        try {
+            ask();
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().contains("sharedStrings.xml"), qPrintable(e.message()));
+        }
+    }
+    QCOMPARE(wb::detail::xlsx_worksheet_part(fixture("last_shared_string.xlsx"), 0), QStringLiteral("xl/worksheets/sheet1.xml"));
 }
 
 void TstWorkbookRead::readsInWorkerThreads()
