@@ -1,6 +1,6 @@
 #include "coding/gui/fuma.h"
 
-#include "coding/xinghao_lookup.h"
+#include "catalogue/codes/name_index.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/gui/slices.h"
@@ -75,7 +75,7 @@ void xinghao(MainWin *window, const CatalogueCopy &catalogue)
     }
     // The look-ups need no widget: they run aside.
     const QStringList codes = slices::aside<QStringList>([&catalogue, &names] {
-        const coding::CodeIndex index(catalogue);
+        const codes::NameIndex index(catalogue);
         QStringList found;
         found.reserve(names.size());
         for (const QString &name : names)

@@ -1,5 +1,6 @@
 #include "salelist/gui/listtable.h"
 
+#include "catalogue/codes/name_index.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/state.h"
@@ -169,7 +170,7 @@ ListRows QindanTable::rows_from_cells(pricing::Mode mode, const QString &fieldRa
 void QindanTable::look_up_code(int row, const CatalogueCopy &catalogue)
 {
     const QTableWidgetItem *nameItem = m_table->item(row, pricing::C_MC);
-    const int found = nameItem ? catalogue.find(nameItem->text()) : -1;
+    const int found = nameItem ? codes::NameIndex::find_once(catalogue, nameItem->text()) : -1;
     m_table->setItem(row, pricing::C_BM, code_item(found < 0 ? QString() : catalogue.codes.at(found)));
 }
 
