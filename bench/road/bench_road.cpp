@@ -6,6 +6,7 @@
 // beside the benchmarks of the single stages, so one run prints their ratios as well.
 
 #include "bench/timing.h"
+#include "core/clock.h"
 #include "core/state.h"
 #include "export/xml/invoice_files.h"
 #include "road/wholeroad.h"
@@ -94,7 +95,7 @@ int main(int argc, char **argv)
     });
     QVector<invoice::InvoiceFile> built;
     const double serialising = best_of(3, [&] {
-        built = invoice::prepare_files(cells, numbers, plan, f, layout, [] { return invoice::now(); });
+        built = invoice::prepare_files(cells, numbers, plan, f, layout, &Clock::now);
     });
     int run = 0;
     const double writing = best_of(

@@ -22,12 +22,6 @@ namespace invoice {
 
 namespace {
 
-Clock &installed_clock()
-{
-    static Clock clock;
-    return clock;
-}
-
 QString code_point_text(uint cp)
 {
     return QStringLiteral("U+%1").arg(QString::number(cp, 16).toUpper().rightJustified(4, QLatin1Char('0')));
@@ -94,17 +88,6 @@ QString candidate_name(const QString &name, int attempt)
 }
 
 } // namespace
-
-QDateTime now()
-{
-    const Clock &clock = installed_clock();
-    return clock ? clock() : QDateTime::currentDateTime();
-}
-
-void set_clock(Clock clock)
-{
-    installed_clock() = std::move(clock);
-}
 
 QString file_prefix(const QString &buyerName)
 {
@@ -204,7 +187,8 @@ void check_texts(const TableCells &cells, const InvoiceFields &f, Layout layout)
 }
 
 QVector<InvoiceFile> prepare_files(const TableCells &cells, const QVector<RowNumbers> &numbers, const Plan &plan,
-                                   const InvoiceFields &fields, Layout layout, const Clock &clock)
+                                   const InvoiceFields &fields, Layout layout,
+                                   const std::function<QDateTime()> &clock)
 {
     QVector<InvoiceFile> files;
     files.reserve(plan.size());

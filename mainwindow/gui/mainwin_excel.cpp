@@ -3,6 +3,7 @@
 // (export/excel/workers.h) under the window's worker protocol.
 #include "mainwindow/gui/mainwin.h"
 
+#include "core/clock.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"
@@ -137,7 +138,7 @@ void MainWin::table_toexcel()
         return;
     const QString start = settings::last_save_dir_start(cwd);
     const QString answer = seams::getSaveFileName(this, QStringLiteral("保存Excel文件"),
-                                                  excel::export_proposal(start, excel::clock_now()), XLSX_FILTER);
+                                                  excel::export_proposal(start, Clock::now()), XLSX_FILTER);
     if (answer.trimmed().isEmpty())
         return;
     const QString chosen = save_target(*this, answer);

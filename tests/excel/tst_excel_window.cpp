@@ -12,6 +12,7 @@
 #include "salelist/gui/listtable.h"
 #include "salelist/listfixture.h"
 #include "support/scripted.h"
+#include "support/test_clock.h"
 #include "workbook/readback.h"
 
 #include <QDir>
@@ -83,6 +84,7 @@ private:
     std::unique_ptr<ListFixture> m_f;
     std::unique_ptr<ScriptedBoxes> m_boxes;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TestClock> m_clock;
     QStringList m_opened;
 };
 
@@ -91,7 +93,7 @@ void TstExcelWindow::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_boxes = std::make_unique<ScriptedBoxes>();
     m_dialogs = std::make_unique<ScriptedDialogs>();
-    excel::set_clock([] { return kNow; });
+    m_clock = std::make_unique<TestClock>(kNow);
     m_opened.clear();
     seams::set_open_path_runner([this](const QString &path) {
         m_opened << path;
@@ -109,7 +111,7 @@ void TstExcelWindow::cleanup()
     m_f.reset();
     m_dialogs.reset();
     m_boxes.reset();
-    excel::set_clock({});
+    m_clock.reset();
     seams::set_open_path_runner({});
     m_dir.reset();
 }

@@ -15,6 +15,7 @@
 #include "platform/gui/desktop.h"
 #include "salelist/listfixture.h"
 #include "support/scripted.h"
+#include "support/test_clock.h"
 
 #include <QAbstractButton>
 #include <QSemaphore>
@@ -110,6 +111,7 @@ private:
 
     std::unique_ptr<ScriptedBoxes> boxes;
     std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TestClock> clock;
     std::unique_ptr<QTemporaryDir> out;
     std::unique_ptr<MainWin> w;
     QStringList opened;
@@ -128,7 +130,7 @@ void TstXmlRoad::init()
         opened << path;
         return true;
     });
-    invoice::set_clock([] { return STAMP; });
+    clock = std::make_unique<TestClock>(STAMP);
     mod::type_qindan = QStringLiteral("bz");
     w = std::make_unique<MainWin>();
     mod::window = w.get();
@@ -139,7 +141,7 @@ void TstXmlRoad::cleanup()
 {
     w.reset();
     mod::window = nullptr;
-    invoice::set_clock({});
+    clock.reset();
     seams::set_open_path_runner({});
     dialogs.reset();
     boxes.reset();

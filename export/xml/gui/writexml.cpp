@@ -1,6 +1,7 @@
 #include "export/xml/gui/writexml.h"
 
 #include "catalogue/buyers/buyer_save.h"
+#include "core/clock.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/stale_temp.h"
@@ -184,7 +185,7 @@ void run_export(MainWin *w)
 
     // Every file is built and encoded before the first one is written.
     const QVector<InvoiceFile> files =
-        prepare_files(*cells, prepared->numbers, prepared->plan, fields, layout, [] { return invoice::now(); });
+        prepare_files(*cells, prepared->numbers, prepared->plan, fields, layout, &Clock::now);
     // What a killed export left there: a naming cut short is finished, temporaries go.
     invoice::finish_cut_runs(*dir_xml);
     staletemp::clean_export_folder(*dir_xml);
