@@ -125,7 +125,7 @@ void write_list(const QString &path)
 bool write_code_export(const QString &path)
 {
     QStringList codes;
-    const QList<QStringList> sample = dbsetup::allbm_sample();
+    const QList<QStringList> sample = codes::allbm_sample();
     const int codeColumn = sample.isEmpty() ? -1 : sample.first().indexOf(QStringLiteral("SPBM19"));
     for (int r = 1; r < sample.size() && codeColumn >= 0; ++r)
         codes << sample.at(r).value(codeColumn);

@@ -4,7 +4,7 @@
 
 #include <QDir>
 
-namespace invoice {
+namespace xml {
 
 QString missing_summary(const TableCells &cells)
 {
@@ -95,4 +95,4 @@ QString refusal_html(const QString &message)
     return QStringLiteral("<p>") + html(message) + QStringLiteral("</p><p>请修改后再执行导出。</p>");
 }
 
-} // namespace invoice
+} // namespace xml

@@ -18,7 +18,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace invoice {
+namespace xml {
 
 namespace {
 
@@ -416,4 +416,4 @@ QStringList finish_cut_runs(const QString &folder)
     return named;
 }
 
-} // namespace invoice
+} // namespace xml

@@ -17,7 +17,7 @@
 
 #include <functional>
 
-namespace invoice {
+namespace xml {
 
 // The first four characters (code points) of the buyer name as typed, less any of
 // \ / : * ? " < > | and control characters.
@@ -103,4 +103,4 @@ BRANNIC_EXPORT WriteOutcome write_files(const QString &folder, const QVector<Inv
 // left as it is (and said in the log).
 BRANNIC_EXPORT QStringList finish_cut_runs(const QString &folder);
 
-} // namespace invoice
+} // namespace xml

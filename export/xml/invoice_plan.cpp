@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace invoice {
+namespace xml {
 
 namespace {
 
@@ -247,4 +247,4 @@ qint64 plan_total(const Plan &plan)
     return total;
 }
 
-} // namespace invoice
+} // namespace xml

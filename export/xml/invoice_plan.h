@@ -16,7 +16,7 @@
 
 #include <array>
 
-namespace invoice {
+namespace xml {
 
 // The cell texts of the list table, one entry per row, columns as pricing::Column.
 using TableCells = QVector<pricing::RowCells>;
@@ -156,4 +156,4 @@ BRANNIC_EXPORT QString cents_text(qint64 cents);
 // The sum of the plan's amounts.
 BRANNIC_EXPORT qint64 plan_total(const Plan &plan);
 
-} // namespace invoice
+} // namespace xml

@@ -2,7 +2,7 @@
 
 #include "core/numbers.h"
 
-namespace invoice {
+namespace xml {
 
 namespace {
 
@@ -48,4 +48,4 @@ Invoice invoice_rows(const TableCells &cells, const QVector<RowNumbers> &numbers
     return inv;
 }
 
-} // namespace invoice
+} // namespace xml

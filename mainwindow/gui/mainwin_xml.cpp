@@ -30,7 +30,7 @@ void MainWin::finish_xml(const QString &dir_xml)
                                                                                  : QStringLiteral("0")}});
     });
     const int clicked =
-        show_msgbox(this, invoice::closing_question(dir_xml), pic::question, 250,
+        show_msgbox(this, xml::closing_question(dir_xml), pic::question, 250,
                     {QStringLiteral("打开文件夹"), QStringLiteral("退出")}, 1, Qt::PlainText);
     if (clicked != 0)
         return;

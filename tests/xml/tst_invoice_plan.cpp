@@ -12,10 +12,10 @@
 
 #include <QtTest>
 
-using namespace invoice;
+using namespace xml;
 
-Q_DECLARE_METATYPE(invoice::TableCells)
-Q_DECLARE_METATYPE(invoice::Refusal)
+Q_DECLARE_METATYPE(xml::TableCells)
+Q_DECLARE_METATYPE(xml::Refusal)
 Q_DECLARE_METATYPE(pricing::Mode)
 
 namespace {
@@ -101,7 +101,7 @@ private slots:
 void TstInvoicePlan::split_data()
 {
     QTest::addColumn<int>("limit");
-    QTest::addColumn<invoice::TableCells>("cells");
+    QTest::addColumn<xml::TableCells>("cells");
     QTest::addColumn<QString>("plan");
 
     // Entries read (first row, last row, units, amount, units of the first row held before).
@@ -166,7 +166,7 @@ void TstInvoicePlan::split_data()
         << 0 << fx::rows({{"1", "999", "999.00"}, {"-1", "5", "-5.00"}}) << "(0,1,-1,994.00,0)";
     QTest::newRow("only rows of 0 or less: no invoice")
         << 0 << fx::rows({{"-1", "5", "-5.00"}, {"1", "0", "0.00"}}) << "";
-    QTest::newRow("empty table: no invoice") << 0 << invoice::TableCells() << "";
+    QTest::newRow("empty table: no invoice") << 0 << xml::TableCells() << "";
     QTest::newRow("the 10000 limit") << 1 << fx::rows({{"120", "100", "12000.00"}})
                                      << "(0,0,99,9900.00,0) (0,0,-1,2100.00,99)";
     QTest::newRow("a unit price written in exponent form")
@@ -180,15 +180,15 @@ void TstInvoicePlan::split_data()
 void TstInvoicePlan::split()
 {
     QFETCH(int, limit);
-    QFETCH(invoice::TableCells, cells);
+    QFETCH(xml::TableCells, cells);
     QFETCH(QString, plan);
     QCOMPARE(fx::plan_text(fx::plan_of(cells, limit)), plan);
 }
 
 void TstInvoicePlan::unsplittableRow_data()
 {
-    QTest::addColumn<invoice::TableCells>("cells");
-    QTest::addColumn<invoice::Refusal>("kind");
+    QTest::addColumn<xml::TableCells>("cells");
+    QTest::addColumn<xml::Refusal>("kind");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("message");
 
@@ -214,8 +214,8 @@ void TstInvoicePlan::unsplittableRow_data()
 
 void TstInvoicePlan::unsplittableRow()
 {
-    QFETCH(invoice::TableCells, cells);
-    QFETCH(invoice::Refusal, kind);
+    QFETCH(xml::TableCells, cells);
+    QFETCH(xml::Refusal, kind);
     QFETCH(int, row);
     QFETCH(QString, message);
     try {
@@ -230,7 +230,7 @@ void TstInvoicePlan::unsplittableRow()
 
 void TstInvoicePlan::invoiceRefused_data()
 {
-    QTest::addColumn<invoice::TableCells>("cells");
+    QTest::addColumn<xml::TableCells>("cells");
     QTest::addColumn<QString>("message");
 
     QTest::newRow("a return after an exact hit leaves the only invoice below 0")
@@ -246,7 +246,7 @@ void TstInvoicePlan::invoiceRefused_data()
 
 void TstInvoicePlan::invoiceRefused()
 {
-    QFETCH(invoice::TableCells, cells);
+    QFETCH(xml::TableCells, cells);
     QFETCH(QString, message);
     try {
         const Plan plan = fx::plan_of(cells);
@@ -321,7 +321,7 @@ void TstInvoicePlan::randomLists()
         const QString where = QStringLiteral("list %1: ").arg(list);
         Plan plan;
         try {
-            plan = invoice::split(cells, numbers, thr);
+            plan = xml::split(cells, numbers, thr);
         } catch (const AppError &e) {
             QFAIL(qPrintable(where + e.message()));
         }
@@ -430,7 +430,7 @@ void TstInvoicePlan::quantityZeroRefused()
 
 void TstInvoicePlan::invoiceRows_data()
 {
-    QTest::addColumn<invoice::TableCells>("cells");
+    QTest::addColumn<xml::TableCells>("cells");
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("totals");
@@ -484,12 +484,12 @@ void TstInvoicePlan::invoiceRows_data()
 
 void TstInvoicePlan::invoiceRows()
 {
-    QFETCH(invoice::TableCells, cells);
+    QFETCH(xml::TableCells, cells);
     QFETCH(int, position);
     QFETCH(QString, rows);
     QFETCH(QString, totals);
     const QVector<RowNumbers> numbers = read_numbers(cells);
-    const Plan plan = invoice::split(cells, numbers, threshold_cents(0));
+    const Plan plan = xml::split(cells, numbers, threshold_cents(0));
     QVERIFY2(position < plan.size(), qPrintable(fx::plan_text(plan)));
     const Invoice inv = invoice_rows(cells, numbers, plan, position);
     QCOMPARE(rows_text(inv), rows);

@@ -26,7 +26,7 @@
 #include <functional>
 #include <memory>
 
-using namespace invoice;
+using namespace xml;
 
 using Setup = std::function<void(MainWin &)>;
 Q_DECLARE_METATYPE(Setup)

@@ -19,7 +19,7 @@
 
 namespace {
 
-using namespace invoice;
+using namespace xml;
 
 const QString OK = QStringLiteral("确定");
 
@@ -187,7 +187,7 @@ void run_export(MainWin *w)
     const QVector<InvoiceFile> files =
         prepare_files(*cells, prepared->numbers, prepared->plan, fields, layout, &Clock::now);
     // What a killed export left there: a naming cut short is finished, temporaries go.
-    invoice::finish_cut_runs(*dir_xml);
+    xml::finish_cut_runs(*dir_xml);
     staletemp::clean_export_folder(*dir_xml);
     const WriteOutcome outcome = write_files(*dir_xml, files);
     if (!outcome.error.isEmpty()) {
