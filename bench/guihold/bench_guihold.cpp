@@ -208,7 +208,7 @@ int main(int argc, char **argv)
         meter, [&] { QTest::mouseClick(w.cmd_open_qindan, Qt::LeftButton); },
         [&] {
             return w._thread.isNull() && w.table_qindan->rowCount() == ROWS
-                && w.table_qindan->item(ROWS - 1, pricing::COLUMNS - 1) != nullptr;
+                && w.table_qindan->item(ROWS - 1, salelist::COLUMNS - 1) != nullptr;
         });
     print("load + fill", load);
 

@@ -31,7 +31,7 @@ xml::TableCells make_table()
                         QStringLiteral("1060105010000000000"), QStringLiteral("规格%1").arg(i % 37),
                         QStringLiteral("个"), quantity, price, 0, 0, QStringLiteral("0.13"), 0, 0, 0};
     }
-    const pricing::PricedList priced = pricing::price_list(rows, pricing::Mode::TaxIncluded);
+    const salelist::PricedList priced = salelist::price_list(rows, salelist::Mode::TaxIncluded);
     return priced.rows;
 }
 

@@ -51,7 +51,7 @@ void xinghao(MainWin *window, const CatalogueCopy &catalogue)
     QTableWidget *table = window->table_qindan;
     // Loading a list fills every cell; a blank quantity in row 0 means no list is shown. A cell
     // of blanks is not empty.
-    const QTableWidgetItem *quantity = table->item(0, pricing::C_SL);
+    const QTableWidgetItem *quantity = table->item(0, salelist::C_SL);
     if (!quantity || quantity->text().isEmpty()) {
         notice(window, QStringLiteral("<p>表格为空！</p>"), 150);
         return;
@@ -68,7 +68,7 @@ void xinghao(MainWin *window, const CatalogueCopy &catalogue)
     {
         slices::Slicer slicer([bar, rows](int done, int) { bar->setValue(done / 2); }, rows);
         for (int r = 0; r < rows; ++r) {
-            const QTableWidgetItem *name = table->item(r, pricing::C_MC);
+            const QTableWidgetItem *name = table->item(r, salelist::C_MC);
             names << (name ? name->text() : QString());
             slicer.breathe(r);
         }
@@ -86,7 +86,7 @@ void xinghao(MainWin *window, const CatalogueCopy &catalogue)
         // The writes below must not reach the table's cell-change handler.
         const QSignalBlocker blocker(table);
         window->qindan()->write_column(
-            pricing::C_BM,
+            salelist::C_BM,
             [&codes](int r) {
                 auto *code = new QTableWidgetItem(r < codes.size() ? codes.at(r) : QString());
                 code->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);

@@ -10,10 +10,10 @@ QString missing_summary(const TableCells &cells)
 {
     int num_no_ma = 0;
     int num_no_guige = 0;
-    for (const pricing::RowCells &row : cells) {
-        if (row[pricing::C_BM].trimmed().isEmpty())
+    for (const salelist::RowCells &row : cells) {
+        if (row[salelist::C_BM].trimmed().isEmpty())
             ++num_no_ma;
-        if (row[pricing::C_GGXH].trimmed().isEmpty())
+        if (row[salelist::C_GGXH].trimmed().isEmpty())
             ++num_no_guige;
     }
     QString sentence;

@@ -18,8 +18,8 @@
 
 namespace xml {
 
-// The cell texts of the list table, one entry per row, columns as pricing::Column.
-using TableCells = QVector<pricing::RowCells>;
+// The cell texts of the list table, one entry per row, columns as salelist::Column.
+using TableCells = QVector<salelist::RowCells>;
 
 // The per-invoice limits in yuan, in the order of the items of cmb_xiane (一千元 .. 百万元).
 inline constexpr std::array<int, 4> LIMITS{1000, 10000, 100000, 1000000};

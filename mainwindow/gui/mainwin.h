@@ -121,7 +121,7 @@ public:
     // tax, DoubleOnlyDelegate_Bhs without) and deletes the one it replaces.
     void install_qindan_delegate(bool taxIncluded);
     // The price mode the settings tab shows.
-    pricing::Mode price_mode() const;
+    salelist::Mode price_mode() const;
     QindanTable *qindan() const { return m_qindan; }
 
     // --- sales-list loading ---

@@ -34,8 +34,8 @@ QVector<QStringList> table_texts(const QTableWidget *table)
     rows.reserve(table->rowCount());
     for (int r = 0; r < table->rowCount(); ++r) {
         QStringList texts;
-        texts.reserve(pricing::COLUMNS);
-        for (int c = 0; c < pricing::COLUMNS; ++c) {
+        texts.reserve(salelist::COLUMNS);
+        for (int c = 0; c < salelist::COLUMNS; ++c) {
             const QTableWidgetItem *item = table->item(r, c);
             texts << (item ? item->text() : QString());
         }

@@ -30,9 +30,9 @@ namespace {
 // Tells the user which row could not be priced. The box opens once control is back in the
 // event loop, so an edit that is being committed ends first; the window is the box's context,
 // so the box is dropped if the window has gone meanwhile.
-void show_row_error(MainWin *window, const pricing::RowError &error)
+void show_row_error(MainWin *window, const salelist::RowError &error)
 {
-    const QString text = pricing::row_error_html(error);
+    const QString text = salelist::row_error_html(error);
     QTimer::singleShot(0, window, [window, text] {
         show_msgbox(window, text, pic::warning, 300, {QStringLiteral("确定")});
     });
@@ -40,9 +40,9 @@ void show_row_error(MainWin *window, const pricing::RowError &error)
 
 } // namespace
 
-pricing::Mode MainWin::price_mode() const
+salelist::Mode MainWin::price_mode() const
 {
-    return radio_djlx_hs->isChecked() ? pricing::Mode::TaxIncluded : pricing::Mode::TaxExcluded;
+    return radio_djlx_hs->isChecked() ? salelist::Mode::TaxIncluded : salelist::Mode::TaxExcluded;
 }
 
 void MainWin::install_qindan_delegate(bool taxIncluded)
@@ -101,8 +101,8 @@ bool MainWin::fill_list(const ListRows &rows, const QString &layout)
         // The reader's progress has reached its end; the bar now follows the rows filled.
         m_qindan->fill(rows, price_mode(), layout, frame_progress(this));
         // The standard template has no full-name column.
-        table_qindan->setColumnWidth(pricing::C_SPQM, radio_excel_bz->isChecked() ? 0 : 250);
-    } catch (const pricing::RowError &e) {
+        table_qindan->setColumnWidth(salelist::C_SPQM, radio_excel_bz->isChecked() ? 0 : 250);
+    } catch (const salelist::RowError &e) {
         // The table, the totals and the total fields stay as they were.
         table_qindan->blockSignals(false);
         show_row_error(this, e);
@@ -134,7 +134,7 @@ void MainWin::reprice()
     if (m_qindan->has_list()) {
         try {
             refreshTableValue();
-        } catch (const pricing::RowError &e) {
+        } catch (const salelist::RowError &e) {
             show_row_error(this, e);
         } catch (const AppError &e) {
             qWarning("list not re-priced: %s", e.what());
@@ -149,7 +149,7 @@ void MainWin::table_qindan_modify(int row, int column)
     if (!table_qindan->item(row, column))
         return;
     table_qindan->blockSignals(true);
-    if (column == pricing::C_MC && mod::num_bianma > 0)
+    if (column == salelist::C_MC && mod::num_bianma > 0)
         m_qindan->look_up_code(row, catalogue_copy());
     else if (listtable::feeds_pricing(column))
         reprice();
@@ -176,7 +176,7 @@ void MainWin::generateMenu(const QPoint &pos)
 {
     QMenu menu;
     menu.setStyleSheet(listtable::MENU_QSS);
-    const bool listShown = table_qindan->item(0, pricing::C_MC) != nullptr;
+    const bool listShown = table_qindan->item(0, salelist::C_MC) != nullptr;
 
     QAction *toExcel = menu.addAction(QStringLiteral("表格内容导出为Excel文件"));
     toExcel->setEnabled(listShown);

@@ -63,12 +63,12 @@ public:
     void install_delegate(bool taxIncluded);
 
     // Prices the whole list, then fills the table and the total fields and records the layout
-    // the rows came in ("bz", "zdy", "xs", "hz"). Throws pricing::RowError at the first row
+    // the rows came in ("bz", "zdy", "xs", "hz"). Throws salelist::RowError at the first row
     // that cannot be priced; the table, the totals and the recorded layout stay as they were.
     // The table's signals are blocked while it fills and unblocked afterwards. A long list is
     // priced and filled in slices (core/gui/slices.h), telling the progress by rows filled;
     // the table is whole when this returns.
-    void fill(const ListRows &rows, pricing::Mode mode, const QString &layout,
+    void fill(const ListRows &rows, salelist::Mode mode, const QString &layout,
               const slices::Progress &progress = {});
 
     // Layout of the rows the table shows (empty before the first fill).
@@ -79,8 +79,8 @@ public:
 
     // The list as the cells hold it, to be priced again: the first six columns as texts, the
     // unit price of the mode, and the row's tax rate (the field's rate for an empty cell).
-    // Throws pricing::RowError for a price or rate that is no number.
-    ListRows rows_from_cells(pricing::Mode mode, const QString &fieldRate) const;
+    // Throws salelist::RowError for a price or rate that is no number.
+    ListRows rows_from_cells(salelist::Mode mode, const QString &fieldRate) const;
 
     // The tax code of an edited item name: the code of the first catalogue entry of that name,
     // trimmed, or an empty code. Signals must be blocked by the caller.

@@ -341,11 +341,11 @@ void TstExcelWindow::exportThroughTheMenu()
     QCOMPARE(sht.value("max_column").toInt(), 11);
     QCOMPARE(sht.value("max_row").toInt(), 4);
     for (int r = 0; r < 3; ++r)
-        for (int c : {pricing::C_MC, pricing::C_BM, pricing::C_GGXH, pricing::C_DW}) {
+        for (int c : {salelist::C_MC, salelist::C_BM, salelist::C_GGXH, salelist::C_DW}) {
             const QString ref = wb::column_letters(c) + QString::number(r + 2);
             QCOMPARE(cell_of(sht, ref).value("value").toString(), w.table_qindan->item(r, c)->text());
         }
-    QCOMPARE(cell_of(sht, "J3").value("value").toDouble(), w.table_qindan->item(1, pricing::C_BHSJE)->text().toDouble());
+    QCOMPARE(cell_of(sht, "J3").value("value").toDouble(), w.table_qindan->item(1, salelist::C_BHSJE)->text().toDouble());
 }
 
 void TstExcelWindow::exportFailureIsShown_data()

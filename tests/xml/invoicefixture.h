@@ -15,7 +15,7 @@
 namespace fx {
 
 // One row of cell texts. Columns 9 to 11 default to numbers the split does not read.
-inline pricing::RowCells row(const QString &name, const QString &sl, const QString &hsdj, const QString &hsje,
+inline salelist::RowCells row(const QString &name, const QString &sl, const QString &hsdj, const QString &hsje,
                              const QString &bhsdj = QStringLiteral("0"), const QString &bhsje = QStringLiteral("0"),
                              const QString &se = QStringLiteral("0"), const QString &rate = QStringLiteral("0.13"))
 {

@@ -16,7 +16,7 @@ using namespace xml;
 
 Q_DECLARE_METATYPE(xml::TableCells)
 Q_DECLARE_METATYPE(xml::Refusal)
-Q_DECLARE_METATYPE(pricing::Mode)
+Q_DECLARE_METATYPE(salelist::Mode)
 
 namespace {
 
@@ -282,16 +282,16 @@ void TstInvoicePlan::noInvoiceAboveTheThresholdWhateverThePlan()
 
 void TstInvoicePlan::randomLists_data()
 {
-    QTest::addColumn<pricing::Mode>("mode");
+    QTest::addColumn<salelist::Mode>("mode");
     QTest::addColumn<int>("limit");
-    QTest::newRow("prices with tax, 1000") << pricing::Mode::TaxIncluded << 0;
-    QTest::newRow("prices without tax, 1000") << pricing::Mode::TaxExcluded << 0;
-    QTest::newRow("prices without tax, 10000") << pricing::Mode::TaxExcluded << 1;
+    QTest::newRow("prices with tax, 1000") << salelist::Mode::TaxIncluded << 0;
+    QTest::newRow("prices without tax, 1000") << salelist::Mode::TaxExcluded << 0;
+    QTest::newRow("prices without tax, 10000") << salelist::Mode::TaxExcluded << 1;
 }
 
 void TstInvoicePlan::randomLists()
 {
-    QFETCH(pricing::Mode, mode);
+    QFETCH(salelist::Mode, mode);
     QFETCH(int, limit);
     const qint64 thr = threshold_cents(limit);
     QRandomGenerator random(20261214);
@@ -316,7 +316,7 @@ void TstInvoicePlan::randomLists()
                                 QStringLiteral("A4"), QStringLiteral("个"), quantity, price, 0, 0,
                                 QStringLiteral("0.13"), 0, 0, 0};
         }
-        const TableCells cells = pricing::price_list(listRows, mode).rows;
+        const TableCells cells = salelist::price_list(listRows, mode).rows;
         const QVector<RowNumbers> numbers = read_numbers(cells);
         const QString where = QStringLiteral("list %1: ").arg(list);
         Plan plan;
@@ -370,16 +370,16 @@ void TstInvoicePlan::cellThatIsNoNumber_data()
     {
         int column;
         const char *title;
-    } columns[] = {{pricing::C_SL, "数量"},          {pricing::C_HSDJ, "含税单价"},  {pricing::C_HSJE, "含税金额"},
-                   {pricing::C_BHSDJ, "不含税单价"}, {pricing::C_BHSJE, "不含税金额"}, {pricing::C_SE, "税额"}};
+    } columns[] = {{salelist::C_SL, "数量"},          {salelist::C_HSDJ, "含税单价"},  {salelist::C_HSJE, "含税金额"},
+                   {salelist::C_BHSDJ, "不含税单价"}, {salelist::C_BHSJE, "不含税金额"}, {salelist::C_SE, "税额"}};
     for (const auto &c : columns)
         QTest::addRow("%s holds letters", c.title)
             << c.column << "12a" << QStringLiteral("第 2 行（品名2）的“%1”不是数字：“12a”。").arg(QString::fromUtf8(c.title));
-    QTest::newRow("empty quantity") << int(pricing::C_SL) << "" << "第 2 行（品名2）的“数量”不是数字：“”。";
+    QTest::newRow("empty quantity") << int(salelist::C_SL) << "" << "第 2 行（品名2）的“数量”不是数字：“”。";
     QTest::newRow("amount with a thousands separator")
-        << int(pricing::C_HSJE) << "1,000.00" << "第 2 行（品名2）的“含税金额”不是数字：“1,000.00”。";
+        << int(salelist::C_HSJE) << "1,000.00" << "第 2 行（品名2）的“含税金额”不是数字：“1,000.00”。";
     QTest::newRow("amount too large to count in cents")
-        << int(pricing::C_HSJE) << "1e14" << "第 2 行（品名2）的“含税金额”不是数字：“1e14”。";
+        << int(salelist::C_HSJE) << "1e14" << "第 2 行（品名2）的“含税金额”不是数字：“1e14”。";
 }
 
 void TstInvoicePlan::cellThatIsNoNumber()
@@ -416,14 +416,14 @@ void TstInvoicePlan::quantityZeroRefused()
 {
     QFETCH(QString, quantity);
     TableCells cells = fx::rows({{"1", "5", "5.00"}, {"1", "5", "5.00"}, {"0", "5", "5.00"}});
-    cells[1][pricing::C_SL] = quantity;
+    cells[1][salelist::C_SL] = quantity;
     try {
         read_numbers(cells);
         QFAIL("the row of quantity 0 was read");
     } catch (const RowRefusal &e) {
         QCOMPARE(e.kind(), Refusal::QuantityZero);
         QCOMPARE(e.row(), 1);
-        QCOMPARE(e.column(), int(pricing::C_SL));
+        QCOMPARE(e.column(), int(salelist::C_SL));
         QCOMPARE(e.text(listtable::header_labels()), QStringLiteral("第 2 行（品名2）的数量为 0，无法开具发票。请填写数量或删除该行。"));
     }
 }
@@ -495,7 +495,7 @@ void TstInvoicePlan::invoiceRows()
     QCOMPARE(rows_text(inv), rows);
     QCOMPARE(totals_text(inv), totals);
     // The texts of columns 1 to 4 and 8 travel unchanged.
-    QCOMPARE(inv.rows.first().mc, cells.at(plan.at(position).first)[pricing::C_MC]);
+    QCOMPARE(inv.rows.first().mc, cells.at(plan.at(position).first)[salelist::C_MC]);
     QCOMPARE(inv.rows.first().suilv, QStringLiteral("0.13"));
 }
 

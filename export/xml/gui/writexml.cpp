@@ -45,7 +45,7 @@ TableCells table_cells(const QTableWidget *table)
 {
     TableCells cells(table->rowCount());
     for (int r = 0; r < cells.size(); ++r)
-        for (int c = 0; c < pricing::COLUMNS; ++c)
+        for (int c = 0; c < salelist::COLUMNS; ++c)
             if (const QTableWidgetItem *item = table->item(r, c))
                 cells[r][size_t(c)] = item->text();
     return cells;
