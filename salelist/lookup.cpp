@@ -25,30 +25,25 @@ int guige_length(const QString &fullName)
 }
 
 CodeIndex::CodeIndex(const CatalogueCopy &catalogue)
-    : m_names(catalogue.names)
-    , m_codes(catalogue.codes)
-    , m_count(std::min({catalogue.count, int(catalogue.names.size()), int(catalogue.codes.size())}))
+    : m_exact(catalogue)
 {
-    // The exact look-up also tells a name met before: its first entry holds the pattern.
-    m_exact.reserve(m_count);
-    std::vector<int> patternOfEntry(size_t(m_count), -1);
-    for (int i = 0; i < m_count; ++i) {
-        const QString &name = m_names.at(i);
+    // A name's first entry holds its pattern; a later entry of the same name is its second.
+    const int count = m_exact.size();
+    std::vector<int> patternOfEntry(size_t(count), -1);
+    for (int i = 0; i < count; ++i) {
+        const QString &name = m_exact.name(i);
         if (name.isEmpty()) {
-            if (!m_exact.contains(name))
-                m_exact.insert(name, i);
             if (m_emptyFirst < 0)
                 m_emptyFirst = i;
             else if (m_emptySecond < 0)
                 m_emptySecond = i;
             continue;
         }
-        auto it = m_exact.find(name);
-        if (it == m_exact.end()) {
-            m_exact.insert(name, i);
+        const int first = m_exact.first_named(name);
+        if (first == i) {
             patternOfEntry[size_t(i)] = int(m_patterns.size());
             m_patterns.push_back(Pattern{i, -1, int(name.size())});
-        } else if (Pattern &p = m_patterns[size_t(patternOfEntry[size_t(*it)])]; p.second < 0) {
+        } else if (Pattern &p = m_patterns[size_t(patternOfEntry[size_t(first)])]; p.second < 0) {
             p.second = i;
         }
     }
@@ -60,7 +55,7 @@ CodeIndex::CodeIndex(const CatalogueCopy &catalogue)
     for (size_t k = 0; k < order.size(); ++k)
         order[k] = int(k);
     std::sort(order.begin(), order.end(), [this](int a, int b) {
-        return m_names.at(m_patterns[size_t(a)].first) < m_names.at(m_patterns[size_t(b)].first);
+        return m_exact.name(m_patterns[size_t(a)].first) < m_exact.name(m_patterns[size_t(b)].first);
     });
     struct Made
     {
@@ -72,7 +67,7 @@ CodeIndex::CodeIndex(const CatalogueCopy &catalogue)
     std::vector<int> path{0}; // path[k]: node of the first k characters of the name before
     const QString *previous = nullptr;
     for (const int k : order) {
-        const QString &name = m_names.at(m_patterns[size_t(k)].first);
+        const QString &name = m_exact.name(m_patterns[size_t(k)].first);
         int common = 0;
         if (previous) {
             const int most = std::min(name.size(), previous->size());
@@ -151,11 +146,6 @@ int CodeIndex::step(int state, char16_t ch) const
     return m_rootNext[ch];
 }
 
-int CodeIndex::find_bianma_exact(const QString &text) const
-{
-    return m_exact.value(text.trimmed(), -1);
-}
-
 CodeIndex::Match CodeIndex::find_bianma_in_name(const QString &fullName) const
 {
     // The first two candidates in catalogue order, each with its name's length and the start
@@ -206,15 +196,15 @@ CodeIndex::Match CodeIndex::find_bianma_in_name(const QString &fullName) const
         return {};
     int winner = a.entry;
     if (b.entry >= 0) {
-        const QString &nameA = m_names.at(a.entry);
-        const QString &nameB = m_names.at(b.entry);
+        const QString &nameA = m_exact.name(a.entry);
+        const QString &nameB = m_exact.name(b.entry);
         const bool byPosition = a.length < b.length ? !nameB.contains(nameA) : !nameA.contains(nameB);
         if (byPosition)
             winner = a.pos < b.pos ? b.entry : a.entry;
         else
             winner = a.length < b.length ? b.entry : a.entry;
     }
-    return Match{m_names.at(winner), m_codes.at(winner)};
+    return Match{m_exact.name(winner), m_exact.code(winner)};
 }
 
 } // namespace salelist

@@ -7,10 +7,9 @@
 // says so). Positions count UTF-16 units; for the rules here that orders and cuts texts exactly
 // as counting characters would.
 
-#include "catalogue/codes/lookup_lists.h"
+#include "catalogue/codes/name_index.h"
 #include "core/brannic_export.h"
 
-#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -41,13 +40,13 @@ public:
         QString code; // its tax code; empty when nothing was found
     };
 
-    int size() const { return m_count; }
-    const QString &name(int index) const { return m_names.at(index); }
-    const QString &code(int index) const { return m_codes.at(index); }
+    int size() const { return m_exact.size(); }
+    const QString &name(int index) const { return m_exact.name(index); }
+    const QString &code(int index) const { return m_exact.code(index); }
 
     // Position of the first entry (catalogue order) whose name equals the text with white space
     // removed at both ends; -1 when there is none.
-    int find_bianma_exact(const QString &text) const;
+    int find_bianma_exact(const QString &text) const { return m_exact.find(text); }
 
     // The entry found for a full goods name F. The candidates are the entries whose name occurs
     // in F, in catalogue order (an empty name occurs in every F); only the first two, A and B,
@@ -72,10 +71,7 @@ private:
     int step(int state, char16_t ch) const;
     int child(int node, char16_t ch) const;
 
-    QStringList m_names;
-    QStringList m_codes;
-    int m_count = 0;
-    QHash<QString, int> m_exact; // name -> first entry
+    codes::NameIndex m_exact;
     int m_emptyFirst = -1, m_emptySecond = -1;
 
     // Aho-Corasick automaton over the distinct non-empty names. Node 0 is the root.

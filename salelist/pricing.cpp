@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-namespace pricing {
+namespace salelist {
 
 namespace {
 
@@ -207,4 +207,4 @@ PricedList price_list(const ListRows &rows, Mode mode)
     return out;
 }
 
-} // namespace pricing
+} // namespace salelist

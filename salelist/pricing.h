@@ -13,7 +13,7 @@
 #include <array>
 #include <optional>
 
-namespace pricing {
+namespace salelist {
 
 // Prices are entered with tax (含税单价) or without tax (不含税单价).
 enum class Mode { TaxIncluded, TaxExcluded };
@@ -95,4 +95,4 @@ BRANNIC_EXPORT QString row_error_html(const RowError &error);
 // priced; nothing is returned then, so a caller changes nothing.
 BRANNIC_EXPORT PricedList price_list(const ListRows &rows, Mode mode);
 
-} // namespace pricing
+} // namespace salelist

@@ -28,10 +28,8 @@ void Reader::run()
 {
     try {
         read();
-    } catch (const AppError &e) {
-        ask(MsgCode::cuo_qindanfile, MsgKind::C1, e.message());
     } catch (const std::exception &e) {
-        ask(MsgCode::cuo_qindanfile, MsgKind::C1, QString::fromLocal8Bit(e.what()));
+        ask(MsgCode::cuo_qindanfile, MsgKind::C1, error_text(e));
     }
 }
 

@@ -4,8 +4,8 @@
 
 #include "bench/timing.h"
 #include "catalogue/codes/lookup_lists.h"
+#include "catalogue/codes/name_index.h"
 #include "coding/gui/fuma.h"
-#include "coding/xinghao_lookup.h"
 #include "core/gui/msgbox.h"
 #include "core/paths.h"
 #include "core/state.h"
@@ -81,7 +81,7 @@ int main(int argc, char **argv)
         names << r.at(1).toString();
     int found = 0;
     const double lookups = best_of(5, [&] {
-        const coding::CodeIndex index(catalogue);
+        const codes::NameIndex index(catalogue);
         found = 0;
         for (const QString &n : names)
             found += !index.code_for(n).isEmpty();

@@ -125,7 +125,7 @@ void write_list(const QString &path)
 bool write_code_export(const QString &path)
 {
     QStringList codes;
-    const QList<QStringList> sample = dbsetup::allbm_sample();
+    const QList<QStringList> sample = codes::allbm_sample();
     const int codeColumn = sample.isEmpty() ? -1 : sample.first().indexOf(QStringLiteral("SPBM19"));
     for (int r = 1; r < sample.size() && codeColumn >= 0; ++r)
         codes << sample.at(r).value(codeColumn);
@@ -208,7 +208,7 @@ int main(int argc, char **argv)
         meter, [&] { QTest::mouseClick(w.cmd_open_qindan, Qt::LeftButton); },
         [&] {
             return w._thread.isNull() && w.table_qindan->rowCount() == ROWS
-                && w.table_qindan->item(ROWS - 1, pricing::COLUMNS - 1) != nullptr;
+                && w.table_qindan->item(ROWS - 1, salelist::COLUMNS - 1) != nullptr;
         });
     print("load + fill", load);
 

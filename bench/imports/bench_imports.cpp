@@ -102,7 +102,7 @@ void fresh_database(const QString &path)
     sqlite3 *db = nullptr;
     sqlite3_open(path.toUtf8().constData(), &db);
     exec_or_die(db, "BEGIN");
-    for (const auto &statement : dbsetup::schema_statements())
+    for (const auto &statement : codes::schema_statements())
         exec_or_die(db, statement.second.toUtf8().constData());
     sqlite3_stmt *st = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO ALLBM (SPBM19, MC, SJBM, BMJC, SM) VALUES (?,?,?,?,?)", -1, &st, nullptr);

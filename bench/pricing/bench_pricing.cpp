@@ -39,9 +39,9 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const ListRows rows = make_list();
 
-    for (pricing::Mode mode : {pricing::Mode::TaxIncluded, pricing::Mode::TaxExcluded}) {
-        const bool included = mode == pricing::Mode::TaxIncluded;
-        const double pure = best_of(5, [&] { pricing::price_list(rows, mode); });
+    for (salelist::Mode mode : {salelist::Mode::TaxIncluded, salelist::Mode::TaxExcluded}) {
+        const bool included = mode == salelist::Mode::TaxIncluded;
+        const double pure = best_of(5, [&] { salelist::price_list(rows, mode); });
 
         MainWin w;
         mod::window = &w;

@@ -6,6 +6,7 @@
 // beside the benchmarks of the single stages, so one run prints their ratios as well.
 
 #include "bench/timing.h"
+#include "core/clock.h"
 #include "core/state.h"
 #include "export/xml/invoice_files.h"
 #include "road/wholeroad.h"
@@ -22,19 +23,19 @@ namespace {
 
 constexpr int ROWS = 100000;
 
-invoice::TableCells table_cells(const QTableWidget *table)
+xml::TableCells table_cells(const QTableWidget *table)
 {
-    invoice::TableCells cells(table->rowCount());
+    xml::TableCells cells(table->rowCount());
     for (int r = 0; r < cells.size(); ++r)
-        for (int c = 0; c < pricing::COLUMNS; ++c)
+        for (int c = 0; c < salelist::COLUMNS; ++c)
             if (const QTableWidgetItem *item = table->item(r, c))
                 cells[r][size_t(c)] = item->text();
     return cells;
 }
 
-invoice::InvoiceFields fields(const MainWin &w)
+xml::InvoiceFields fields(const MainWin &w)
 {
-    invoice::InvoiceFields f;
+    xml::InvoiceFields f;
     f.gmf_name = w.txt_gmf_name->text();
     f.gmf_suihao = w.txt_gmf_suihao->text();
     f.gmf_dizi = w.txt_gmf_dizi->text();
@@ -82,26 +83,26 @@ int main(int argc, char **argv)
         return fail(QStringLiteral("the export did not end as it should: ") + road.boxes().texts().right(500));
 
     // The file stage in its two steps, on the same table.
-    const invoice::TableCells cells = table_cells(w.table_qindan);
-    const invoice::InvoiceFields f = fields(w);
-    const invoice::Layout layout = invoice::layout_of(mod::TYPE_FAPIAO);
-    QVector<invoice::RowNumbers> numbers;
-    invoice::Plan plan;
+    const xml::TableCells cells = table_cells(w.table_qindan);
+    const xml::InvoiceFields f = fields(w);
+    const xml::Layout layout = xml::layout_of(mod::TYPE_FAPIAO);
+    QVector<xml::RowNumbers> numbers;
+    xml::Plan plan;
     const double planning = best_of(3, [&] {
-        numbers = invoice::read_numbers(cells);
-        plan = invoice::split(cells, numbers, invoice::threshold_cents(w.cmb_xiane->currentIndex()));
-        invoice::check_texts(cells, f, layout);
+        numbers = xml::read_numbers(cells);
+        plan = xml::split(cells, numbers, xml::threshold_cents(w.cmb_xiane->currentIndex()));
+        xml::check_texts(cells, f, layout);
     });
-    QVector<invoice::InvoiceFile> built;
+    QVector<xml::InvoiceFile> built;
     const double serialising = best_of(3, [&] {
-        built = invoice::prepare_files(cells, numbers, plan, f, layout, [] { return invoice::now(); });
+        built = xml::prepare_files(cells, numbers, plan, f, layout, &Clock::now);
     });
     int run = 0;
     const double writing = best_of(
         3, [&] { QDir(work.path()).mkpath(QStringLiteral("again%1").arg(++run)); },
         [&] {
-            const invoice::WriteOutcome outcome =
-                invoice::write_files(QDir(work.path()).filePath(QStringLiteral("again%1").arg(run)), built);
+            const xml::WriteOutcome outcome =
+                xml::write_files(QDir(work.path()).filePath(QStringLiteral("again%1").arg(run)), built);
             if (!outcome.error.isEmpty())
                 std::printf("road: %s\n", qPrintable(outcome.error));
         });

@@ -25,9 +25,9 @@ namespace {
 
 constexpr int FILES = 10000;
 
-QVector<invoice::InvoiceFile> make_files()
+QVector<xml::InvoiceFile> make_files()
 {
-    QVector<invoice::InvoiceFile> files;
+    QVector<xml::InvoiceFile> files;
     for (int i = 1; i <= FILES; ++i)
         files.append({QStringLiteral("某某科技211225153045-%1.xml").arg(i), QByteArray(2048, 'x')});
     return files;
@@ -39,14 +39,14 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const int kills = argc > 1 ? std::max(1, std::atoi(argv[1])) : 30;
-    const QVector<invoice::InvoiceFile> files = make_files();
+    const QVector<xml::InvoiceFile> files = make_files();
     QTemporaryDir root;
     // A run in a child process, from the fork to its end, killed or not.
     auto run_child = [&](const QString &folder, qint64 killAfterUs) {
         QDir().mkpath(folder);
         const pid_t child = ::fork();
         if (child == 0) {
-            invoice::write_files(folder, files);
+            xml::write_files(folder, files);
             ::_exit(0);
         }
         if (killAfterUs >= 0) {
@@ -81,7 +81,7 @@ int main(int argc, char **argv)
             ++partial;
             namedInPartial += named.size();
         }
-        invoice::finish_cut_runs(folder);
+        xml::finish_cut_runs(folder);
         const int after = QDir(folder).entryList(QStringList{QStringLiteral("*.xml")}, QDir::Files).size();
         ++(after == 0 ? nothingAfter : after == FILES ? completeAfter : partialAfter);
         QDir(folder).removeRecursively();

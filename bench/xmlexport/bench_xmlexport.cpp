@@ -20,7 +20,7 @@ constexpr int ROWS = 100000;
 
 // Small retail rows: 1 to 9 units at 1.00 to 39.99 with tax, so that an invoice of at most
 // 999.00 holds a few dozen rows.
-invoice::TableCells make_table()
+xml::TableCells make_table()
 {
     ListRows rows;
     rows.reserve(ROWS);
@@ -31,13 +31,13 @@ invoice::TableCells make_table()
                         QStringLiteral("1060105010000000000"), QStringLiteral("规格%1").arg(i % 37),
                         QStringLiteral("个"), quantity, price, 0, 0, QStringLiteral("0.13"), 0, 0, 0};
     }
-    const pricing::PricedList priced = pricing::price_list(rows, pricing::Mode::TaxIncluded);
+    const salelist::PricedList priced = salelist::price_list(rows, salelist::Mode::TaxIncluded);
     return priced.rows;
 }
 
-invoice::InvoiceFields fields()
+xml::InvoiceFields fields()
 {
-    invoice::InvoiceFields f;
+    xml::InvoiceFields f;
     f.gmf_name = QStringLiteral("某某科技有限公司");
     f.gmf_suihao = QStringLiteral("91310000123456789X");
     f.gmf_dizi = QStringLiteral("上海市 021-12345678");
@@ -54,20 +54,20 @@ invoice::InvoiceFields fields()
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const invoice::TableCells cells = make_table();
-    const invoice::InvoiceFields f = fields();
+    const xml::TableCells cells = make_table();
+    const xml::InvoiceFields f = fields();
     const QDateTime stamp(QDate(2021, 12, 25), QTime(15, 30, 45));
 
-    for (invoice::Layout layout : {invoice::Layout::Paper, invoice::Layout::Electronic}) {
-        QVector<invoice::InvoiceFile> files;
+    for (xml::Layout layout : {xml::Layout::Paper, xml::Layout::Electronic}) {
+        QVector<xml::InvoiceFile> files;
         const double build = best_of(3, [&] {
-            const QVector<invoice::RowNumbers> numbers = invoice::read_numbers(cells);
-            const invoice::Plan plan = invoice::split(cells, numbers, invoice::threshold_cents(0));
-            invoice::check_texts(cells, f, layout);
-            files = invoice::prepare_files(cells, numbers, plan, f, layout, [&] { return stamp; });
+            const QVector<xml::RowNumbers> numbers = xml::read_numbers(cells);
+            const xml::Plan plan = xml::split(cells, numbers, xml::threshold_cents(0));
+            xml::check_texts(cells, f, layout);
+            files = xml::prepare_files(cells, numbers, plan, f, layout, [&] { return stamp; });
         });
         qint64 bytes = 0;
-        for (const invoice::InvoiceFile &file : files)
+        for (const xml::InvoiceFile &file : files)
             bytes += file.bytes.size();
 
         // Each run writes into a new empty folder; the folders are removed after the timing.
@@ -80,20 +80,20 @@ int main(int argc, char **argv)
         };
         const double plain = best_of(3, [&] {
             const QDir dir = fresh_folder();
-            for (const invoice::InvoiceFile &file : files) {
+            for (const xml::InvoiceFile &file : files) {
                 QFile out(dir.filePath(file.name));
                 if (!out.open(QIODevice::WriteOnly) || out.write(file.bytes) != file.bytes.size())
                     std::fprintf(stderr, "cannot write %s\n", qPrintable(out.fileName()));
             }
         });
         const double own = best_of(3, [&] {
-            const invoice::WriteOutcome outcome = invoice::write_files(fresh_folder().path(), files);
+            const xml::WriteOutcome outcome = xml::write_files(fresh_folder().path(), files);
             if (!outcome.error.isEmpty())
                 std::fprintf(stderr, "%s\n", qPrintable(outcome.error));
         });
         std::printf("invoice files, %d rows at the 1000 limit (%s): %d invoices, %.1f MB; build and serialise "
                     "%.1f ms, writing the bytes %.1f ms, build/write %.2f (export's own writing %.1f ms)\n",
-                    ROWS, layout == invoice::Layout::Paper ? "paper" : "electronic", int(files.size()),
+                    ROWS, layout == xml::Layout::Paper ? "paper" : "electronic", int(files.size()),
                     bytes / 1e6, build, plain, build / plain, own);
     }
     return 0;

@@ -51,9 +51,7 @@ QString export_failure_text(const std::exception &error)
 {
     if (const auto *db = dynamic_cast<const DbError *>(&error))
         return db->library_text();
-    if (const auto *app = dynamic_cast<const AppError *>(&error))
-        return app->message();
-    return QString::fromUtf8(error.what());
+    return error_text(error);
 }
 
 

@@ -39,7 +39,7 @@ QStringList existing_tables(SystemDb &db)
 
 void seed_allbm(SystemDb &db)
 {
-    const QList<QStringList> rows = dbsetup::allbm_sample();
+    const QList<QStringList> rows = codes::allbm_sample();
     if (rows.isEmpty())
         return;
     const QStringList columns = rows.first();
@@ -58,7 +58,7 @@ void seed_allbm(SystemDb &db)
 
 } // namespace
 
-namespace dbsetup {
+namespace codes {
 
 QList<QPair<QString, QString>> schema_statements()
 {
@@ -94,11 +94,11 @@ QList<QStringList> allbm_sample()
     return rows;
 }
 
-} // namespace dbsetup
+} // namespace codes
 
 QStringList ensure_database()
 {
-    const auto statements = dbsetup::schema_statements();
+    const auto statements = codes::schema_statements();
     auto db = open_system_db();
     const QStringList present = existing_tables(*db);
     auto has = [&present](const QString &table) {

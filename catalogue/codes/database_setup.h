@@ -12,9 +12,9 @@
 // cannot be opened, read or written.
 BRANNIC_EXPORT QStringList ensure_database();
 
-namespace dbsetup {
+namespace codes {
 // The CREATE TABLE statements of the built-in schema, by table name.
 BRANNIC_EXPORT QList<QPair<QString, QString>> schema_statements();
 // The sample rows of ALLBM: the column names, then one list of values per row.
 BRANNIC_EXPORT QList<QStringList> allbm_sample();
-} // namespace dbsetup
+} // namespace codes

@@ -19,16 +19,6 @@ QMutex &lists_mutex()
 
 } // namespace
 
-int CatalogueCopy::find(const QString &itemName) const
-{
-    const QString key = itemName.trimmed();
-    const int n = std::min({count, names.size(), codes.size()});
-    for (int i = 0; i < n; ++i)
-        if (names.at(i) == key)
-            return i;
-    return -1;
-}
-
 CatalogueCopy catalogue_copy()
 {
     QMutexLocker lock(&lists_mutex());

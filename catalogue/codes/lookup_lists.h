@@ -17,10 +17,6 @@ struct BRANNIC_EXPORT CatalogueCopy
     QStringList names; // MC as stored, untrimmed
     QStringList codes; // SSFLBM of the entry at the same position
     int count = 0;     // length of both lists
-
-    // Position of the first entry whose name equals the item name with white space removed
-    // at both ends; -1 when there is none.
-    int find(const QString &itemName) const;
 };
 
 // The current lists, taken as one unit. Cheap (the lists are shared until one side changes)

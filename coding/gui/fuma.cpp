@@ -1,6 +1,6 @@
 #include "coding/gui/fuma.h"
 
-#include "coding/xinghao_lookup.h"
+#include "catalogue/codes/name_index.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/gui/slices.h"
@@ -41,7 +41,7 @@ void xinghao(QWidget *parent, QindanTable &list, WorkerHost &host, const Catalog
     QTableWidget *table = list.table();
     // Loading a list fills every cell; a blank quantity in row 0 means no list is shown. A cell
     // of blanks is not empty.
-    const QTableWidgetItem *quantity = table->item(0, pricing::C_SL);
+    const QTableWidgetItem *quantity = table->item(0, salelist::C_SL);
     if (!quantity || quantity->text().isEmpty()) {
         notice(parent, QStringLiteral("<p>表格为空！</p>"), pic::information, 150);
         return;
@@ -58,14 +58,14 @@ void xinghao(QWidget *parent, QindanTable &list, WorkerHost &host, const Catalog
     {
         slices::Slicer slicer([bar, rows](int done, int) { bar->setValue(done / 2); }, rows);
         for (int r = 0; r < rows; ++r) {
-            const QTableWidgetItem *name = table->item(r, pricing::C_MC);
+            const QTableWidgetItem *name = table->item(r, salelist::C_MC);
             names << (name ? name->text() : QString());
             slicer.breathe(r);
         }
     }
     // The look-ups need no widget: they run aside.
     const QStringList codes = slices::aside<QStringList>([&catalogue, &names] {
-        const coding::CodeIndex index(catalogue);
+        const codes::NameIndex index(catalogue);
         QStringList found;
         found.reserve(names.size());
         for (const QString &name : names)
@@ -76,7 +76,7 @@ void xinghao(QWidget *parent, QindanTable &list, WorkerHost &host, const Catalog
         // The writes below must not reach the table's cell-change handler.
         const QSignalBlocker blocker(table);
         list.write_column(
-            pricing::C_BM,
+            salelist::C_BM,
             [&codes](int r) {
                 auto *code = new QTableWidgetItem(r < codes.size() ? codes.at(r) : QString());
                 code->setTextAlignment(Qt::AlignHCenter | Qt::AlignVCenter);

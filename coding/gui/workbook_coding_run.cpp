@@ -70,17 +70,17 @@ void xinghaotable(QWidget *parent, QindanTable &list, WorkerHost &host, const QS
                 host.set_value(r + 2);
                 const coding::CodedRow &row = plan.rows[size_t(r)];
                 if (row.spec)
-                    put(table, r, pricing::C_GGXH, *row.spec, centre);
+                    put(table, r, salelist::C_GGXH, *row.spec, centre);
                 if (row.matched) {
-                    put(table, r, pricing::C_MC, row.name, centre);
-                    put(table, r, pricing::C_SE, row.acronym, left); // the acronym stands in the last column
-                    put(table, r, pricing::C_BM, row.code, centre);
+                    put(table, r, salelist::C_MC, row.name, centre);
+                    put(table, r, salelist::C_SE, row.acronym, left); // the acronym stands in the last column
+                    put(table, r, salelist::C_BM, row.code, centre);
                 }
-                put(table, r, pricing::C_SPQM, row.allname, left);
-                put(table, r, pricing::C_DW, row.danwei, centre);
-                put(table, r, pricing::C_SL, row.shuliang, centre);
-                put(table, r, pricing::C_HSDJ, row.danjia, centre);
-                put(table, r, pricing::C_BHSDJ, row.jine, centre);
+                put(table, r, salelist::C_SPQM, row.allname, left);
+                put(table, r, salelist::C_DW, row.danwei, centre);
+                put(table, r, salelist::C_SL, row.shuliang, centre);
+                put(table, r, salelist::C_HSDJ, row.danjia, centre);
+                put(table, r, salelist::C_BHSDJ, row.jine, centre);
             }
         }
         wb::save_texts_in_place(path, sheetIndex, plan.titles);

@@ -2,31 +2,11 @@
 #include "export/excel/savepaths.h"
 
 #include "core/errors.h"
-#include "core/seam.h"
 #include "core/settings.h"
 
 #include <QFileInfo>
 
 namespace excel {
-
-namespace {
-SharedSeam<Clock> &clock_seam()
-{
-    static SharedSeam<Clock> seam;
-    return seam;
-}
-} // namespace
-
-void set_clock(Clock clock)
-{
-    clock_seam().set(std::move(clock));
-}
-
-QDateTime clock_now()
-{
-    const Clock clock = clock_seam().get();
-    return clock ? clock() : QDateTime::currentDateTime();
-}
 
 QString template_proposal(const QString &startFolder)
 {

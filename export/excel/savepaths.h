@@ -6,16 +6,9 @@
 
 #include <QDateTime>
 #include <QString>
-#include <functional>
 #include <optional>
 
 namespace excel {
-
-// The clock of the proposed export names. An empty clock (the default) is the local time now;
-// tests install a fixed one.
-using Clock = std::function<QDateTime()>;
-BRANNIC_EXPORT void set_clock(Clock clock);
-BRANNIC_EXPORT QDateTime clock_now();
 
 // Proposed name of the template's save dialog: the start folder, then "/标准清单模板".
 BRANNIC_EXPORT QString template_proposal(const QString &startFolder);

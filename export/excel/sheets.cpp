@@ -78,7 +78,7 @@ void put_export_cell(wb::NewWorksheet &sht, int row, int col, int tableColumn, c
 {
     if (text.isEmpty())
         return;
-    if (tableColumn >= pricing::C_SL && tableColumn <= pricing::C_SE) {
+    if (tableColumn >= salelist::C_SL && tableColumn <= salelist::C_SE) {
         if (const std::optional<double> value = num::parse_number(text); value && std::isfinite(*value)) {
             sht.set_number(row, col, *value);
             return;
@@ -89,7 +89,7 @@ void put_export_cell(wb::NewWorksheet &sht, int row, int col, int tableColumn, c
 
 bool build_export(wb::NewWorkbook &book, const ExportCopy &copy, const ExportProgress &progress)
 {
-    const int columns = pricing::COLUMNS;
+    const int columns = salelist::COLUMNS;
     const int n = copy.rows.size();
     wb::NewWorksheet &sht = book.add_worksheet(EXPORT_SHEET);
     book.add_worksheet(DEFAULT_SHEET);
@@ -114,8 +114,8 @@ bool build_export(wb::NewWorkbook &book, const ExportCopy &copy, const ExportPro
 
     const int lastRow = n + 1;
     if (n > 0) {
-        sht.set_number_format(Range(2, pricing::C_BM + 1, lastRow, pricing::C_BM + 1), QStringLiteral("000000"));
-        sht.set_number_format(Range(2, pricing::C_BHSJE + 1, lastRow, pricing::C_BHSJE + 1), QStringLiteral("0.00_ "));
+        sht.set_number_format(Range(2, salelist::C_BM + 1, lastRow, salelist::C_BM + 1), QStringLiteral("000000"));
+        sht.set_number_format(Range(2, salelist::C_BHSJE + 1, lastRow, salelist::C_BHSJE + 1), QStringLiteral("0.00_ "));
     }
     for (auto [col, width] : {std::pair{1, 43.0}, {2, 23.0}, {3, 23.0}, {4, 17.0}, {10, 13.0}, {11, 13.0}})
         sht.set_column_width(col, width);
@@ -123,8 +123,8 @@ bool build_export(wb::NewWorkbook &book, const ExportCopy &copy, const ExportPro
     if (n > 0)
         sht.set_row_height(Range(2, 1, lastRow, columns), 19);
     sht.set_alignment(titleRow, HAlign::Center);
-    sht.set_column_alignment(pricing::C_BM + 1, HAlign::Center);
-    sht.set_column_alignment(pricing::C_DW + 1, HAlign::Center);
+    sht.set_column_alignment(salelist::C_BM + 1, HAlign::Center);
+    sht.set_column_alignment(salelist::C_DW + 1, HAlign::Center);
 
     // The standard template has no full-name column: its rows hold "-" there.
     if (copy.layout == salelist::Layout::bz)

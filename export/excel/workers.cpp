@@ -14,10 +14,8 @@ void reporting_failure(Worker &worker, Job job)
 {
     try {
         job();
-    } catch (const AppError &e) {
-        worker.send(MsgCode::save_excel_failed, MsgKind::C3, e.message());
     } catch (const std::exception &e) {
-        worker.send(MsgCode::save_excel_failed, MsgKind::C3, QString::fromLocal8Bit(e.what()));
+        worker.send(MsgCode::save_excel_failed, MsgKind::C3, error_text(e));
     }
 }
 

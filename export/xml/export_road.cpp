@@ -4,16 +4,16 @@
 
 #include <QDir>
 
-namespace invoice {
+namespace xml {
 
 QString missing_summary(const TableCells &cells)
 {
     int num_no_ma = 0;
     int num_no_guige = 0;
-    for (const pricing::RowCells &row : cells) {
-        if (row[pricing::C_BM].trimmed().isEmpty())
+    for (const salelist::RowCells &row : cells) {
+        if (row[salelist::C_BM].trimmed().isEmpty())
             ++num_no_ma;
-        if (row[pricing::C_GGXH].trimmed().isEmpty())
+        if (row[salelist::C_GGXH].trimmed().isEmpty())
             ++num_no_guige;
     }
     QString sentence;
@@ -95,4 +95,4 @@ QString refusal_html(const QString &message)
     return QStringLiteral("<p>") + html(message) + QStringLiteral("</p><p>请修改后再执行导出。</p>");
 }
 
-} // namespace invoice
+} // namespace xml

@@ -10,7 +10,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace invoice {
+namespace xml {
 
 inline const QString NO_LIST_HTML = QStringLiteral("<p> 表格内无有效数据！</p>");
 inline const QString NO_FOLDER_HTML = QStringLiteral("<p>还未选择输出文件夹! </p>");
@@ -50,4 +50,4 @@ BRANNIC_EXPORT QString write_error_html(const QString &error, const QStringList 
 // A refusal of the list as a box text; `message` is plain text.
 BRANNIC_EXPORT QString refusal_html(const QString &message);
 
-} // namespace invoice
+} // namespace xml

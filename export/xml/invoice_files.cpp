@@ -18,15 +18,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace invoice {
+namespace xml {
 
 namespace {
-
-Clock &installed_clock()
-{
-    static Clock clock;
-    return clock;
-}
 
 QString code_point_text(uint cp)
 {
@@ -95,17 +89,6 @@ QString candidate_name(const QString &name, int attempt)
 
 } // namespace
 
-QDateTime now()
-{
-    const Clock &clock = installed_clock();
-    return clock ? clock() : QDateTime::currentDateTime();
-}
-
-void set_clock(Clock clock)
-{
-    installed_clock() = std::move(clock);
-}
-
 QString file_prefix(const QString &buyerName)
 {
     static const QString kept_out = QStringLiteral("\\/:*?\"<>|");
@@ -157,7 +140,7 @@ QString TextRefusal::compose(int row, int column, const QString &itemName, const
     } else {
         const QString title = column >= 0 && column < columnTitles.size() ? columnTitles.at(column)
                                                                           : QStringLiteral("第 %1 列").arg(column + 1);
-        where = itemName.isEmpty() || column == pricing::C_MC
+        where = itemName.isEmpty() || column == salelist::C_MC
                     ? QStringLiteral("第 %1 行的“%2”").arg(QString::number(row + 1), title)
                     : QStringLiteral("第 %1 行（%2）的“%3”").arg(QString::number(row + 1), itemName, title);
     }
@@ -192,19 +175,20 @@ void check_texts(const TableCells &cells, const InvoiceFields &f, Layout layout)
         if (bad >= 0)
             throw TextRefusal(-1, -1, QString(), QString::fromUtf8(field.label), code_point_at(*field.text, bad));
     }
-    static constexpr int columns[] = {pricing::C_MC, pricing::C_BM, pricing::C_GGXH, pricing::C_DW, pricing::C_SUILV};
+    static constexpr int columns[] = {salelist::C_MC, salelist::C_BM, salelist::C_GGXH, salelist::C_DW, salelist::C_SUILV};
     for (int r = 0; r < cells.size(); ++r) {
         for (int c : columns) {
             const QString &text = cells.at(r)[size_t(c)];
             const int bad = first_unwritable(text);
             if (bad >= 0)
-                throw TextRefusal(r, c, cells.at(r)[pricing::C_MC], QString(), code_point_at(text, bad));
+                throw TextRefusal(r, c, cells.at(r)[salelist::C_MC], QString(), code_point_at(text, bad));
         }
     }
 }
 
 QVector<InvoiceFile> prepare_files(const TableCells &cells, const QVector<RowNumbers> &numbers, const Plan &plan,
-                                   const InvoiceFields &fields, Layout layout, const Clock &clock)
+                                   const InvoiceFields &fields, Layout layout,
+                                   const std::function<QDateTime()> &clock)
 {
     QVector<InvoiceFile> files;
     files.reserve(plan.size());
@@ -432,4 +416,4 @@ QStringList finish_cut_runs(const QString &folder)
     return named;
 }
 
-} // namespace invoice
+} // namespace xml

@@ -17,15 +17,7 @@
 
 #include <functional>
 
-namespace invoice {
-
-// A reading of the local clock.
-using Clock = std::function<QDateTime()>;
-
-// The export's clock: the local time, unless set_clock installed another (tests do).
-BRANNIC_EXPORT QDateTime now();
-// Installs a clock; an empty one restores the local time.
-BRANNIC_EXPORT void set_clock(Clock clock);
+namespace xml {
 
 // The first four characters (code points) of the buyer name as typed, less any of
 // \ / : * ? " < > | and control characters.
@@ -73,12 +65,12 @@ struct InvoiceFile
     QByteArray bytes; // the whole file, GBK with CR LF line ends
 };
 
-// Builds, serialises and encodes the invoice of every plan entry, in plan order. The clock is
-// read twice per invoice: for the document's stamp when it is built, then for its file name.
+// Builds, serialises and encodes the invoice of every plan entry, in plan order. The clock
+// (Clock::now in the program) is read twice per invoice: for the document's stamp when it is built, then for its file name.
 // Throws AppError when a text cannot be encoded (check_texts finds such texts first).
 BRANNIC_EXPORT QVector<InvoiceFile> prepare_files(const TableCells &cells, const QVector<RowNumbers> &numbers,
                                                   const Plan &plan, const InvoiceFields &fields, Layout layout,
-                                                  const Clock &clock);
+                                                  const std::function<QDateTime()> &clock);
 
 // Writes one file into `folder` under `name` through a temporary file in that folder (hidden,
 // ".<name>.<tag>.tmp" with a tag of 1 to 8 lower-case hexadecimal digits) and a rename that
@@ -111,4 +103,4 @@ BRANNIC_EXPORT WriteOutcome write_files(const QString &folder, const QVector<Inv
 // left as it is (and said in the log).
 BRANNIC_EXPORT QStringList finish_cut_runs(const QString &folder);
 
-} // namespace invoice
+} // namespace xml

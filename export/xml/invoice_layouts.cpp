@@ -2,7 +2,7 @@
 
 #include "core/numbers.h"
 
-namespace invoice {
+namespace xml {
 
 namespace {
 
@@ -147,4 +147,4 @@ XmlElement build_invoice(Layout layout, int number, const Invoice &inv, const In
                                         : build_paper_invoice(number, inv, fields, stamp);
 }
 
-} // namespace invoice
+} // namespace xml

@@ -10,7 +10,7 @@
 #include <QDateTime>
 #include <QString>
 
-namespace invoice {
+namespace xml {
 
 enum class Layout { Paper, Electronic };
 
@@ -47,4 +47,4 @@ BRANNIC_EXPORT XmlElement build_paper_invoice(int number, const Invoice &inv, co
 BRANNIC_EXPORT XmlElement build_invoice(Layout layout, int number, const Invoice &inv, const InvoiceFields &fields,
                                         const QDateTime &stamp);
 
-} // namespace invoice
+} // namespace xml

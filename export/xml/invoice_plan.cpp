@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace invoice {
+namespace xml {
 
 namespace {
 
@@ -91,20 +91,20 @@ QString RowRefusal::compose(Refusal kind, int rowIndex, int columnIndex, const Q
 QVector<RowNumbers> read_numbers(const TableCells &cells)
 {
     QVector<RowNumbers> out(cells.size());
-    static constexpr int columns[] = {pricing::C_SL,    pricing::C_HSDJ,  pricing::C_HSJE,
-                                      pricing::C_BHSDJ, pricing::C_BHSJE, pricing::C_SE};
+    static constexpr int columns[] = {salelist::C_SL,    salelist::C_HSDJ,  salelist::C_HSJE,
+                                      salelist::C_BHSDJ, salelist::C_BHSJE, salelist::C_SE};
     for (int r = 0; r < cells.size(); ++r) {
-        const pricing::RowCells &row = cells.at(r);
+        const salelist::RowCells &row = cells.at(r);
         double values[6];
         for (int k = 0; k < 6; ++k) {
             const QString &text = row[size_t(columns[k])];
             const std::optional<double> v = num::read_number(text);
-            if (!v || (columns[k] == pricing::C_HSJE && std::fabs(*v) >= MAX_AMOUNT))
-                throw RowRefusal(Refusal::NotNumber, r, columns[k], row[pricing::C_MC], text);
+            if (!v || (columns[k] == salelist::C_HSJE && std::fabs(*v) >= MAX_AMOUNT))
+                throw RowRefusal(Refusal::NotNumber, r, columns[k], row[salelist::C_MC], text);
             values[k] = *v;
         }
         if (values[0] == 0)
-            throw RowRefusal(Refusal::QuantityZero, r, pricing::C_SL, row[pricing::C_MC], row[pricing::C_SL]);
+            throw RowRefusal(Refusal::QuantityZero, r, salelist::C_SL, row[salelist::C_MC], row[salelist::C_SL]);
         RowNumbers &n = out[r];
         n.sl = values[0];
         n.hsdj = values[1];
@@ -144,7 +144,7 @@ Plan split(const TableCells &cells, const QVector<RowNumbers> &numbers, qint64 t
     double carried = 0; // units of the start row that closed invoices hold
     auto append = [&](const PlanEntry &e, int row) {
         if (plan.size() >= MAX_INVOICES)
-            throw RowRefusal(Refusal::TooManyInvoices, row, -1, cells.at(row)[pricing::C_MC], QString());
+            throw RowRefusal(Refusal::TooManyInvoices, row, -1, cells.at(row)[salelist::C_MC], QString());
         plan << e;
     };
 
@@ -160,9 +160,9 @@ Plan split(const TableCells &cells, const QVector<RowNumbers> &numbers, qint64 t
             wholeCents += weight;
         } else {
             // The row takes the invoice above the threshold: cut it by whole units.
-            const QString &name = cells.at(i)[pricing::C_MC];
+            const QString &name = cells.at(i)[salelist::C_MC];
             if (!(n.hsdj > 0))
-                throw RowRefusal(Refusal::PriceNotAbove0, i, pricing::C_HSDJ, name, cells.at(i)[pricing::C_HSDJ]);
+                throw RowRefusal(Refusal::PriceNotAbove0, i, salelist::C_HSDJ, name, cells.at(i)[salelist::C_HSDJ]);
             double taken = 0; // units of row i placed in closed invoices
             double room = room_with(wholeCents); // the room before row i
             for (;;) {
@@ -170,8 +170,8 @@ Plan split(const TableCells &cells, const QVector<RowNumbers> &numbers, qint64 t
                 // The closing invoice keeps part of the row only: never all the units left.
                 const double fit = std::max(0.0, std::min(fitting_units(room, n.hsdj), std::ceil(remaining) - 1));
                 if (fit == 0 && start == i)
-                    throw RowRefusal(Refusal::UnitAboveLimit, i, -1, name, cells.at(i)[pricing::C_HSDJ],
-                                     taken == 0 ? cells.at(i)[pricing::C_SL].trimmed()
+                    throw RowRefusal(Refusal::UnitAboveLimit, i, -1, name, cells.at(i)[salelist::C_HSDJ],
+                                     taken == 0 ? cells.at(i)[salelist::C_SL].trimmed()
                                                 : QString::number(remaining, 'g', 15),
                                      thr);
                 append({start, fit == 0 ? i - 1 : i, fit, 0, carried}, i);
@@ -220,10 +220,10 @@ void plan_amounts(const TableCells &cells, const QVector<RowNumbers> &numbers, P
         e.amountCents = to_cents(invoice_rows(cells, numbers, plan, j).totalhsje);
         if (e.amountCents > 0 && e.amountCents <= thr)
             continue;
-        const QString first = row_text(e.first, cells.at(e.first)[pricing::C_MC]);
+        const QString first = row_text(e.first, cells.at(e.first)[salelist::C_MC]);
         const QString rowsText = e.first == e.last
                                      ? first
-                                     : first + QStringLiteral("至") + row_text(e.last, cells.at(e.last)[pricing::C_MC]);
+                                     : first + QStringLiteral("至") + row_text(e.last, cells.at(e.last)[salelist::C_MC]);
         throw InvoiceRefusal(e.amountCents > 0 ? InvoiceRefusal::Kind::AboveThreshold
                                                : InvoiceRefusal::Kind::NotAbove0,
                              j + 1, rowsText, e.amountCents, thr);
@@ -247,4 +247,4 @@ qint64 plan_total(const Plan &plan)
     return total;
 }
 
-} // namespace invoice
+} // namespace xml

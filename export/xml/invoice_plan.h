@@ -16,10 +16,10 @@
 
 #include <array>
 
-namespace invoice {
+namespace xml {
 
-// The cell texts of the list table, one entry per row, columns as pricing::Column.
-using TableCells = QVector<pricing::RowCells>;
+// The cell texts of the list table, one entry per row, columns as salelist::Column.
+using TableCells = QVector<salelist::RowCells>;
 
 // The per-invoice limits in yuan, in the order of the items of cmb_xiane (一千元 .. 百万元).
 inline constexpr std::array<int, 4> LIMITS{1000, 10000, 100000, 1000000};
@@ -156,4 +156,4 @@ BRANNIC_EXPORT QString cents_text(qint64 cents);
 // The sum of the plan's amounts.
 BRANNIC_EXPORT qint64 plan_total(const Plan &plan);
 
-} // namespace invoice
+} // namespace xml

@@ -2,7 +2,7 @@
 
 #include "core/numbers.h"
 
-namespace invoice {
+namespace xml {
 
 namespace {
 
@@ -21,10 +21,10 @@ Invoice invoice_rows(const TableCells &cells, const QVector<RowNumbers> &numbers
     Invoice inv;
     inv.rows.reserve(entry.last - entry.first + 1);
     for (int i = entry.first; i <= entry.last; ++i) {
-        const pricing::RowCells &c = cells.at(i);
+        const salelist::RowCells &c = cells.at(i);
         const RowNumbers &n = numbers.at(i);
-        inv.rows.append(InvoiceRow{c[pricing::C_MC], c[pricing::C_BM], c[pricing::C_GGXH], c[pricing::C_DW], n.sl,
-                                   n.hsdj, n.hsje, c[pricing::C_SUILV], n.bhsdj, n.bhsje, n.se});
+        inv.rows.append(InvoiceRow{c[salelist::C_MC], c[salelist::C_BM], c[salelist::C_GGXH], c[salelist::C_DW], n.sl,
+                                   n.hsdj, n.hsje, c[salelist::C_SUILV], n.bhsdj, n.bhsje, n.se});
     }
     if (inv.rows.isEmpty())
         return inv;
@@ -48,4 +48,4 @@ Invoice invoice_rows(const TableCells &cells, const QVector<RowNumbers> &numbers
     return inv;
 }
 
-} // namespace invoice
+} // namespace xml

@@ -8,7 +8,7 @@
 #include <QString>
 #include <QVector>
 
-namespace invoice {
+namespace xml {
 
 // One table row as an invoice carries it (columns 1 to 11 of the list table).
 struct InvoiceRow
@@ -45,4 +45,4 @@ struct Invoice
 BRANNIC_EXPORT Invoice invoice_rows(const TableCells &cells, const QVector<RowNumbers> &numbers, const Plan &plan,
                                     int position);
 
-} // namespace invoice
+} // namespace xml

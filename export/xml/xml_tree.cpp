@@ -1,6 +1,6 @@
 #include "export/xml/xml_tree.h"
 
-namespace invoice {
+namespace xml {
 
 namespace {
 
@@ -127,4 +127,4 @@ QString serialize(const XmlElement &root)
     return out;
 }
 
-} // namespace invoice
+} // namespace xml

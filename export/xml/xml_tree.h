@@ -12,7 +12,7 @@
 
 #include <vector>
 
-namespace invoice {
+namespace xml {
 
 struct XmlElement
 {
@@ -52,4 +52,4 @@ struct XmlElement
 //   text becomes CR LF and the text goes on at the start of the next line.
 BRANNIC_EXPORT QString serialize(const XmlElement &root);
 
-} // namespace invoice
+} // namespace xml

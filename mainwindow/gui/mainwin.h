@@ -111,7 +111,7 @@ public:
     // Puts on table_qindan the cell-editing delegate of a price mode (DoubleOnlyDelegate with
     // tax, DoubleOnlyDelegate_Bhs without) and deletes the one it replaces.
     void install_qindan_delegate(bool taxIncluded);
-    pricing::Mode price_mode() const;
+    salelist::Mode price_mode() const;
     QindanTable *qindan() const { return m_qindan; }
     void open_qindan();
     void refreshtable();

@@ -13,6 +13,6 @@ void MainWin::generateMenu(const QPoint &pos) { m_list->generateMenu(pos); }
 void MainWin::fill_qindantable(const ListRows &list_qindan) { m_list->deliver_read(nullptr, list_qindan); }
 void MainWin::qindan_del_row() { m_list->qindan_del_row(); }
 void MainWin::install_qindan_delegate(bool taxIncluded) { m_qindan->install_delegate(taxIncluded); }
-pricing::Mode MainWin::price_mode() const { return m_list->price_mode(); }
+salelist::Mode MainWin::price_mode() const { return m_list->price_mode(); }
 void MainWin::open_qindan() { m_list->open_qindan(false); }
 void MainWin::refreshtable() { m_list->refreshtable(); }

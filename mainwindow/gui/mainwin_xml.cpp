@@ -20,7 +20,7 @@ void MainWin::output_xml()
     XmlExportForm form;
     form.table = table_qindan;
     form.totalWithTax = txt_jine_hs->text();
-    invoice::InvoiceFields &f = form.fields;
+    xml::InvoiceFields &f = form.fields;
     f.gmf_name = txt_gmf_name->text();
     f.gmf_suihao = txt_gmf_suihao->text();
     f.gmf_dizi = txt_gmf_dizi->text();

@@ -23,7 +23,7 @@ int function111(int &argc, char **argv)
     // What interrupted settings saves of earlier runs left in the data folder goes first.
     staletemp::clean_data_folder();
     // An invoice export killed while it named its files is finished in the output folder.
-    invoice::finish_cut_runs(settings::read(settings::Key::XLMDIR).trimmed());
+    xml::finish_cut_runs(settings::read(settings::Key::XLMDIR).trimmed());
     QString databaseError;
     try {
         ensure_database();

@@ -74,7 +74,7 @@ void ListCellDelegate::setEditorData(QWidget *widget, const QModelIndex &index) 
     if (!line)
         return;
     old_text = index.data(Qt::EditRole); // no value for a cell without an item
-    line->setText(pricing::field_text(old_text));
+    line->setText(salelist::field_text(old_text));
 }
 
 void ListCellDelegate::setModelData(QWidget *widget, QAbstractItemModel *model, const QModelIndex &index) const
@@ -87,7 +87,7 @@ void ListCellDelegate::setModelData(QWidget *widget, QAbstractItemModel *model, 
             // A number is written as its plain number text (1000000.0, never 1e+06); a text that
             // is no number, and a number equal to the one the cell held, leave the cell as it was.
             const auto typed = num::read_number(line->text());
-            const auto before = pricing::field_number(old_text);
+            const auto before = salelist::field_number(old_text);
             if (typed && !(before && *before == *typed))
                 value = num::shortest_text(*typed);
             else

@@ -36,9 +36,9 @@ namespace {
 // Tells the user which row could not be priced. The box opens once control is back in the
 // event loop, so an edit that is being committed ends first; the window is the box's context,
 // so the box is dropped if the window has gone meanwhile.
-void show_row_error(QWidget *window, const pricing::RowError &error)
+void show_row_error(QWidget *window, const salelist::RowError &error)
 {
-    const QString text = pricing::row_error_html(error);
+    const QString text = salelist::row_error_html(error);
     QTimer::singleShot(0, window, [window, text] { notice(window, text, pic::warning, 300); });
 }
 
@@ -71,9 +71,9 @@ ListTab::ListTab(const Widgets &widgets, QindanTable &table, WorkerHost &host, Q
     connect(&m_host, &WorkerHost::rowsRead, this, &ListTab::deliver_read);
 }
 
-pricing::Mode ListTab::price_mode() const
+salelist::Mode ListTab::price_mode() const
 {
-    return m_w.taxIncluded->isChecked() ? pricing::Mode::TaxIncluded : pricing::Mode::TaxExcluded;
+    return m_w.taxIncluded->isChecked() ? salelist::Mode::TaxIncluded : salelist::Mode::TaxExcluded;
 }
 
 QLabel *ListTab::initable()
@@ -133,8 +133,8 @@ bool ListTab::fill_list(const ListRows &rows, Layout layout)
         // The reader's progress has reached its end; the bar now follows the rows filled.
         m_table.fill(rows, price_mode(), layout, m_host.progress());
         // The standard template has no full-name column.
-        table->setColumnWidth(pricing::C_SPQM, m_w.layoutBz->isChecked() ? 0 : 250);
-    } catch (const pricing::RowError &e) {
+        table->setColumnWidth(salelist::C_SPQM, m_w.layoutBz->isChecked() ? 0 : 250);
+    } catch (const salelist::RowError &e) {
         // The table, the totals and the total fields stay as they were.
         table->blockSignals(false);
         show_row_error(m_w.window, e);
@@ -187,7 +187,7 @@ void ListTab::reprice()
     if (m_table.has_list()) {
         try {
             refreshTableValue();
-        } catch (const pricing::RowError &e) {
+        } catch (const salelist::RowError &e) {
             show_row_error(m_w.window, e);
         } catch (const AppError &e) {
             qWarning("list not re-priced: %s", e.what());
@@ -203,7 +203,7 @@ void ListTab::table_qindan_modify(int row, int column)
     if (!table->item(row, column))
         return;
     table->blockSignals(true);
-    if (column == pricing::C_MC && mod::num_bianma > 0)
+    if (column == salelist::C_MC && mod::num_bianma > 0)
         m_table.look_up_code(row, catalogue_copy());
     else if (listtable::feeds_pricing(column))
         reprice();
@@ -232,7 +232,7 @@ void ListTab::generateMenu(const QPoint &pos)
     QTableWidget *table = m_table.table();
     QMenu menu;
     menu.setStyleSheet(listtable::MENU_QSS);
-    const bool listShown = table->item(0, pricing::C_MC) != nullptr;
+    const bool listShown = table->item(0, salelist::C_MC) != nullptr;
 
     QAction *toExcel = menu.addAction(QStringLiteral("表格内容导出为Excel文件"));
     toExcel->setEnabled(listShown);

@@ -59,7 +59,7 @@ public:
     QLabel *initable();
 
     // The price mode the settings tab shows.
-    pricing::Mode price_mode() const;
+    salelist::Mode price_mode() const;
 
     // --- the list table ---
     void refresh_suilv();

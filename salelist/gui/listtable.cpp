@@ -1,5 +1,6 @@
 #include "salelist/gui/listtable.h"
 
+#include "catalogue/codes/name_index.h"
 #include "core/errors.h"
 #include "core/numbers.h"
 #include "core/state.h"
@@ -21,8 +22,8 @@ QStringList header_labels()
 
 bool feeds_pricing(int column)
 {
-    return column == pricing::C_SL || column == pricing::C_HSDJ || column == pricing::C_HSJE
-        || column == pricing::C_BHSDJ || column == pricing::C_BHSJE;
+    return column == salelist::C_SL || column == salelist::C_HSDJ || column == salelist::C_HSJE
+        || column == salelist::C_BHSDJ || column == salelist::C_BHSJE;
 }
 
 } // namespace listtable
@@ -31,7 +32,7 @@ namespace {
 
 Qt::Alignment column_alignment(int column)
 {
-    return column <= pricing::C_GGXH ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignHCenter | Qt::AlignVCenter;
+    return column <= salelist::C_GGXH ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignHCenter | Qt::AlignVCenter;
 }
 
 QTableWidgetItem *code_item(const QString &code)
@@ -78,12 +79,12 @@ void QindanTable::install_delegate(bool taxIncluded)
         before->deleteLater();
 }
 
-void QindanTable::fill(const ListRows &rows, pricing::Mode mode, salelist::Layout layout,
+void QindanTable::fill(const ListRows &rows, salelist::Mode mode, salelist::Layout layout,
                        const slices::Progress &progress)
 {
     // The whole list is priced before the table is touched; a long list is priced aside.
-    pricing::PricedList priced =
-        slices::aside<pricing::PricedList>([&rows, mode] { return pricing::price_list(rows, mode); });
+    salelist::PricedList priced =
+        slices::aside<salelist::PricedList>([&rows, mode] { return salelist::price_list(rows, mode); });
 
     m_sums = {};
     mod::total_jine = mod::total_buhansui = mod::total_suie = 0;
@@ -94,7 +95,7 @@ void QindanTable::fill(const ListRows &rows, pricing::Mode mode, salelist::Layou
     m_table->setRowCount(count);
     // The view learns of the whole table at once (its open editor, if any, included).
     tablelook::put_items(
-        m_table, {0, count, 0, pricing::COLUMNS - 1},
+        m_table, {0, count, 0, salelist::COLUMNS - 1},
         [&priced](int r, int c) {
             auto *item = new QTableWidgetItem(priced.rows.at(r)[c]);
             item->setTextAlignment(column_alignment(c));
@@ -119,18 +120,18 @@ void QindanTable::fill(const ListRows &rows, pricing::Mode mode, salelist::Layou
 bool QindanTable::has_list() const
 {
     const int rows = m_table->rowCount();
-    if (m_table->columnCount() < pricing::COLUMNS)
+    if (m_table->columnCount() < salelist::COLUMNS)
         return false;
     for (int r = 0; r < rows; ++r)
-        for (int c = pricing::C_SPQM; c < pricing::COLUMNS; ++c)
+        for (int c = salelist::C_SPQM; c < salelist::COLUMNS; ++c)
             if (!m_table->item(r, c))
                 return false;
     return true;
 }
 
-ListRows QindanTable::rows_from_cells(pricing::Mode mode, const QString &fieldRate) const
+ListRows QindanTable::rows_from_cells(salelist::Mode mode, const QString &fieldRate) const
 {
-    const int priceColumn = mode == pricing::Mode::TaxIncluded ? pricing::C_HSDJ : pricing::C_BHSDJ;
+    const int priceColumn = mode == salelist::Mode::TaxIncluded ? salelist::C_HSDJ : salelist::C_BHSDJ;
     const int rows = m_table->rowCount();
 
     auto cell = [this](int r, int c) -> QString {
@@ -147,19 +148,19 @@ ListRows QindanTable::rows_from_cells(pricing::Mode mode, const QString &fieldRa
         slicer.breathe();
         ListRow row;
         row.reserve(LIST_ROW_FIELDS);
-        for (int c = pricing::C_SPQM; c <= pricing::C_SL; ++c)
+        for (int c = salelist::C_SPQM; c <= salelist::C_SL; ++c)
             row << cell(r, c);
         const QString name = row.at(F_MC).toString();
 
         const auto price = num::read_number(cell(r, priceColumn));
         if (!price)
-            throw pricing::RowError(r, pricing::Fault::PriceNoNumber, name);
+            throw salelist::RowError(r, salelist::Fault::PriceNoNumber, name);
         row << num::shortest_text(*price) << 0.0 << 0.0;
 
-        const QString rateText = cell(r, pricing::C_SUILV);
+        const QString rateText = cell(r, salelist::C_SUILV);
         const auto rate = num::read_number(rateText.isEmpty() ? fieldRate : rateText);
         if (!rate)
-            throw pricing::RowError(r, pricing::Fault::RateNoNumber, name);
+            throw salelist::RowError(r, salelist::Fault::RateNoNumber, name);
         row << *rate << 0.0 << 0.0 << 0.0;
         list << row;
     }
@@ -168,14 +169,14 @@ ListRows QindanTable::rows_from_cells(pricing::Mode mode, const QString &fieldRa
 
 void QindanTable::look_up_code(int row, const CatalogueCopy &catalogue)
 {
-    const QTableWidgetItem *nameItem = m_table->item(row, pricing::C_MC);
-    const int found = nameItem ? catalogue.find(nameItem->text()) : -1;
-    m_table->setItem(row, pricing::C_BM, code_item(found < 0 ? QString() : catalogue.codes.at(found)));
+    const QTableWidgetItem *nameItem = m_table->item(row, salelist::C_MC);
+    const int found = nameItem ? codes::NameIndex::find_once(catalogue, nameItem->text()) : -1;
+    m_table->setItem(row, salelist::C_BM, code_item(found < 0 ? QString() : catalogue.codes.at(found)));
 }
 
 void QindanTable::set_rate(const QString &rateText)
 {
-    write_column(pricing::C_SUILV, [&rateText](int) {
+    write_column(salelist::C_SUILV, [&rateText](int) {
         auto *item = new QTableWidgetItem(rateText);
         item->setTextAlignment(Qt::AlignCenter);
         return item;

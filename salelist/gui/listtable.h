@@ -64,17 +64,17 @@ public:
     void install_delegate(bool taxIncluded);
 
     // Prices the whole list, then fills the table and the total fields and records the layout
-    // the rows came in. Throws pricing::RowError at the first row
+    // the rows came in. Throws salelist::RowError at the first row
     // that cannot be priced; the table, the totals and the recorded layout stay as they were.
     // The table's signals are blocked while it fills and unblocked afterwards. A long list is
     // priced and filled in slices (core/gui/slices.h), telling the progress by rows filled;
     // the table is whole when this returns.
-    void fill(const ListRows &rows, pricing::Mode mode, salelist::Layout layout,
+    void fill(const ListRows &rows, salelist::Mode mode, salelist::Layout layout,
               const slices::Progress &progress = {});
 
     // The totals of the list the table shows (0 before the first fill); a fill also writes them
     // to the module's total_jine, total_buhansui and total_suie.
-    const pricing::Totals &totals() const { return m_sums; }
+    const salelist::Totals &totals() const { return m_sums; }
 
     // Layout of the rows the table shows (Unknown before the first fill).
     salelist::Layout layout() const { return m_layout; }
@@ -84,8 +84,8 @@ public:
 
     // The list as the cells hold it, to be priced again: the first six columns as texts, the
     // unit price of the mode, and the row's tax rate (the field's rate for an empty cell).
-    // Throws pricing::RowError for a price or rate that is no number.
-    ListRows rows_from_cells(pricing::Mode mode, const QString &fieldRate) const;
+    // Throws salelist::RowError for a price or rate that is no number.
+    ListRows rows_from_cells(salelist::Mode mode, const QString &fieldRate) const;
 
     // The tax code of an edited item name: the code of the first catalogue entry of that name,
     // trimmed, or an empty code. Signals must be blocked by the caller.
@@ -107,5 +107,5 @@ private:
     TotalFields m_totals;
     KeyFilterSource m_keyFilter;
     salelist::Layout m_layout = salelist::Layout::Unknown;
-    pricing::Totals m_sums;
+    salelist::Totals m_sums;
 };

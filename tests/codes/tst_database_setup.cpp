@@ -72,7 +72,7 @@ void TstDatabaseSetup::freshFolderThenSecondStart()
     // look-up of the product-code save finds it.
     const QList<QStringList> sample = fixture::rows("SELECT * FROM ALLBM");
     QVERIFY(!sample.isEmpty());
-    QCOMPARE(sample.size(), dbsetup::allbm_sample().size() - 1);
+    QCOMPARE(sample.size(), codes::allbm_sample().size() - 1);
     {
         auto db = open_system_db();
         for (const QStringList &row : sample) {
@@ -146,7 +146,7 @@ void TstDatabaseSetup::existingDatabase()
     if (!created.contains("SPXX"))
         QCOMPARE(fixture::rows("SELECT * FROM SPXX"), spxxBefore);
     if (seeded)
-        QCOMPARE(fixture::rows("SELECT * FROM ALLBM").size(), dbsetup::allbm_sample().size() - 1);
+        QCOMPARE(fixture::rows("SELECT * FROM ALLBM").size(), codes::allbm_sample().size() - 1);
     else
         QCOMPARE(fixture::rows("SELECT * FROM ALLBM"), allbmBefore);
 }

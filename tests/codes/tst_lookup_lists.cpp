@@ -1,5 +1,6 @@
 // The catalogue lookup lists: rebuilt from SPXX, and the copy a reader thread works from.
 #include "catalogue/codes/lookup_lists.h"
+#include "catalogue/codes/name_index.h"
 #include "core/state.h"
 #include "fixture.h"
 
@@ -52,8 +53,6 @@ private slots:
     void reRead();
     void reReadFailureKeepsLists_data();
     void reReadFailureKeepsLists();
-    void find_data();
-    void find();
     void readerCopyOutlivesRebuilds();
     void copiesTakenInReaderThreadAreWhole();
 };
@@ -121,27 +120,6 @@ void TstLookupLists::reReadFailureKeepsLists()
     QCOMPARE(mod::num_bianma, 2);
 }
 
-void TstLookupLists::find_data()
-{
-    QTest::addColumn<QString>("item");
-    QTest::addColumn<int>("expected");
-    QTest::newRow("first of two equal names") << "钢笔" << 1;
-    QTest::newRow("item trimmed, ideographic blank too") << "　钢笔 \t" << 1;
-    QTest::newRow("catalogue name with blanks never matches a trimmed item") << "铅笔" << -1;
-    QTest::newRow("case counts") << "pen" << -1;
-    QTest::newRow("Pen") << "Pen" << 4;
-    QTest::newRow("not there") << "橡皮" << -1;
-    QTest::newRow("empty item finds an empty name") << "  " << 5;
-}
-
-void TstLookupLists::find()
-{
-    QFETCH(QString, item);
-    QFETCH(int, expected);
-    CatalogueCopy c{{" 铅笔", "钢笔", "钢笔", "铅笔 ", "Pen", ""}, {"a", "b", "c", "d", "e", "f"}, 6};
-    QCOMPARE(c.find(item), expected);
-}
-
 void TstLookupLists::readerCopyOutlivesRebuilds()
 {
     // The GUI thread starts a reader with a copy, then rebuilds the lists again and again while
@@ -155,7 +133,7 @@ void TstLookupLists::readerCopyOutlivesRebuilds()
         const CatalogueCopy mine = taken;
         while (!stop.load() && fault.isEmpty()) {
             QString problem = check_copy(mine);
-            if (problem.isEmpty() && mine.find(QStringLiteral(" n0_7 ")) != 7)
+            if (problem.isEmpty() && codes::NameIndex::find_once(mine, QStringLiteral(" n0_7 ")) != 7)
                 problem = QStringLiteral("lookup in the copy");
             if (problem.isEmpty() && !mine.names.first().startsWith(QLatin1String("n0_")))
                 problem = QStringLiteral("the copy changed generation");

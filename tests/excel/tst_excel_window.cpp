@@ -13,6 +13,7 @@
 #include "salelist/gui/listtable.h"
 #include "salelist/listfixture.h"
 #include "support/scripted.h"
+#include "support/test_clock.h"
 #include "workbook/readback.h"
 
 #include <QDir>
@@ -84,6 +85,7 @@ private:
     std::unique_ptr<ListFixture> m_f;
     std::unique_ptr<ScriptedBoxes> m_boxes;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
+    std::unique_ptr<TestClock> m_clock;
     QStringList m_opened;
 };
 
@@ -92,7 +94,7 @@ void TstExcelWindow::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_boxes = std::make_unique<ScriptedBoxes>();
     m_dialogs = std::make_unique<ScriptedDialogs>();
-    excel::set_clock([] { return kNow; });
+    m_clock = std::make_unique<TestClock>(kNow);
     m_opened.clear();
     seams::set_open_path_runner([this](const QString &path) {
         m_opened << path;
@@ -109,7 +111,7 @@ void TstExcelWindow::cleanup()
     m_f.reset();
     m_dialogs.reset();
     m_boxes.reset();
-    excel::set_clock({});
+    m_clock.reset();
     seams::set_open_path_runner({});
     m_dir.reset();
 }
@@ -338,11 +340,11 @@ void TstExcelWindow::exportThroughTheMenu()
     QCOMPARE(sht.value("max_column").toInt(), 11);
     QCOMPARE(sht.value("max_row").toInt(), 4);
     for (int r = 0; r < 3; ++r)
-        for (int c : {pricing::C_MC, pricing::C_BM, pricing::C_GGXH, pricing::C_DW}) {
+        for (int c : {salelist::C_MC, salelist::C_BM, salelist::C_GGXH, salelist::C_DW}) {
             const QString ref = wb::column_letters(c) + QString::number(r + 2);
             QCOMPARE(cell_of(sht, ref).value("value").toString(), w.table_qindan->item(r, c)->text());
         }
-    QCOMPARE(cell_of(sht, "J3").value("value").toDouble(), w.table_qindan->item(1, pricing::C_BHSJE)->text().toDouble());
+    QCOMPARE(cell_of(sht, "J3").value("value").toDouble(), w.table_qindan->item(1, salelist::C_BHSJE)->text().toDouble());
 }
 
 void TstExcelWindow::exportFailureIsShown_data()

@@ -33,6 +33,7 @@
 #include "platform/workbook/newworkbook.h"
 #include "salelist/listfixture.h"
 #include "support/scripted.h"
+#include "support/test_clock.h"
 
 #include <QAbstractButton>
 #include <QDirIterator>
@@ -500,6 +501,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> m_root;
     std::unique_ptr<MainWin> m_w;
+    std::unique_ptr<TestClock> m_clock;
     Ctx m_ctx;
     QStringList m_asked;
     QStringList m_opened;
@@ -508,8 +510,7 @@ private:
 
 void TstFaults::initTestCase()
 {
-    invoice::set_clock([] { return STAMP; });
-    excel::set_clock([] { return STAMP; });
+    m_clock = std::make_unique<TestClock>(STAMP);
     seams::set_open_path_runner([this](const QString &path) {
         m_opened << path;
         return true;

@@ -139,12 +139,12 @@ void TstLongWork::liveAndWhole()
 
     // The step's result is whole when it returns; the rows delivered meanwhile are not in it.
     QCOMPARE(t->rowCount(), ROWS);
-    QCOMPARE(t->item(1, pricing::C_BM)->text(), codeOfRow1);
-    QCOMPARE(t->item(1, pricing::C_SUILV)->text(), rateOfRow1);
-    QCOMPARE(tablecells::items_in(t), ROWS * pricing::COLUMNS);
+    QCOMPARE(t->item(1, salelist::C_BM)->text(), codeOfRow1);
+    QCOMPARE(t->item(1, salelist::C_SUILV)->text(), rateOfRow1);
+    QCOMPARE(tablecells::items_in(t), ROWS * salelist::COLUMNS);
     // They come once it has ended.
     QTRY_COMPARE(t->rowCount(), 1);
-    QCOMPARE(t->item(0, pricing::C_MC)->text(), QStringLiteral("后来"));
+    QCOMPARE(t->item(0, salelist::C_MC)->text(), QStringLiteral("后来"));
 }
 
 void TstLongWork::startupPaintsBeforeTheCatalogue()

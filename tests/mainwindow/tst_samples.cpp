@@ -95,9 +95,9 @@ void TstSamples::listsLoad()
     QVERIFY2(boxes.count() == 0, qPrintable(boxes.texts()));
     QCOMPARE(w.table_qindan->rowCount(), names.size());
     for (int r = 0; r < names.size(); ++r) {
-        QCOMPARE(w.table_qindan->item(r, pricing::C_MC)->text(), names[r]);
-        QCOMPARE(w.table_qindan->item(r, pricing::C_GGXH)->text(), guige[r]);
-        QCOMPARE(w.table_qindan->item(r, pricing::C_BM)->text(), names[r] == "住宿服务" ? LODGING : CATERING);
+        QCOMPARE(w.table_qindan->item(r, salelist::C_MC)->text(), names[r]);
+        QCOMPARE(w.table_qindan->item(r, salelist::C_GGXH)->text(), guige[r]);
+        QCOMPARE(w.table_qindan->item(r, salelist::C_BM)->text(), names[r] == "住宿服务" ? LODGING : CATERING);
     }
 }
 

@@ -53,27 +53,27 @@ TableSummary summarise(const QTableWidget *t, const QString &rate, const QHash<Q
     for (int row = 0; row < s.rows && s.fault.isEmpty(); ++row) {
         auto fail = [&](const QString &what) {
             QStringList cells;
-            for (int c = 0; c < pricing::COLUMNS; ++c)
+            for (int c = 0; c < salelist::COLUMNS; ++c)
                 cells << cell(t, row, c);
             s.fault = QStringLiteral("row %1: %2 [%3]").arg(row + 1).arg(what, cells.join(QLatin1Char('|')));
         };
-        const qint64 quantity = cents(cell(t, row, pricing::C_SL));
-        const qint64 hsje = cents(cell(t, row, pricing::C_HSJE));
-        const qint64 bhsje = cents(cell(t, row, pricing::C_BHSJE));
-        const qint64 se = cents(cell(t, row, pricing::C_SE));
-        const QString name = cell(t, row, pricing::C_MC);
-        const QString code = cell(t, row, pricing::C_BM);
+        const qint64 quantity = cents(cell(t, row, salelist::C_SL));
+        const qint64 hsje = cents(cell(t, row, salelist::C_HSJE));
+        const qint64 bhsje = cents(cell(t, row, salelist::C_BHSJE));
+        const qint64 se = cents(cell(t, row, salelist::C_SE));
+        const QString name = cell(t, row, salelist::C_MC);
+        const QString code = cell(t, row, salelist::C_BM);
         if (quantity <= 0 || quantity % 100 != 0)
             fail(QStringLiteral("quantity"));
-        else if (hsje != quantity / 100 * cents(cell(t, row, pricing::C_HSDJ)))
+        else if (hsje != quantity / 100 * cents(cell(t, row, salelist::C_HSDJ)))
             fail(QStringLiteral("amount with tax"));
         else if (bhsje + se != hsje)
             fail(QStringLiteral("amount without tax + tax"));
         else if (std::abs(bhsje - hsje / (1 + r)) > 1.0001)
             fail(QStringLiteral("amount without tax at rate ") + rate);
-        else if (cell(t, row, pricing::C_SUILV) != rate)
+        else if (cell(t, row, salelist::C_SUILV) != rate)
             fail(QStringLiteral("rate"));
-        else if (cell(t, row, pricing::C_GGXH).isEmpty() || cell(t, row, pricing::C_DW).isEmpty())
+        else if (cell(t, row, salelist::C_GGXH).isEmpty() || cell(t, row, salelist::C_DW).isEmpty())
             fail(QStringLiteral("specification or unit"));
         else if (!code.isEmpty() && code != codeOf.value(name))
             fail(QStringLiteral("code"));
@@ -238,9 +238,9 @@ void TstWholeRoad::exportAddsUpToTheList()
             const readback::Line &line = inv.lines.at(k);
             QVERIFY2(row < t->rowCount(), qPrintable(f.second));
             const QString where = QStringLiteral("%1, line %2, table row %3").arg(f.second).arg(k + 1).arg(row + 1);
-            const QStringList expected{cell(t, row, pricing::C_MC), cell(t, row, pricing::C_BM),
-                                       cell(t, row, pricing::C_GGXH), cell(t, row, pricing::C_DW),
-                                       cell(t, row, pricing::C_SUILV)};
+            const QStringList expected{cell(t, row, salelist::C_MC), cell(t, row, salelist::C_BM),
+                                       cell(t, row, salelist::C_GGXH), cell(t, row, salelist::C_DW),
+                                       cell(t, row, salelist::C_SUILV)};
             QVERIFY2((QStringList{line.name, line.code, line.spec, line.unit, line.rate}) == expected,
                      qPrintable(where + ": " + line.name + "|" + line.code + "|" + line.spec + "|" + line.unit
                                 + "|" + line.rate + " against " + expected.join(QLatin1Char('|'))));
@@ -255,15 +255,15 @@ void TstWholeRoad::exportAddsUpToTheList()
             invoiceWithout += line.amountCents;
             invoiceTax += line.taxCents;
 
-            const double rowQuantity = num::read_number(cell(t, row, pricing::C_SL)).value_or(-1);
+            const double rowQuantity = num::read_number(cell(t, row, salelist::C_SL)).value_or(-1);
             QVERIFY2(placed <= rowQuantity, qPrintable(where + ": more units than the row has"));
             if (placed < rowQuantity)
                 continue;
-            const qint64 rowWithout = cents(cell(t, row, pricing::C_BHSJE));
-            QVERIFY2(partWithTax == cents(cell(t, row, pricing::C_HSJE)),
+            const qint64 rowWithout = cents(cell(t, row, salelist::C_BHSJE));
+            QVERIFY2(partWithTax == cents(cell(t, row, salelist::C_HSJE)),
                      qPrintable(where + QStringLiteral(": amount with tax %1").arg(partWithTax)));
             if (parts == 1 && !reworked)
-                QVERIFY2(partWithout == rowWithout && line.taxCents == cents(cell(t, row, pricing::C_SE)),
+                QVERIFY2(partWithout == rowWithout && line.taxCents == cents(cell(t, row, salelist::C_SE)),
                          qPrintable(where + ": amounts changed on a whole row"));
             else
                 QVERIFY2(std::abs(partWithout - rowWithout) <= parts,

@@ -328,7 +328,7 @@ void TstListTable::recomputeFailureChangesNothing()
     f.table()->blockSignals(false);
 
     // A price that is no number: the row is named, nothing else changes.
-    QVERIFY_EXCEPTION_THROWN(f.w->refreshTableValue(), pricing::RowError);
+    QVERIFY_EXCEPTION_THROWN(f.w->refreshTableValue(), salelist::RowError);
     f.table()->blockSignals(false);
     QCOMPARE(f.rowText(0, 5), QStringLiteral("4|10.0|30.00|0.13|8.849558|26.55|3.45"));
     QCOMPARE(f.rowText(2, 5, 7), QStringLiteral("7||69.93"));

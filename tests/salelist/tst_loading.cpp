@@ -302,8 +302,8 @@ void TstLoading::reloads()
     wait_for_end();
     QCOMPARE(dialogs->asked().size(), 1);
     QCOMPARE(w.table_qindan->rowCount(), 4);
-    QCOMPARE(w.table_qindan->item(0, pricing::C_SL)->text(), QString("5.0"));
-    QCOMPARE(w.table_qindan->item(0, pricing::C_SUILV)->text(), QString("0.03"));
+    QCOMPARE(w.table_qindan->item(0, salelist::C_SL)->text(), QString("5.0"));
+    QCOMPARE(w.table_qindan->item(0, salelist::C_SUILV)->text(), QString("0.03"));
     QCOMPARE(w.windowTitle(), title);
 
     // The table's menu entry: the same reload.
@@ -313,7 +313,7 @@ void TstLoading::reloads()
     with_menu(*f, [](QMenu *menu) { choose_entry(menu, QStringLiteral("重新加载表格数据")); });
     wait_for_end();
     QCOMPARE(dialogs->asked().size(), 1);
-    QCOMPARE(w.table_qindan->item(0, pricing::C_SUILV)->text(), QString("0.13"));
+    QCOMPARE(w.table_qindan->item(0, salelist::C_SUILV)->text(), QString("0.13"));
 
     // The workbook is gone: the missing-file box, the title unchanged.
     const QString moved = m_files.path("moved.xlsx");

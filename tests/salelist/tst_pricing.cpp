@@ -6,10 +6,10 @@
 
 #include <QtTest>
 
-using pricing::Mode;
+using salelist::Mode;
 
-Q_DECLARE_METATYPE(pricing::Mode)
-Q_DECLARE_METATYPE(pricing::Fault)
+Q_DECLARE_METATYPE(salelist::Mode)
+Q_DECLARE_METATYPE(salelist::Fault)
 
 namespace {
 
@@ -20,15 +20,15 @@ ListRow make_row(const QVariant &quantity, const QVariant &price, const QVariant
                    quantity, price, 0, 0, rate, 0, 0, 0};
 }
 
-QString columns_5_to_11(const pricing::RowCells &c)
+QString columns_5_to_11(const salelist::RowCells &c)
 {
     QStringList out;
-    for (int k = pricing::C_SL; k <= pricing::C_SE; ++k)
+    for (int k = salelist::C_SL; k <= salelist::C_SE; ++k)
         out << c[k];
     return out.join(QLatin1Char('|'));
 }
 
-QString totals_text(const pricing::Totals &t)
+QString totals_text(const salelist::Totals &t)
 {
     return QStringList{num::fixed_text(t.jine, 2), num::fixed_text(t.buhansui, 2), num::fixed_text(t.suie, 2)}
         .join(QLatin1Char('|'));
@@ -129,7 +129,7 @@ void TstPricing::goldenRow()
     QFETCH(QString, cells);
     QFETCH(QString, totals);
 
-    const auto priced = pricing::price_list({make_row(quantity, price, rate)}, mode);
+    const auto priced = salelist::price_list({make_row(quantity, price, rate)}, mode);
     QCOMPARE(priced.rows.size(), 1);
     QCOMPARE(columns_5_to_11(priced.rows.at(0)), cells);
     QCOMPARE(totals_text(priced.totals), totals);
@@ -143,21 +143,21 @@ void TstPricing::textColumns()
                         make_row(QStringLiteral("1"), 3, QStringLiteral("0.13"), QStringLiteral("晨光 钢笔 A4")),
                         make_row(1e6, QStringLiteral("1"), QStringLiteral("0.13"))};
     for (Mode mode : {Mode::TaxIncluded, Mode::TaxExcluded}) {
-        const auto priced = pricing::price_list(rows, mode);
+        const auto priced = salelist::price_list(rows, mode);
         const auto &a = priced.rows.at(0);
-        QCOMPARE(a[pricing::C_SPQM], QString());
-        QCOMPARE(a[pricing::C_MC], QStringLiteral("钢笔"));
-        QCOMPARE(a[pricing::C_BM], QStringLiteral("1060105010000000000"));
-        QCOMPARE(a[pricing::C_GGXH], QStringLiteral("A4"));
-        QCOMPARE(a[pricing::C_DW], QStringLiteral("支"));
-        QCOMPARE(a[pricing::C_SL], QStringLiteral("5.0"));
-        QCOMPARE(a[pricing::C_SUILV], QStringLiteral("0.13"));
-        QCOMPARE(priced.rows.at(1)[pricing::C_SPQM], QStringLiteral("晨光 钢笔 A4"));
-        QCOMPARE(priced.rows.at(2)[pricing::C_SL], QStringLiteral("1000000.0"));
+        QCOMPARE(a[salelist::C_SPQM], QString());
+        QCOMPARE(a[salelist::C_MC], QStringLiteral("钢笔"));
+        QCOMPARE(a[salelist::C_BM], QStringLiteral("1060105010000000000"));
+        QCOMPARE(a[salelist::C_GGXH], QStringLiteral("A4"));
+        QCOMPARE(a[salelist::C_DW], QStringLiteral("支"));
+        QCOMPARE(a[salelist::C_SL], QStringLiteral("5.0"));
+        QCOMPARE(a[salelist::C_SUILV], QStringLiteral("0.13"));
+        QCOMPARE(priced.rows.at(1)[salelist::C_SPQM], QStringLiteral("晨光 钢笔 A4"));
+        QCOMPARE(priced.rows.at(2)[salelist::C_SL], QStringLiteral("1000000.0"));
     }
     // A price that arrives as a number is the entered price in its plain number text.
-    QCOMPARE(pricing::price_list(rows, Mode::TaxIncluded).rows.at(1)[pricing::C_HSDJ], QStringLiteral("3.0"));
-    QCOMPARE(pricing::price_list(rows, Mode::TaxExcluded).rows.at(1)[pricing::C_BHSDJ], QStringLiteral("3.0"));
+    QCOMPARE(salelist::price_list(rows, Mode::TaxIncluded).rows.at(1)[salelist::C_HSDJ], QStringLiteral("3.0"));
+    QCOMPARE(salelist::price_list(rows, Mode::TaxExcluded).rows.at(1)[salelist::C_BHSDJ], QStringLiteral("3.0"));
 }
 
 void TstPricing::totalsOfSeveralRows()
@@ -165,11 +165,11 @@ void TstPricing::totalsOfSeveralRows()
     // Running totals are rounded after every row, so 0.1 + 0.2 sums to exactly 0.3.
     const ListRows rows{make_row(QStringLiteral("1"), QStringLiteral("0.1"), QStringLiteral("0")),
                         make_row(QStringLiteral("1"), QStringLiteral("0.2"), QStringLiteral("0"))};
-    const auto incl = pricing::price_list(rows, Mode::TaxIncluded);
+    const auto incl = salelist::price_list(rows, Mode::TaxIncluded);
     QCOMPARE(incl.totals.jine, 0.3);
     QCOMPARE(incl.totals.buhansui, 0.3);
     QCOMPARE(incl.totals.suie, 0.0);
-    const auto excl = pricing::price_list(rows, Mode::TaxExcluded);
+    const auto excl = salelist::price_list(rows, Mode::TaxExcluded);
     QCOMPARE(excl.totals.jine, 0.3);
     QCOMPARE(excl.totals.buhansui, 0.3);
 
@@ -177,16 +177,16 @@ void TstPricing::totalsOfSeveralRows()
     const ListRows mixed{make_row(QStringLiteral("3"), QStringLiteral("10"), QStringLiteral("0.13")),
                          make_row(QStringLiteral("1"), QStringLiteral("100"), QStringLiteral("0.03")),
                          make_row(QStringLiteral("7"), QStringLiteral("9.99"), QStringLiteral("0.13"))};
-    QCOMPARE(totals_text(pricing::price_list(mixed, Mode::TaxIncluded).totals), QStringLiteral("199.93|185.52|14.41"));
-    QCOMPARE(totals_text(pricing::price_list(mixed, Mode::TaxExcluded).totals), QStringLiteral("215.92|199.93|15.99"));
-    QCOMPARE(pricing::price_list({}, Mode::TaxIncluded).rows.size(), 0);
+    QCOMPARE(totals_text(salelist::price_list(mixed, Mode::TaxIncluded).totals), QStringLiteral("199.93|185.52|14.41"));
+    QCOMPARE(totals_text(salelist::price_list(mixed, Mode::TaxExcluded).totals), QStringLiteral("215.92|199.93|15.99"));
+    QCOMPARE(salelist::price_list({}, Mode::TaxIncluded).rows.size(), 0);
 
     // A row of quantity 0 (a merged number as well as a text) adds nothing to the totals.
     ListRows withZero = mixed;
     withZero.insert(1, make_row(0.0, QStringLiteral("55.5"), QStringLiteral("0.13")));
     withZero << make_row(QStringLiteral("0"), QStringLiteral("3"), QStringLiteral("0.09"));
-    QCOMPARE(totals_text(pricing::price_list(withZero, Mode::TaxIncluded).totals), QStringLiteral("199.93|185.52|14.41"));
-    QCOMPARE(totals_text(pricing::price_list(withZero, Mode::TaxExcluded).totals), QStringLiteral("215.92|199.93|15.99"));
+    QCOMPARE(totals_text(salelist::price_list(withZero, Mode::TaxIncluded).totals), QStringLiteral("199.93|185.52|14.41"));
+    QCOMPARE(totals_text(salelist::price_list(withZero, Mode::TaxExcluded).totals), QStringLiteral("215.92|199.93|15.99"));
 }
 
 void TstPricing::unpriceableRow_data()
@@ -195,9 +195,9 @@ void TstPricing::unpriceableRow_data()
     QTest::addColumn<QVariant>("quantity");
     QTest::addColumn<QVariant>("price");
     QTest::addColumn<QVariant>("rate");
-    QTest::addColumn<pricing::Fault>("fault");
+    QTest::addColumn<salelist::Fault>("fault");
 
-    using pricing::Fault;
+    using salelist::Fault;
     const Mode in = Mode::TaxIncluded;
     const Mode ex = Mode::TaxExcluded;
     const QVariant one = QStringLiteral("1");
@@ -220,16 +220,16 @@ void TstPricing::unpriceableRow()
     QFETCH(QVariant, quantity);
     QFETCH(QVariant, price);
     QFETCH(QVariant, rate);
-    QFETCH(pricing::Fault, fault);
+    QFETCH(salelist::Fault, fault);
 
     // The bad row is the third; the error names it and nothing is priced.
     const ListRows rows{make_row(QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("0.13")),
                         make_row(QStringLiteral("2"), QStringLiteral("1"), QStringLiteral("0.13")),
                         make_row(quantity, price, rate, QStringLiteral("-"), QStringLiteral("毛笔"))};
     try {
-        pricing::price_list(rows, mode);
+        salelist::price_list(rows, mode);
         QFAIL("the row was priced");
-    } catch (const pricing::RowError &e) {
+    } catch (const salelist::RowError &e) {
         QCOMPARE(e.row(), 2);
         QCOMPARE(e.fault(), fault);
         QCOMPARE(e.itemName(), QStringLiteral("毛笔"));
@@ -239,13 +239,13 @@ void TstPricing::unpriceableRow()
 void TstPricing::rowErrorMessage()
 {
     // A rate of -1 divides nothing when prices are entered without tax.
-    QCOMPARE(pricing::price_list({make_row(QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("-1"))},
+    QCOMPARE(salelist::price_list({make_row(QStringLiteral("2"), QStringLiteral("5"), QStringLiteral("-1"))},
                                  Mode::TaxExcluded)
-                 .rows.at(0)[pricing::C_SE],
+                 .rows.at(0)[salelist::C_SE],
              QStringLiteral("-10.00"));
 
-    const pricing::RowError e(4, pricing::Fault::QuantityNoNumber, QStringLiteral("钢笔<!--"));
-    const QString text = pricing::row_error_html(e);
+    const salelist::RowError e(4, salelist::Fault::QuantityNoNumber, QStringLiteral("钢笔<!--"));
+    const QString text = salelist::row_error_html(e);
     QVERIFY2(text.contains(QStringLiteral("第 5 行")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("钢笔&lt;!--")), qPrintable(text));
     QVERIFY2(text.contains(QStringLiteral("数量不是数字")), qPrintable(text));

@@ -319,10 +319,10 @@ void TstReaders::digitsOfOtherScripts()
     QVERIFY(log.rows);
     QCOMPARE(show_rows(*log.rows), show_rows({read_row("钢管", "钢管", "C1", "", "米", "１２", "１２.５"),
                                               read_row("螺丝", "螺丝", "C2", "", "个", "٣", "0.5")}));
-    const pricing::PricedList priced = pricing::price_list(*log.rows, pricing::Mode::TaxIncluded);
-    QCOMPARE(priced.rows.at(0)[pricing::C_HSJE], QStringLiteral("150.00"));
-    QCOMPARE(priced.rows.at(0)[pricing::C_HSDJ], QStringLiteral("12.5"));
-    QCOMPARE(priced.rows.at(1)[pricing::C_HSJE], QStringLiteral("1.50"));
+    const salelist::PricedList priced = salelist::price_list(*log.rows, salelist::Mode::TaxIncluded);
+    QCOMPARE(priced.rows.at(0)[salelist::C_HSJE], QStringLiteral("150.00"));
+    QCOMPARE(priced.rows.at(0)[salelist::C_HSDJ], QStringLiteral("12.5"));
+    QCOMPARE(priced.rows.at(1)[salelist::C_HSJE], QStringLiteral("1.50"));
 }
 
 // The rows below the last one that holds a value are not read, however far the used range

@@ -15,7 +15,7 @@
 namespace fx {
 
 // One row of cell texts. Columns 9 to 11 default to numbers the split does not read.
-inline pricing::RowCells row(const QString &name, const QString &sl, const QString &hsdj, const QString &hsje,
+inline salelist::RowCells row(const QString &name, const QString &sl, const QString &hsdj, const QString &hsje,
                              const QString &bhsdj = QStringLiteral("0"), const QString &bhsje = QStringLiteral("0"),
                              const QString &se = QStringLiteral("0"), const QString &rate = QStringLiteral("0.13"))
 {
@@ -24,36 +24,36 @@ inline pricing::RowCells row(const QString &name, const QString &sl, const QStri
 }
 
 // Rows from "quantity x price = amount" triples: {"6", "100", "600.00"}.
-inline invoice::TableCells rows(const QList<QStringList> &triples)
+inline xml::TableCells rows(const QList<QStringList> &triples)
 {
-    invoice::TableCells cells;
+    xml::TableCells cells;
     for (const QStringList &t : triples)
         cells << row(QStringLiteral("品名%1").arg(cells.size() + 1), t.at(0), t.at(1), t.at(2));
     return cells;
 }
 
 // "(first,last,units,amount,carried)" per entry, joined by blanks.
-inline QString plan_text(const invoice::Plan &plan)
+inline QString plan_text(const xml::Plan &plan)
 {
     QStringList out;
-    for (const invoice::PlanEntry &e : plan)
+    for (const xml::PlanEntry &e : plan)
         out << QStringLiteral("(%1,%2,%3,%4,%5)")
                    .arg(e.first)
                    .arg(e.last)
                    .arg(e.units)
-                   .arg(invoice::cents_text(e.amountCents))
+                   .arg(xml::cents_text(e.amountCents))
                    .arg(e.carried);
     return out.join(QLatin1Char(' '));
 }
 
-inline invoice::Plan plan_of(const invoice::TableCells &cells, int limitIndex = 0)
+inline xml::Plan plan_of(const xml::TableCells &cells, int limitIndex = 0)
 {
-    return invoice::split(cells, invoice::read_numbers(cells), invoice::threshold_cents(limitIndex));
+    return xml::split(cells, xml::read_numbers(cells), xml::threshold_cents(limitIndex));
 }
 
 // The golden list: 4 x 113, 60 x 10 and 9 x 113 under the 1000 limit give the plan
 // (0,1,54) (1,2,8) (2,2,-1); invoice 2 holds row 1 with 6 units and row 2 with 8.
-inline invoice::TableCells golden_cells()
+inline xml::TableCells golden_cells()
 {
     return {
         {QString(), QStringLiteral("钢笔"), QStringLiteral("1060105010000000000"), QStringLiteral("A4"),
@@ -68,9 +68,9 @@ inline invoice::TableCells golden_cells()
     };
 }
 
-inline invoice::InvoiceFields golden_fields()
+inline xml::InvoiceFields golden_fields()
 {
-    invoice::InvoiceFields f;
+    xml::InvoiceFields f;
     f.gmf_name = QStringLiteral("某某&<科技>\"公司\" 'X'");
     f.gmf_suihao = QStringLiteral("91310000123456789X");
     f.gmf_dizi = QStringLiteral("上海市 021-12345678");
@@ -92,10 +92,10 @@ inline QDateTime golden_stamp()
     return QDateTime(QDate(2021, 12, 25), QTime(15, 30, 45));
 }
 
-inline QByteArray golden_bytes(invoice::Layout layout)
+inline QByteArray golden_bytes(xml::Layout layout)
 {
     QFile f(QStringLiteral(TEST_SOURCE_DIR "/golden/")
-            + (layout == invoice::Layout::Paper ? "paper.xml" : "electronic.xml"));
+            + (layout == xml::Layout::Paper ? "paper.xml" : "electronic.xml"));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

@@ -21,9 +21,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-using namespace invoice;
+using namespace xml;
 
-Q_DECLARE_METATYPE(invoice::Layout)
+Q_DECLARE_METATYPE(xml::Layout)
 
 namespace {
 
@@ -124,14 +124,14 @@ private slots:
 
 void TstInvoiceFiles::goldenBytes_data()
 {
-    QTest::addColumn<invoice::Layout>("layout");
+    QTest::addColumn<xml::Layout>("layout");
     QTest::newRow("paper") << Layout::Paper;
     QTest::newRow("electronic") << Layout::Electronic;
 }
 
 void TstInvoiceFiles::goldenBytes()
 {
-    QFETCH(invoice::Layout, layout);
+    QFETCH(xml::Layout, layout);
     const QVector<InvoiceFile> files = golden_files(layout);
     QCOMPARE(files.size(), 3);
     const QByteArray golden = fx::golden_bytes(layout);
@@ -156,7 +156,7 @@ void TstInvoiceFiles::readBackByXmllint_data()
 
 void TstInvoiceFiles::readBackByXmllint()
 {
-    QFETCH(invoice::Layout, layout);
+    QFETCH(xml::Layout, layout);
     QTemporaryDir dir;
     const QVector<InvoiceFile> files = golden_files(layout);
     const QStringList written = write_files(dir.path(), files).written;
@@ -289,7 +289,7 @@ void TstInvoiceFiles::clockReadTwicePerInvoice()
 
 void TstInvoiceFiles::textsThatCannotBeWritten_data()
 {
-    QTest::addColumn<invoice::Layout>("layout");
+    QTest::addColumn<xml::Layout>("layout");
     QTest::addColumn<QString>("field"); // a field name, or "row:column"
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("message"); // empty: nothing refused
@@ -319,7 +319,7 @@ void TstInvoiceFiles::textsThatCannotBeWritten_data()
 
 void TstInvoiceFiles::textsThatCannotBeWritten()
 {
-    QFETCH(invoice::Layout, layout);
+    QFETCH(xml::Layout, layout);
     QFETCH(QString, field);
     QFETCH(QString, text);
     QFETCH(QString, message);
@@ -495,7 +495,7 @@ void TstInvoiceFiles::cutNamingIsFinished()
         QCOMPARE(::waitpid(child, &status, 0), child);
         QCOMPARE(WEXITSTATUS(status), 0);
     }
-    invoice::finish_cut_runs(dir.path());
+    xml::finish_cut_runs(dir.path());
     QStringList got = files_in(dir.path());
     got.sort();
     QCOMPARE(got, left);

@@ -12,11 +12,11 @@
 
 #include <QtTest>
 
-using namespace invoice;
+using namespace xml;
 
-Q_DECLARE_METATYPE(invoice::TableCells)
-Q_DECLARE_METATYPE(invoice::Refusal)
-Q_DECLARE_METATYPE(pricing::Mode)
+Q_DECLARE_METATYPE(xml::TableCells)
+Q_DECLARE_METATYPE(xml::Refusal)
+Q_DECLARE_METATYPE(salelist::Mode)
 
 namespace {
 
@@ -101,7 +101,7 @@ private slots:
 void TstInvoicePlan::split_data()
 {
     QTest::addColumn<int>("limit");
-    QTest::addColumn<invoice::TableCells>("cells");
+    QTest::addColumn<xml::TableCells>("cells");
     QTest::addColumn<QString>("plan");
 
     // Entries read (first row, last row, units, amount, units of the first row held before).
@@ -166,7 +166,7 @@ void TstInvoicePlan::split_data()
         << 0 << fx::rows({{"1", "999", "999.00"}, {"-1", "5", "-5.00"}}) << "(0,1,-1,994.00,0)";
     QTest::newRow("only rows of 0 or less: no invoice")
         << 0 << fx::rows({{"-1", "5", "-5.00"}, {"1", "0", "0.00"}}) << "";
-    QTest::newRow("empty table: no invoice") << 0 << invoice::TableCells() << "";
+    QTest::newRow("empty table: no invoice") << 0 << xml::TableCells() << "";
     QTest::newRow("the 10000 limit") << 1 << fx::rows({{"120", "100", "12000.00"}})
                                      << "(0,0,99,9900.00,0) (0,0,-1,2100.00,99)";
     QTest::newRow("a unit price written in exponent form")
@@ -180,15 +180,15 @@ void TstInvoicePlan::split_data()
 void TstInvoicePlan::split()
 {
     QFETCH(int, limit);
-    QFETCH(invoice::TableCells, cells);
+    QFETCH(xml::TableCells, cells);
     QFETCH(QString, plan);
     QCOMPARE(fx::plan_text(fx::plan_of(cells, limit)), plan);
 }
 
 void TstInvoicePlan::unsplittableRow_data()
 {
-    QTest::addColumn<invoice::TableCells>("cells");
-    QTest::addColumn<invoice::Refusal>("kind");
+    QTest::addColumn<xml::TableCells>("cells");
+    QTest::addColumn<xml::Refusal>("kind");
     QTest::addColumn<int>("row");
     QTest::addColumn<QString>("message");
 
@@ -214,8 +214,8 @@ void TstInvoicePlan::unsplittableRow_data()
 
 void TstInvoicePlan::unsplittableRow()
 {
-    QFETCH(invoice::TableCells, cells);
-    QFETCH(invoice::Refusal, kind);
+    QFETCH(xml::TableCells, cells);
+    QFETCH(xml::Refusal, kind);
     QFETCH(int, row);
     QFETCH(QString, message);
     try {
@@ -230,7 +230,7 @@ void TstInvoicePlan::unsplittableRow()
 
 void TstInvoicePlan::invoiceRefused_data()
 {
-    QTest::addColumn<invoice::TableCells>("cells");
+    QTest::addColumn<xml::TableCells>("cells");
     QTest::addColumn<QString>("message");
 
     QTest::newRow("a return after an exact hit leaves the only invoice below 0")
@@ -246,7 +246,7 @@ void TstInvoicePlan::invoiceRefused_data()
 
 void TstInvoicePlan::invoiceRefused()
 {
-    QFETCH(invoice::TableCells, cells);
+    QFETCH(xml::TableCells, cells);
     QFETCH(QString, message);
     try {
         const Plan plan = fx::plan_of(cells);
@@ -282,16 +282,16 @@ void TstInvoicePlan::noInvoiceAboveTheThresholdWhateverThePlan()
 
 void TstInvoicePlan::randomLists_data()
 {
-    QTest::addColumn<pricing::Mode>("mode");
+    QTest::addColumn<salelist::Mode>("mode");
     QTest::addColumn<int>("limit");
-    QTest::newRow("prices with tax, 1000") << pricing::Mode::TaxIncluded << 0;
-    QTest::newRow("prices without tax, 1000") << pricing::Mode::TaxExcluded << 0;
-    QTest::newRow("prices without tax, 10000") << pricing::Mode::TaxExcluded << 1;
+    QTest::newRow("prices with tax, 1000") << salelist::Mode::TaxIncluded << 0;
+    QTest::newRow("prices without tax, 1000") << salelist::Mode::TaxExcluded << 0;
+    QTest::newRow("prices without tax, 10000") << salelist::Mode::TaxExcluded << 1;
 }
 
 void TstInvoicePlan::randomLists()
 {
-    QFETCH(pricing::Mode, mode);
+    QFETCH(salelist::Mode, mode);
     QFETCH(int, limit);
     const qint64 thr = threshold_cents(limit);
     QRandomGenerator random(20261214);
@@ -316,12 +316,12 @@ void TstInvoicePlan::randomLists()
                                 QStringLiteral("A4"), QStringLiteral("个"), quantity, price, 0, 0,
                                 QStringLiteral("0.13"), 0, 0, 0};
         }
-        const TableCells cells = pricing::price_list(listRows, mode).rows;
+        const TableCells cells = salelist::price_list(listRows, mode).rows;
         const QVector<RowNumbers> numbers = read_numbers(cells);
         const QString where = QStringLiteral("list %1: ").arg(list);
         Plan plan;
         try {
-            plan = invoice::split(cells, numbers, thr);
+            plan = xml::split(cells, numbers, thr);
         } catch (const AppError &e) {
             QFAIL(qPrintable(where + e.message()));
         }
@@ -370,16 +370,16 @@ void TstInvoicePlan::cellThatIsNoNumber_data()
     {
         int column;
         const char *title;
-    } columns[] = {{pricing::C_SL, "数量"},          {pricing::C_HSDJ, "含税单价"},  {pricing::C_HSJE, "含税金额"},
-                   {pricing::C_BHSDJ, "不含税单价"}, {pricing::C_BHSJE, "不含税金额"}, {pricing::C_SE, "税额"}};
+    } columns[] = {{salelist::C_SL, "数量"},          {salelist::C_HSDJ, "含税单价"},  {salelist::C_HSJE, "含税金额"},
+                   {salelist::C_BHSDJ, "不含税单价"}, {salelist::C_BHSJE, "不含税金额"}, {salelist::C_SE, "税额"}};
     for (const auto &c : columns)
         QTest::addRow("%s holds letters", c.title)
             << c.column << "12a" << QStringLiteral("第 2 行（品名2）的“%1”不是数字：“12a”。").arg(QString::fromUtf8(c.title));
-    QTest::newRow("empty quantity") << int(pricing::C_SL) << "" << "第 2 行（品名2）的“数量”不是数字：“”。";
+    QTest::newRow("empty quantity") << int(salelist::C_SL) << "" << "第 2 行（品名2）的“数量”不是数字：“”。";
     QTest::newRow("amount with a thousands separator")
-        << int(pricing::C_HSJE) << "1,000.00" << "第 2 行（品名2）的“含税金额”不是数字：“1,000.00”。";
+        << int(salelist::C_HSJE) << "1,000.00" << "第 2 行（品名2）的“含税金额”不是数字：“1,000.00”。";
     QTest::newRow("amount too large to count in cents")
-        << int(pricing::C_HSJE) << "1e14" << "第 2 行（品名2）的“含税金额”不是数字：“1e14”。";
+        << int(salelist::C_HSJE) << "1e14" << "第 2 行（品名2）的“含税金额”不是数字：“1e14”。";
 }
 
 void TstInvoicePlan::cellThatIsNoNumber()
@@ -416,21 +416,21 @@ void TstInvoicePlan::quantityZeroRefused()
 {
     QFETCH(QString, quantity);
     TableCells cells = fx::rows({{"1", "5", "5.00"}, {"1", "5", "5.00"}, {"0", "5", "5.00"}});
-    cells[1][pricing::C_SL] = quantity;
+    cells[1][salelist::C_SL] = quantity;
     try {
         read_numbers(cells);
         QFAIL("the row of quantity 0 was read");
     } catch (const RowRefusal &e) {
         QCOMPARE(e.kind(), Refusal::QuantityZero);
         QCOMPARE(e.row(), 1);
-        QCOMPARE(e.column(), int(pricing::C_SL));
+        QCOMPARE(e.column(), int(salelist::C_SL));
         QCOMPARE(e.text(listtable::header_labels()), QStringLiteral("第 2 行（品名2）的数量为 0，无法开具发票。请填写数量或删除该行。"));
     }
 }
 
 void TstInvoicePlan::invoiceRows_data()
 {
-    QTest::addColumn<invoice::TableCells>("cells");
+    QTest::addColumn<xml::TableCells>("cells");
     QTest::addColumn<int>("position");
     QTest::addColumn<QString>("rows");
     QTest::addColumn<QString>("totals");
@@ -484,18 +484,18 @@ void TstInvoicePlan::invoiceRows_data()
 
 void TstInvoicePlan::invoiceRows()
 {
-    QFETCH(invoice::TableCells, cells);
+    QFETCH(xml::TableCells, cells);
     QFETCH(int, position);
     QFETCH(QString, rows);
     QFETCH(QString, totals);
     const QVector<RowNumbers> numbers = read_numbers(cells);
-    const Plan plan = invoice::split(cells, numbers, threshold_cents(0));
+    const Plan plan = xml::split(cells, numbers, threshold_cents(0));
     QVERIFY2(position < plan.size(), qPrintable(fx::plan_text(plan)));
     const Invoice inv = invoice_rows(cells, numbers, plan, position);
     QCOMPARE(rows_text(inv), rows);
     QCOMPARE(totals_text(inv), totals);
     // The texts of columns 1 to 4 and 8 travel unchanged.
-    QCOMPARE(inv.rows.first().mc, cells.at(plan.at(position).first)[pricing::C_MC]);
+    QCOMPARE(inv.rows.first().mc, cells.at(plan.at(position).first)[salelist::C_MC]);
     QCOMPARE(inv.rows.first().suilv, QStringLiteral("0.13"));
 }
 

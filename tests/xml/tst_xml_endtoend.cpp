@@ -10,6 +10,7 @@
 #include "invoicereadback.h"
 #include "mainwindow/gui/mainwin.h"
 #include "support/scripted.h"
+#include "support/test_clock.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -43,7 +44,7 @@ void TstXmlEndToEnd::workbookToInvoiceFiles()
     for (int i = 0; i < items.size(); ++i)
         codes << QStringLiteral("10601050100000000%1").arg(10 + i);
     publish_catalogue(items, codes);
-    invoice::set_clock([] { return QDateTime(QDate(2022, 3, 1), QTime(9, 5, 7)); });
+    const TestClock clock(QDateTime(QDate(2022, 3, 1), QTime(9, 5, 7)));
 
     ScriptedBoxes boxes;
     ScriptedDialogs dialogs;
@@ -97,7 +98,6 @@ void TstXmlEndToEnd::workbookToInvoiceFiles()
     QCOMPARE(units, quantity);
 
     mod::window = nullptr;
-    invoice::set_clock({});
     publish_catalogue({}, {});
 }
 

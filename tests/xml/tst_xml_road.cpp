@@ -17,6 +17,7 @@
 #include "platform/gui/desktop.h"
 #include "salelist/listfixture.h"
 #include "support/scripted.h"
+#include "support/test_clock.h"
 
 #include <QAbstractButton>
 #include <QSemaphore>
@@ -27,7 +28,7 @@
 #include <functional>
 #include <memory>
 
-using namespace invoice;
+using namespace xml;
 
 using Setup = std::function<void(MainWin &)>;
 Q_DECLARE_METATYPE(Setup)
@@ -112,6 +113,7 @@ private:
 
     std::unique_ptr<ScriptedBoxes> boxes;
     std::unique_ptr<ScriptedDialogs> dialogs;
+    std::unique_ptr<TestClock> clock;
     std::unique_ptr<QTemporaryDir> out;
     std::unique_ptr<MainWin> w;
     QStringList opened;
@@ -130,7 +132,7 @@ void TstXmlRoad::init()
         opened << path;
         return true;
     });
-    invoice::set_clock([] { return STAMP; });
+    clock = std::make_unique<TestClock>(STAMP);
     w = std::make_unique<MainWin>();
     mod::window = w.get();
     boxes->clear();
@@ -140,7 +142,7 @@ void TstXmlRoad::cleanup()
 {
     w.reset();
     mod::window = nullptr;
-    invoice::set_clock({});
+    clock.reset();
     seams::set_open_path_runner({});
     dialogs.reset();
     boxes.reset();
@@ -305,8 +307,8 @@ void TstXmlRoad::completeRun()
     QCOMPARE(outputFiles(), QStringList({BUYER.left(4) + "211225153045-1.xml", BUYER.left(4) + "211225153045-2.xml"}));
     TableCells cells;
     for (int r = 0; r < w->table_qindan->rowCount(); ++r) {
-        pricing::RowCells c;
-        for (int k = 0; k < pricing::COLUMNS; ++k)
+        salelist::RowCells c;
+        for (int k = 0; k < salelist::COLUMNS; ++k)
             c[size_t(k)] = w->table_qindan->item(r, k)->text();
         cells << c;
     }
@@ -373,7 +375,7 @@ void TstXmlRoad::listRefusedBeforeAnythingIsSaved_data()
 
     QTest::newRow("a cell that is no number") << Setup([](MainWin &m) {
         m.table_qindan->blockSignals(true);
-        m.table_qindan->item(1, pricing::C_BHSDJ)->setText(QStringLiteral("abc"));
+        m.table_qindan->item(1, salelist::C_BHSDJ)->setText(QStringLiteral("abc"));
         m.table_qindan->blockSignals(false);
     }) << QStringLiteral("<p>第 2 行（墨水）的“不含税单价”不是数字：“abc”。</p><p>请修改后再执行导出。</p>");
     QTest::newRow("one unit above the limit") << Setup([](MainWin &m) {
@@ -388,7 +390,7 @@ void TstXmlRoad::listRefusedBeforeAnythingIsSaved_data()
         m.txt_beizu->setPlainText(QStringLiteral("备注\x01"));
     }) << QStringLiteral("<p>“备注”中有控制字符 U+0001，发票文件（XML）中不能写入这个字符。</p><p>请修改后再执行导出。</p>");
     QTest::newRow("a quantity set to 0 in the table") << Setup([](MainWin &m) {
-        m.table_qindan->item(1, pricing::C_SL)->setText(QStringLiteral("0")); // re-prices the list
+        m.table_qindan->item(1, salelist::C_SL)->setText(QStringLiteral("0")); // re-prices the list
     }) << QStringLiteral("<p>第 2 行（墨水）的数量为 0，无法开具发票。请填写数量或删除该行。</p><p>请修改后再执行导出。</p>");
     QTest::newRow("a list whose amounts sum to 0 or less") << Setup([](MainWin &m) {
         m.fill_qindantable({list_row(QStringLiteral("退货"), QStringLiteral("-2"), QStringLiteral("100"))});
@@ -491,7 +493,7 @@ void TstXmlRoad::rowsArrivingDuringTheExportWaitForItsEnd()
     QVERIFY(!refilledUnderTheExport);
     // Once the export has ended, the held rows are in the table.
     QCOMPARE(w->table_qindan->rowCount(), 1);
-    QCOMPARE(w->table_qindan->item(0, pricing::C_MC)->text(), QStringLiteral("新清单"));
+    QCOMPARE(w->table_qindan->item(0, salelist::C_MC)->text(), QStringLiteral("新清单"));
     QCOMPARE(w->txt_jine_hs->text(), QStringLiteral("5.00"));
 }
 

@@ -1,6 +1,7 @@
 // The workbook export and the template: the GUI-thread part of each, up to the worker's start.
 #include "export/excel/gui/excel_runs.h"
 
+#include "core/clock.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/gui/worker_host.h"
@@ -39,8 +40,8 @@ QVector<QStringList> table_texts(const QTableWidget *table)
     rows.reserve(table->rowCount());
     for (int r = 0; r < table->rowCount(); ++r) {
         QStringList texts;
-        texts.reserve(pricing::COLUMNS);
-        for (int c = 0; c < pricing::COLUMNS; ++c) {
+        texts.reserve(salelist::COLUMNS);
+        for (int c = 0; c < salelist::COLUMNS; ++c) {
             const QTableWidgetItem *item = table->item(r, c);
             texts << (item ? item->text() : QString());
         }
@@ -145,7 +146,7 @@ void export_list(QWidget *window, WorkerHost &host, const QTableWidget *table, s
         return;
     const QString start = settings::last_save_dir_start(startDir);
     const QString answer = seams::getSaveFileName(window, QStringLiteral("保存Excel文件"),
-                                                  export_proposal(start, clock_now()), XLSX_FILTER);
+                                                  export_proposal(start, Clock::now()), XLSX_FILTER);
     if (answer.trimmed().isEmpty())
         return;
     const QString chosen = save_target(window, answer);

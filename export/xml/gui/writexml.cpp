@@ -2,6 +2,7 @@
 #include "export/xml/gui/writexml.h"
 
 #include "catalogue/buyers/buyer_save.h"
+#include "core/clock.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/gui/worker_host.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-using namespace invoice;
+using namespace xml;
 
 // Holds the list's fills back for the life of the export.
 class FillHold
@@ -48,7 +49,7 @@ TableCells table_cells(const QTableWidget *table)
 {
     TableCells cells(table->rowCount());
     for (int r = 0; r < cells.size(); ++r)
-        for (int c = 0; c < pricing::COLUMNS; ++c)
+        for (int c = 0; c < salelist::COLUMNS; ++c)
             if (const QTableWidgetItem *item = table->item(r, c))
                 cells[r][size_t(c)] = item->text();
     return cells;
@@ -224,9 +225,9 @@ void XmlExportRun::run()
 
     // Every file is built and encoded before the first one is written.
     const QVector<InvoiceFile> files =
-        prepare_files(*cells, prepared->numbers, prepared->plan, fields, layout, [] { return invoice::now(); });
+        prepare_files(*cells, prepared->numbers, prepared->plan, fields, layout, &Clock::now);
     // What a killed export left there: a naming cut short is finished, temporaries go.
-    invoice::finish_cut_runs(*dir_xml);
+    xml::finish_cut_runs(*dir_xml);
     staletemp::clean_export_folder(*dir_xml);
     const WriteOutcome outcome = write_files(*dir_xml, files);
     if (!outcome.error.isEmpty()) {

@@ -17,7 +17,7 @@ struct XmlExportForm
 {
     const QTableWidget *table = nullptr; // the list table, read once the total says a list is shown
     QString totalWithTax;                // txt_jine_hs: empty while no list is shown
-    invoice::InvoiceFields fields;       // buyer, seller, signatures, remark, code-table version
+    xml::InvoiceFields fields;       // buyer, seller, signatures, remark, code-table version
     QString folder;                      // txt_input_xml as typed
     int limitIndex = 0;                  // cmb_xiane: the per-invoice limit
     QString rate;                        // txt_suilv, named in the confirmation

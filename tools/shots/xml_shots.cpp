@@ -11,7 +11,7 @@
 #include "core/state.h"
 #include "export/xml/gui/writexml.h"
 #include "mainwindow/gui/mainwin.h"
-#include "tests/support/shots.h"
+#include "tools/shots/shots.h"
 
 #include <QApplication>
 #include <QDir>

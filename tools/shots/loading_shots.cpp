@@ -12,7 +12,7 @@
 #include "platform/workbook/newworkbook.h"
 #include "salelist/gui/zdywin.h"
 #include "salelist/readers.h"
-#include "tests/support/shots.h"
+#include "tools/shots/shots.h"
 
 #include <QApplication>
 #include <QDir>

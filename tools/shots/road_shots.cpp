@@ -5,7 +5,7 @@
 // Each box is answered by the program once its picture is taken.
 
 #include "road/wholeroad.h"
-#include "support/shots.h"
+#include "tools/shots/shots.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
-// The message-box runner of the picture programs (the *_shots tools, not tests): every box
-// runs modally on the real screen, and once it has been shown for a moment a picture is taken
-// and the box is answered.
+// The message-box runner of the picture programs in this folder: every box runs modally on the
+// real screen, and once it has been shown for a moment a picture is taken and the box is
+// answered.
 
 #include "core/gui/msgbox.h"
 
