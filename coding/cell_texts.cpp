@@ -7,7 +7,7 @@
 namespace coding {
 
 namespace {
-constexpr double kFifteenDigits = 1e15;
+constexpr double FIFTEEN_DIGITS = 1e15;
 }
 
 QString plain_cell_text(const wb::CellValue &value)
@@ -17,7 +17,7 @@ QString plain_cell_text(const wb::CellValue &value)
         return QString();
     case wb::CellValue::Number:
         if (std::isfinite(value.number) && std::trunc(value.number) == value.number
-            && std::fabs(value.number) < kFifteenDigits)
+            && std::fabs(value.number) < FIFTEEN_DIGITS)
             return num::fixed_text(value.number == 0 ? 0.0 : value.number, 0);
         return wb::cell_text(value);
     default:
@@ -27,7 +27,7 @@ QString plain_cell_text(const wb::CellValue &value)
 
 bool may_have_lost_digits(const wb::CellValue &value)
 {
-    return value.isNumber() && std::isfinite(value.number) && std::fabs(value.number) >= kFifteenDigits;
+    return value.isNumber() && std::isfinite(value.number) && std::fabs(value.number) >= FIFTEEN_DIGITS;
 }
 
 } // namespace coding

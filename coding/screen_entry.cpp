@@ -10,9 +10,9 @@ namespace coding {
 
 namespace {
 
-constexpr double kStartPause = 3.0;
-constexpr double kShortPause = 0.1;
-constexpr double kTravel = 0.1;
+constexpr double START_PAUSE = 3.0;
+constexpr double SHORT_PAUSE = 0.1;
+constexpr double TRAVEL = 0.1;
 
 // Gives the clipboard back its text however the typing ends.
 class ClipboardKeeper
@@ -50,7 +50,7 @@ public:
                                .arg(sheetRow));
         m_target = m_desktop.window_at(*at);
         m_row = sheetRow;
-        m_desktop.click(*at, kTravel);
+        m_desktop.click(*at, TRAVEL);
     }
     void paste(const QString &value)
     {
@@ -120,21 +120,21 @@ void type_entry_rows(screen::Desktop &desktop, const std::vector<EntryRow> &rows
     // Both sequences enter the name, confirm it with Enter and go on to the specification.
     auto name_then_spec = [&t](const EntryRow &row) {
         t.paste(row.name);
-        t.pause(kShortPause);
+        t.pause(SHORT_PAUSE);
         t.press("enter");
         t.press("tab");
-        t.pause(kShortPause);
+        t.pause(SHORT_PAUSE);
         t.paste(row.guige);
     };
-    t.pause(kStartPause);
+    t.pause(START_PAUSE);
     for (size_t k = 0; k < rows.size(); ++k) {
         const EntryRow &row = rows[k];
         const int sheetRow = int(k) + 2;
         if (k == 0) {
             t.click_picture(pictures.first, sheetRow);
-            t.pause(kShortPause);
+            t.pause(SHORT_PAUSE);
             name_then_spec(row);
-            t.pause(kShortPause);
+            t.pause(SHORT_PAUSE);
             t.press("tab");
             t.paste(row.danwei);
             t.press("tab");
@@ -144,14 +144,14 @@ void type_entry_rows(screen::Desktop &desktop, const std::vector<EntryRow> &rows
         } else {
             t.click_picture(pictures.next, sheetRow);
             t.move_by(0, 50);
-            t.pause(kShortPause);
+            t.pause(SHORT_PAUSE);
             name_then_spec(row);
             t.press("tab");
             t.paste(row.danwei);
-            t.pause(kShortPause);
+            t.pause(SHORT_PAUSE);
             t.press("tab");
             t.paste(row.num);
-            t.pause(kShortPause);
+            t.pause(SHORT_PAUSE);
             t.press("tab");
             t.paste(row.danjia);
             t.press("tab");

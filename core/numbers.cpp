@@ -13,7 +13,7 @@ namespace num {
 namespace {
 
 // 10^0 to 10^15, each exactly a double.
-constexpr double kPow10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr double POW10[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 // Writes the decimal digits of n (below 10^15) and returns their count.
 int put_digits(uint64_t n, char *out)
@@ -53,11 +53,11 @@ int short_plain_text(double value, char *out)
     if (a < 1e-4)
         return 0; // exponent layout
     for (int k = 1; k <= 15; ++k) {
-        const double scaled = a * kPow10[k];
+        const double scaled = a * POW10[k];
         if (scaled >= 1e15)
             return 0; // more than 15 digits
         const double m = std::nearbyint(scaled);
-        if (m / kPow10[k] != a)
+        if (m / POW10[k] != a)
             continue;
         char digits[20];
         const int len = put_digits(uint64_t(m), digits);
@@ -109,7 +109,7 @@ bool read_short_decimal(std::string_view text, double &out)
     if (digits == 0 || digits > 15 || (point && decimals == 0))
         return false;
     // m < 10^15 < 2^53 and 10^k are exact: one correctly rounded division.
-    const double v = decimals ? double(m) / kPow10[decimals] : double(m);
+    const double v = decimals ? double(m) / POW10[decimals] : double(m);
     out = negative ? -v : v;
     return true;
 }

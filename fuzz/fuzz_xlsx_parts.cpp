@@ -1,5 +1,5 @@
 // The xlsx reader past the archive: the input holds the parts that carry a workbook's content
-// (worksheet, shared strings, styles, workbook; in this order, split by kSeparator, the later
+// (worksheet, shared strings, styles, workbook; in this order, split by SEPARATOR, the later
 // ones optional), which are stored uncompressed in a valid zip archive with the fixed parts
 // that tie them together, so that every mutation reaches the XML readers instead of the
 // inflater and the size and CRC checks. The archive is then read like any workbook file.
@@ -12,23 +12,23 @@
 
 namespace {
 
-const QByteArray kSeparator("\x7f" "PART\x7f");
+const QByteArray SEPARATOR("\x7f" "PART\x7f");
 
-const char kContentTypes[] =
+const char CONTENT_TYPES[] =
     R"(<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
     R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
     R"(<Default Extension="xml" ContentType="application/xml"/></Types>)";
-const char kRootRels[] =
+const char ROOT_RELS[] =
     R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
     R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/>)"
     R"(</Relationships>)";
-const char kBookRels[] =
+const char BOOK_RELS[] =
     R"(<?xml version="1.0" encoding="UTF-8"?><Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
     R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="worksheets/sheet1.xml"/>)"
     R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings" Target="sharedStrings.xml"/>)"
     R"(<Relationship Id="rId3" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/styles" Target="styles.xml"/>)"
     R"(</Relationships>)";
-const char kWorkbook[] =
+const char WORKBOOK[] =
     R"(<?xml version="1.0" encoding="UTF-8"?><workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" )"
     R"(xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"><sheets>)"
     R"(<sheet name="Sheet1" sheetId="1" r:id="rId1"/></sheets></workbook>)";
@@ -93,17 +93,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray input = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     QList<QByteArray> parts;
     for (int from = 0;;) {
-        const int at = input.indexOf(kSeparator, from);
+        const int at = input.indexOf(SEPARATOR, from);
         parts << input.mid(from, at < 0 ? -1 : at - from);
         if (at < 0 || parts.size() == 4)
             break;
-        from = at + kSeparator.size();
+        from = at + SEPARATOR.size();
     }
     QList<QPair<QByteArray, QByteArray>> entries{
-        {"[Content_Types].xml", kContentTypes},
-        {"_rels/.rels", kRootRels},
-        {"xl/_rels/workbook.xml.rels", kBookRels},
-        {"xl/workbook.xml", parts.size() > 3 ? parts[3] : QByteArray(kWorkbook)},
+        {"[Content_Types].xml", CONTENT_TYPES},
+        {"_rels/.rels", ROOT_RELS},
+        {"xl/_rels/workbook.xml.rels", BOOK_RELS},
+        {"xl/workbook.xml", parts.size() > 3 ? parts[3] : QByteArray(WORKBOOK)},
         {"xl/worksheets/sheet1.xml", parts[0]},
     };
     if (parts.size() > 1)

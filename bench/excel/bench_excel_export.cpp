@@ -13,15 +13,15 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int ROWS = 100000;
 
 // Rows as the list table shows them after pricing.
 QVector<QStringList> list_rows()
 {
     const QStringList units{"个", "米", "千克", "箱", "套"};
     QVector<QStringList> rows;
-    rows.reserve(kRows);
-    for (int i = 0; i < kRows; ++i) {
+    rows.reserve(ROWS);
+    for (int i = 0; i < ROWS; ++i) {
         const int qty = i % 1000 + 1;
         const double price = (i % 10000) / 100.0 + 0.5;
         const double amount = qty * price;
@@ -87,6 +87,6 @@ int main(int argc, char **argv)
     const double ratio = ours / theirs;
     std::printf("excel export: ours %.3f s (best of 3, %d rows x 12 columns, styled); libxlsxwriter plain texts "
                 "%.3f s; ratio %.2fx (target <= 2x: %s)\n",
-                ours, kRows, theirs, ratio, ratio <= 2 ? "met" : "NOT met");
+                ours, ROWS, theirs, ratio, ratio <= 2 ? "met" : "NOT met");
     return 0;
 }

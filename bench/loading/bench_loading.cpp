@@ -27,15 +27,15 @@
 
 namespace {
 
-constexpr int kRows = 100000;
-constexpr int kNames = 10000;
+constexpr int ROWS = 100000;
+constexpr int NAMES = 10000;
 
 void make_list(const QString &path, const QStringList &names)
 {
     const QStringList units{"个", "米", "千克", "箱", "套"};
     std::vector<biglist::Line> lines;
-    lines.reserve(kRows);
-    for (int i = 0; i < kRows; ++i) {
+    lines.reserve(ROWS);
+    for (int i = 0; i < ROWS; ++i) {
         // About one row in four repeats an earlier item, so merging has work to do.
         const int item = (i % 4 == 3) ? (i * 7919) % (i + 1) : i;
         const QString spec = item % 3 == 0 ? QStringLiteral("%1x%2").arg(item % 50).arg(item % 7) : QString();
@@ -134,14 +134,14 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("xs_100000.xlsx"));
-    const QStringList names = biglist::catalogue_names(kNames);
+    const QStringList names = biglist::catalogue_names(NAMES);
     QStringList codes;
     for (int i = 0; i < names.size(); ++i)
         codes << biglist::catalogue_code(i);
     QElapsedTimer timer;
     timer.start();
     make_list(path, names);
-    std::printf("loading: generated %d-row xs list and %d-name catalogue in %.3f s\n", kRows, int(names.size()),
+    std::printf("loading: generated %d-row xs list and %d-name catalogue in %.3f s\n", ROWS, int(names.size()),
                 timer.nsecsElapsed() / 1e9);
 
     const CatalogueCopy catalogue{names, codes, int(names.size())};

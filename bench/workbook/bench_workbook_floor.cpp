@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr int kRows = 100000;
+constexpr int ROWS = 100000;
 
 // Inflates one part and counts its '<'; the bytes inflated are added to `bytes`. False when the
 // part cannot be read.
@@ -64,12 +64,12 @@ int main(int argc, char **argv)
     timer.start();
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral(PROJECT_SOURCE_DIR "/bench/workbook/xlsxwriter_write.py"),
-                                                  path, QString::number(kRows)});
+                                                  path, QString::number(ROWS)});
     if (!py.waitForFinished(600000) || py.exitCode() != 0) {
         std::printf("xlsx floor: writing the workbook with xlsxwriter failed: %s\n", py.readAllStandardError().constData());
         return 1;
     }
-    std::printf("xlsx floor: generated %d x 8 xlsx with xlsxwriter in %.3f s\n", kRows, timer.nsecsElapsed() / 1e9);
+    std::printf("xlsx floor: generated %d x 8 xlsx with xlsxwriter in %.3f s\n", ROWS, timer.nsecsElapsed() / 1e9);
 
     // The two take turns, so that a busy moment of the machine does not fall on one of them.
     double floor = 1e300, read = 1e300;

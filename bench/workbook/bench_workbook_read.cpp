@@ -17,9 +17,9 @@
 
 namespace {
 
-constexpr int kRows = 100000;
-constexpr int kCols = 8;
-constexpr int kXlsRows = 65000;
+constexpr int ROWS = 100000;
+constexpr int COLS = 8;
+constexpr int XLS_ROWS = 65000;
 
 void make_workbook(const QString &path)
 {
@@ -27,9 +27,9 @@ void make_workbook(const QString &path)
     wb::NewWorkbook book;
     wb::NewWorksheet &sht = book.add_worksheet(QStringLiteral("清单"));
     const QStringList titles{"商品全名", "货物或劳务名称", "规格型号", "单位", "数量", "单价", "金额", "税收分类编码"};
-    for (int c = 0; c < kCols; ++c)
+    for (int c = 0; c < COLS; ++c)
         sht.set_text(1, c + 1, titles[c]);
-    for (int r = 2; r <= kRows + 1; ++r) {
+    for (int r = 2; r <= ROWS + 1; ++r) {
         const int i = r - 2;
         sht.set_text(r, 1, QStringLiteral("DN%1不锈钢管材%2").arg(i % 97).arg(i));
         sht.set_text(r, 2, QStringLiteral("钢管"));
@@ -64,12 +64,12 @@ int bench_xls(const QTemporaryDir &dir)
     timer.start();
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(PROJECT_SOURCE_DIR "/bench/workbook/xlwt_write.py"), path, QString::number(kXlsRows)});
+             {QStringLiteral(PROJECT_SOURCE_DIR "/bench/workbook/xlwt_write.py"), path, QString::number(XLS_ROWS)});
     if (!py.waitForFinished(600000) || py.exitCode() != 0) {
         std::printf("xls read: writing the workbook with xlwt failed: %s\n", py.readAllStandardError().constData());
         return 1;
     }
-    std::printf("xls read: generated %d x %d xls with xlwt in %.3f s\n", kXlsRows, kCols, timer.nsecsElapsed() / 1e9);
+    std::printf("xls read: generated %d x %d xls with xlwt in %.3f s\n", XLS_ROWS, COLS, timer.nsecsElapsed() / 1e9);
     qint64 cells = 0;
     const double best = best_of_three(path, cells);
     std::printf("xls read: %.3f s (best of 3, %lld cells, %.1f million cells/s)\n", best,
@@ -87,7 +87,7 @@ int main(int argc, char **argv)
     QElapsedTimer timer;
     timer.start();
     make_workbook(path);
-    std::printf("workbook read: generated %d x %d xlsx in %.3f s\n", kRows, kCols, timer.nsecsElapsed() / 1e9);
+    std::printf("workbook read: generated %d x %d xlsx in %.3f s\n", ROWS, COLS, timer.nsecsElapsed() / 1e9);
 
     qint64 cells = 0;
     const double ours = best_of_three(path, cells);

@@ -18,7 +18,7 @@
 namespace {
 
 
-const char *const kMaker = R"(
+const char *const MAKER = R"(
 import sys, zipfile
 rows, cols = int(sys.argv[2]), int(sys.argv[3])
 ct = ('<?xml version="1.0" encoding="UTF-8"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
@@ -54,7 +54,7 @@ int main(int argc, char **argv)
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("styles.xlsx"));
     const int rows = 1'000'000, cols = 20;
-    if (QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(kMaker), path,
+    if (QProcess::execute(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(MAKER), path,
                                                       QString::number(rows), QString::number(cols)})
         != 0) {
         std::printf("style-only cells: cannot generate the workbook (python3)\n");

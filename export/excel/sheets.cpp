@@ -12,8 +12,8 @@ using wb::HAlign;
 using wb::Range;
 
 namespace {
-constexpr int kRed = 3;
-constexpr int kTitleFill = 43;
+constexpr int RED = 3;
+constexpr int TITLE_FILL = 43;
 } // namespace
 
 const QStringList &template_titles()
@@ -45,7 +45,7 @@ void build_template(wb::NewWorkbook &book, const std::function<void(int)> &progr
     const QStringList &notes = template_notes();
     for (int i = 0; i < notes.size(); ++i)
         sht.set_text(3 + i, 7, notes[i]);
-    sht.set_font_color(Range(3, 7, 6, 7), kRed);
+    sht.set_font_color(Range(3, 7, 6, 7), RED);
     progress(30);
 
     sht.set_row_height(1, 30);
@@ -59,8 +59,8 @@ void build_template(wb::NewWorkbook &book, const std::function<void(int)> &progr
 
     const Range titleRow(1, 1, 1, 5);
     sht.set_alignment(titleRow, HAlign::Center);
-    sht.set_fill(titleRow, kTitleFill);
-    sht.set_font_color(titleRow, kRed);
+    sht.set_fill(titleRow, TITLE_FILL);
+    sht.set_font_color(titleRow, RED);
 }
 
 const QStringList &export_titles()
@@ -99,7 +99,7 @@ bool build_export(wb::NewWorkbook &book, const ExportCopy &copy, const ExportPro
         sht.set_text(1, c + 1, titles[c]);
     const Range titleRow(1, 1, 1, columns);
     sht.set_row_height(1, 30);
-    sht.set_fill(titleRow, kTitleFill);
+    sht.set_fill(titleRow, TITLE_FILL);
 
     progress.maximum(n);
     for (int m = 0; m < n; ++m) {

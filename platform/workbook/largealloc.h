@@ -30,27 +30,27 @@ namespace wb::detail {
 
 namespace large {
 
-constexpr size_t kHuge = size_t(2) << 20;
-constexpr size_t kLeast = size_t(1) << 20;
+constexpr size_t HUGE_PAGE_BYTES = size_t(2) << 20;
+constexpr size_t LEAST_MAPPED_BYTES = size_t(1) << 20;
 
 #if defined(__linux__) && defined(MADV_HUGEPAGE) && !defined(TOLVEX_LARGE_PLAIN)
 inline size_t mapped_length(size_t bytes)
 {
-    return (bytes + kHuge - 1) & ~(kHuge - 1);
+    return (bytes + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
 }
 
 inline void *map(size_t bytes)
 {
     const size_t length = mapped_length(bytes);
     // Room to slide the block to a 2 MiB boundary; the slack on both sides is given back.
-    void *raw = ::mmap(nullptr, length + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void *raw = ::mmap(nullptr, length + HUGE_PAGE_BYTES, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (raw == MAP_FAILED)
         throw std::bad_alloc();
     const uintptr_t start = reinterpret_cast<uintptr_t>(raw);
-    const uintptr_t aligned = (start + kHuge - 1) & ~uintptr_t(kHuge - 1);
+    const uintptr_t aligned = (start + HUGE_PAGE_BYTES - 1) & ~uintptr_t(HUGE_PAGE_BYTES - 1);
     if (aligned > start)
         ::munmap(raw, aligned - start);
-    if (const size_t tail = (start + length + kHuge) - (aligned + length))
+    if (const size_t tail = (start + length + HUGE_PAGE_BYTES) - (aligned + length))
         ::munmap(reinterpret_cast<void *>(aligned + length), tail);
     ::madvise(reinterpret_cast<void *>(aligned), length, MADV_HUGEPAGE);
     return reinterpret_cast<void *>(aligned);
@@ -60,11 +60,11 @@ inline void unmap(void *p, size_t bytes)
 {
     ::munmap(p, mapped_length(bytes));
 }
-constexpr bool kMapped = true;
+constexpr bool MAPPED = true;
 #else
 inline void *map(size_t) { return nullptr; }
 inline void unmap(void *, size_t) {}
-constexpr bool kMapped = false;
+constexpr bool MAPPED = false;
 #endif
 
 } // namespace large
@@ -82,14 +82,14 @@ struct LargeAllocator
     {
         if (n > size_t(-1) / sizeof(T))
             throw std::bad_alloc();
-        if (large::kMapped && n * sizeof(T) >= large::kLeast)
+        if (large::MAPPED && n * sizeof(T) >= large::LEAST_MAPPED_BYTES)
             return static_cast<T *>(large::map(n * sizeof(T)));
         return std::allocator<T>().allocate(n);
     }
 
     void deallocate(T *p, size_t n) noexcept
     {
-        if (large::kMapped && n * sizeof(T) >= large::kLeast)
+        if (large::MAPPED && n * sizeof(T) >= large::LEAST_MAPPED_BYTES)
             large::unmap(p, n * sizeof(T));
         else
             std::allocator<T>().deallocate(p, n);

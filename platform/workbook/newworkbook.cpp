@@ -13,12 +13,12 @@ namespace wb {
 
 namespace {
 
-constexpr int kMaxRow = 1048576;
-constexpr int kMaxCol = 16384;
+constexpr int MAX_ROW = 1048576;
+constexpr int MAX_COL = 16384;
 
 void check_cell(int row, int col)
 {
-    if (row < 1 || row > kMaxRow || col < 1 || col > kMaxCol)
+    if (row < 1 || row > MAX_ROW || col < 1 || col > MAX_COL)
         throw AppError(QStringLiteral("单元格位置超出工作表范围：第 %1 行第 %2 列").arg(row).arg(col));
 }
 
@@ -72,7 +72,7 @@ QString column_letters(int col)
 
 long palette_rgb(int index)
 {
-    static const long kPalette[56] = {
+    static const long PALETTE[56] = {
         0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF,
         0x800000, 0x008000, 0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080,
         0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF, 0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF,
@@ -81,7 +81,7 @@ long palette_rgb(int index)
         0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696,
         0x003366, 0x339966, 0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
     };
-    return index >= 1 && index <= 56 ? kPalette[index - 1] : -1;
+    return index >= 1 && index <= 56 ? PALETTE[index - 1] : -1;
 }
 
 // ---- NewWorksheet

@@ -159,11 +159,11 @@ FileKind workbook_kind(const QString &path)
     const QByteArray head = file.read(8);
     file.close();
 
-    static const char kZip[] = "PK\x03\x04";
-    static const unsigned char kOle2[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-    if (head.startsWith(QByteArray(kZip, 4)))
+    static const char ZIP[] = "PK\x03\x04";
+    static const unsigned char OLE2[] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    if (head.startsWith(QByteArray(ZIP, 4)))
         return FileKind::Xlsx;
-    if (head.size() == 8 && memcmp(head.constData(), kOle2, 8) == 0)
+    if (head.size() == 8 && memcmp(head.constData(), OLE2, 8) == 0)
         return FileKind::Xls;
     throw error_not_workbook(path);
 }

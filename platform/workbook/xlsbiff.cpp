@@ -56,8 +56,8 @@ double f64(const uint8_t *p)
 
 constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr uint32_t kFreeSector = 0xFFFFFFFF;
-constexpr size_t kHeaderDifat = 109;
-constexpr size_t kDirEntry = 128;
+constexpr size_t HEADER_DIFAT = 109;
+constexpr size_t DIR_ENTRY = 128;
 constexpr uint32_t kMiniSector = 64;
 constexpr uint32_t kMiniCutoff = 4096;
 
@@ -177,7 +177,7 @@ private:
             damaged();
         std::vector<uint32_t> ids;
         ids.reserve(fatSectors);
-        for (size_t i = 0; i < kHeaderDifat && ids.size() < fatSectors; ++i)
+        for (size_t i = 0; i < HEADER_DIFAT && ids.size() < fatSectors; ++i)
             ids.push_back(u32(m_data + 0x4C + 4 * i));
         const size_t perSector = m_sector / 4;
         std::vector<bool> seen(m_count, false);
@@ -205,7 +205,7 @@ private:
         const std::vector<uint32_t> dirSectors = chain(u32(m_data + 0x30), m_fat);
         m_dir = gather(dirSectors, uint64_t(dirSectors.size()) * m_sector, m_sector,
                        [this](uint32_t s) { return sector(s); });
-        m_entries = uint32_t(m_dir.size() / kDirEntry);
+        m_entries = uint32_t(m_dir.size() / DIR_ENTRY);
         if (m_entries == 0 || entry(0)[0x42] != 5)
             damaged();
         // The mini stream: the root entry's stream, cut into 64-byte sectors with a table of its own.
@@ -224,7 +224,7 @@ private:
         }
     }
 
-    const uint8_t *entry(uint32_t id) const { return m_dir.data() + size_t(id) * kDirEntry; }
+    const uint8_t *entry(uint32_t id) const { return m_dir.data() + size_t(id) * DIR_ENTRY; }
 
     uint64_t stream_size(const uint8_t *e) const
     {
@@ -655,7 +655,7 @@ Sheet Book::read_sheet(size_t index) const
         sheet.cols = std::max(sheet.cols, col);
     };
     auto add = [&](uint32_t row, uint32_t col, Cell::Kind kind) -> Cell & {
-        if (sheet.cells.size() >= xlsdump::kMaxCells)
+        if (sheet.cells.size() >= xlsdump::MAX_CELLS)
             refuse(xlsdump::FailTooLarge);
         touch(row, col);
         Cell &c = sheet.cells.emplace_back();

@@ -29,12 +29,12 @@ using wb::xlsbiff::Cell;
 class Output
 {
 public:
-    Output() { m_buf.reserve(kChunk + 4096); }
+    Output() { m_buf.reserve(CHUNK + 4096); }
 
     void text(std::string_view s)
     {
         m_buf.append(s);
-        if (m_buf.size() >= kChunk)
+        if (m_buf.size() >= CHUNK)
             flush();
     }
     template <typename Number>
@@ -74,7 +74,7 @@ public:
     }
 
 private:
-    static constexpr size_t kChunk = 1 << 20;
+    static constexpr size_t CHUNK = 1 << 20;
     std::string m_buf;
     bool m_ok = true;
 };
@@ -131,7 +131,7 @@ void write_names(const wb::xlsbiff::Book &book)
 void write_sheet(const wb::xlsbiff::Book &book, unsigned index)
 {
     const wb::xlsbiff::Sheet sheet = book.read_sheet(index);
-    if (static_cast<unsigned long long>(sheet.rows) * sheet.cols > kMaxCells)
+    if (static_cast<unsigned long long>(sheet.rows) * sheet.cols > MAX_CELLS)
         throw wb::xlsbiff::Refusal{FailTooLarge, {}};
     out.text("r ");
     out.number(sheet.rows);
@@ -183,10 +183,10 @@ int main(int argc, char **argv)
 
     unsigned sheet = 0;
     if (argc < 2 || argc > 3 || (argc == 3 && !parse_index(argv[2], sheet))) {
-        std::fprintf(stderr, "usage: %s <file.xls> [worksheet index, 0-based]\n", kProgram);
+        std::fprintf(stderr, "usage: %s <file.xls> [worksheet index, 0-based]\n", PROGRAM);
         return ExitUsage;
     }
-    out.text(kHeader);
+    out.text(HEADER);
     out.text("\n");
     try {
         const std::string_view file = map_file(argv[1]);

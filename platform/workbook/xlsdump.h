@@ -29,8 +29,8 @@
 
 namespace wb::xlsdump {
 
-inline constexpr char kHeader[] = "tolvex-xls 1";
-inline constexpr char kProgram[] = "Tolvex-xls";
+inline constexpr char HEADER[] = "tolvex-xls 1";
+inline constexpr char PROGRAM[] = "Tolvex-xls";
 
 // Exit codes; anything else (also a crash) means the file could not be read.
 enum ExitCode : int { ExitDone = 0, ExitUsage = 2, ExitFailed = 3 };
@@ -41,11 +41,11 @@ enum Failure : int {
     FailPassword = 2,   // the workbook is password protected
     FailDirectory = 3,  // the worksheet directory cannot be read
     FailSheet = 4,      // the worksheet cannot be selected or measured
-    FailTooLarge = 5,   // the worksheet holds more than kMaxCells cells
+    FailTooLarge = 5,   // the worksheet holds more than MAX_CELLS cells
     FailCell = 6,       // a cell cannot be read; a = row, b = column (1-based)
     FailDamaged = 7,    // the file's structure is damaged (a sector chain loops or is cut short, ...)
 };
 
-inline constexpr unsigned long long kMaxCells = 20'000'000;
+inline constexpr unsigned long long MAX_CELLS = 20'000'000;
 
 } // namespace wb::xlsdump

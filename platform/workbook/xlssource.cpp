@@ -23,7 +23,7 @@ namespace {
 using namespace wb::xlsdump;
 
 // A run that takes longer than this is taken for a hang and killed.
-constexpr int kTimeoutMs = 120'000;
+constexpr int TIMEOUT_MS = 120'000;
 // More output than this is refused (a hostile file can make the cells repeat one long text).
 constexpr qint64 kMaxOutput = qint64(512) << 20;
 
@@ -156,7 +156,7 @@ void read_run(const QString &path, const QString &sheetName, const XlsRun &run, 
     try {
         Cursor in(run.out);
         std::array<std::string_view, 4> f;
-        if (in.line() != std::string_view(kHeader))
+        if (in.line() != std::string_view(HEADER))
             throw Malformed{};
         bool haveRange = false, any = false;
         uint64_t rows = 0, cols = 0, lastRow = 0, lastCol = 0;
@@ -184,7 +184,7 @@ void read_run(const QString &path, const QString &sheetName, const XlsRun &run, 
                     throw Malformed{};
                 rows = whole(f[1], UINT32_MAX);
                 cols = whole(f[2], UINT16_MAX);
-                if (rows * cols > kMaxCells)
+                if (rows * cols > MAX_CELLS)
                     throw error_too_large(path, sheetName);
                 haveRange = true;
                 continue;
@@ -248,13 +248,13 @@ XlsRun run_program(const QString &path, const QStringList &extra, const QString 
     proc.setStandardInputFile(QProcess::nullDevice());
     proc.setStandardErrorFile(QProcess::nullDevice());
     proc.start(QIODevice::ReadOnly);
-    if (!proc.waitForStarted(kTimeoutMs)) {
+    if (!proc.waitForStarted(TIMEOUT_MS)) {
         const QString why = proc.errorString();
         stop(proc);
         throw error_unreadable(path, QStringLiteral("无法启动读取xls工作簿的程序 %1：%2")
                                          .arg(QDir::toNativeSeparators(program), why));
     }
-    const QDeadlineTimer deadline(kTimeoutMs);
+    const QDeadlineTimer deadline(TIMEOUT_MS);
     XlsRun run;
     while (true) {
         run.out += proc.readAllStandardOutput();
@@ -318,7 +318,7 @@ QString xls_program()
     Dl_info info{};
     if (dladdr(reinterpret_cast<void *>(&xls_program), &info) == 0 || !info.dli_fname)
         return QString();
-    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QLatin1Char('/') + QLatin1String(kProgram);
+    return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QLatin1Char('/') + QLatin1String(PROGRAM);
 }
 
 std::unique_ptr<BookSource> open_xls(const QString &path)

@@ -36,25 +36,25 @@ namespace wb::detail {
 namespace {
 
 constexpr qint64 kMaxPartBytes = 256ll * 1024 * 1024;  // one XML part, uncompressed
-constexpr size_t kMaxCells = 20'000'000;                // cell records of one worksheet
+constexpr size_t MAX_CELLS = 20'000'000;                // cell records of one worksheet
 // What the texts and cell records kept from one workbook may cost together, as Keeper counts
-// it: a base and a share for every byte of the file, at most kMaxKeptBytes. With what reading
+// it: a base and a share for every byte of the file, at most MAX_KEPT_BYTES. With what reading
 // takes besides (the program, the inflater, the scanner's window, the text being decoded) no
 // file under 1 MB then takes more than 200 MB to read, and none under 10 MB more than 512 MB;
 // what a real workbook keeps is a fraction of that (about 16 bytes a cell).
-constexpr size_t kKeptBase = 140ull << 20;
-constexpr size_t kKeptPerFileByte = 24;
-constexpr size_t kMaxKeptBytes = 384ull << 20;
-constexpr uint32_t kMaxRow = 1048576;
-constexpr uint32_t kMaxCol = 16384;
+constexpr size_t KEPT_BASE = 140ull << 20;
+constexpr size_t KEPT_PER_FILE_BYTE = 24;
+constexpr size_t MAX_KEPT_BYTES = 384ull << 20;
+constexpr uint32_t MAX_ROW = 1048576;
+constexpr uint32_t MAX_COL = 16384;
 
 size_t kept_bound(qint64 fileSize)
 {
-    const quint64 bound = kKeptBase + kKeptPerFileByte * quint64(std::max<qint64>(fileSize, 0));
-    return size_t(std::min<quint64>(bound, kMaxKeptBytes));
+    const quint64 bound = KEPT_BASE + KEPT_PER_FILE_BYTE * quint64(std::max<qint64>(fileSize, 0));
+    return size_t(std::min<quint64>(bound, MAX_KEPT_BYTES));
 }
 
-const char kRelNs[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
+const char REL_NS[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 struct Relationship
 {
@@ -166,7 +166,7 @@ bool parse_ref(std::string_view ref, uint32_t &row, uint32_t &col)
         if (u < 'A' || u > 'Z')
             break;
         c = c * 26 + (u - 'A' + 1);
-        if (c > kMaxCol)
+        if (c > MAX_COL)
             return false;
         ++i;
     }
@@ -178,7 +178,7 @@ bool parse_ref(std::string_view ref, uint32_t &row, uint32_t &col)
         if (u < '0' || u > '9')
             return false;
         r = r * 10 + (u - '0');
-        if (r > kMaxRow)
+        if (r > MAX_ROW)
             return false;
     }
     if (r == 0)
@@ -319,10 +319,10 @@ class ReadAhead
 public:
     explicit ReadAhead(std::unique_ptr<EntryReader> entry) : m_entry(std::move(entry))
     {
-        if (m_entry->size() < kPieceBytes)
+        if (m_entry->size() < PIECE_BYTES)
             return;
         for (Piece &piece : m_pieces)
-            piece.bytes.resize(kPieceBytes);
+            piece.bytes.resize(PIECE_BYTES);
         m_thread = std::thread([this] { run(); });
     }
     ~ReadAhead()
@@ -350,7 +350,7 @@ public:
             std::unique_lock<std::mutex> lock(m_mutex);
             if (m_holding) {  // the piece just used up goes back to the thread
                 m_pieces[m_current].ready = false;
-                m_current = (m_current + 1) % kPieces;
+                m_current = (m_current + 1) % PIECES;
                 m_holding = false;
                 m_changed.notify_all();
             }
@@ -371,8 +371,8 @@ public:
     }
 
 private:
-    static constexpr size_t kPieces = 3;
-    static constexpr size_t kPieceBytes = size_t(1) << 20;
+    static constexpr size_t PIECES = 3;
+    static constexpr size_t PIECE_BYTES = size_t(1) << 20;
     struct Piece
     {
         std::vector<char, LargeAllocator<char>> bytes;
@@ -383,7 +383,7 @@ private:
     void run()
     {
         try {
-            for (size_t next = 0;; next = (next + 1) % kPieces) {
+            for (size_t next = 0;; next = (next + 1) % PIECES) {
                 {
                     std::unique_lock<std::mutex> lock(m_mutex);
                     m_changed.wait(lock, [&] { return !m_pieces[next].ready || m_stop; });
@@ -416,7 +416,7 @@ private:
     }
 
     std::unique_ptr<EntryReader> m_entry;
-    Piece m_pieces[kPieces];
+    Piece m_pieces[PIECES];
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_stop = false;
@@ -472,7 +472,7 @@ bool entry_sizes(const unz_file_info64 &info, const std::vector<char> &extra, En
 class Keeper
 {
 public:
-    Keeper(const QString &path, size_t bound) : m_path(path), m_bound(bound), m_recent(size_t(1) << kRecentBits) {}
+    Keeper(const QString &path, size_t bound) : m_path(path), m_bound(bound), m_recent(size_t(1) << RECENT_BITS) {}
 
     // For a part read while another part of the same workbook is still read on another thread:
     // this keeper stays below the bound less `otherMost`, the most the other part can keep, so
@@ -508,10 +508,10 @@ public:
         if (text.isEmpty())
             return text;
         const uint hash = qHash(text);
-        Recent &recent = m_recent[hash & ((1u << kRecentBits) - 1)];
+        Recent &recent = m_recent[hash & ((1u << RECENT_BITS) - 1)];
         if (recent.hash == hash && recent.text == text)
             return recent.text;
-        charge(kTextCost + 2 * size_t(text.size()), part);
+        charge(TEXT_COST + 2 * size_t(text.size()), part);
         recent = {hash, text};
         return text;
     }
@@ -530,8 +530,8 @@ private:
     }
 
     // A text's string beyond its characters: its header and the allocation's own overhead.
-    static constexpr size_t kTextCost = 48;
-    static constexpr unsigned kRecentBits = 12;
+    static constexpr size_t TEXT_COST = 48;
+    static constexpr unsigned RECENT_BITS = 12;
     struct Recent
     {
         uint hash = 0;
@@ -861,7 +861,7 @@ void XlsxSource::read_workbook(const QString &part)
             const auto v = a.value(QLatin1String("date1904"));
             m_date1904 = v == QLatin1String("1") || v == QLatin1String("true");
         } else if (xml.name() == QLatin1String("sheet")) {
-            QString id = a.value(QLatin1String(kRelNs), QLatin1String("id")).toString();
+            QString id = a.value(QLatin1String(REL_NS), QLatin1String("id")).toString();
             if (id.isEmpty()) {  // strict files use another namespace for the same attribute
                 for (const auto &attr : a)
                     if (attr.name() == QLatin1String("id") && !attr.namespaceUri().isEmpty())
@@ -908,12 +908,12 @@ class TextCache
 public:
     // The texts it makes are kept by `keeper`, counted for `part`.
     TextCache(Keeper &keeper, const QString &part)
-        : m_entries(size_t(1) << kBits), m_keeper(keeper), m_part(part) {}
+        : m_entries(size_t(1) << BITS), m_keeper(keeper), m_part(part) {}
 
     // t_text(bytes); `kept` tells whether the keeper has it (a long text is left to the caller).
     QString text_of(std::string_view bytes, bool &kept)
     {
-        kept = bytes.size() <= kLongest;
+        kept = bytes.size() <= LONGEST;
         if (!kept)
             return t_text(bytes);
         uint64_t h = bytes.size();
@@ -922,7 +922,7 @@ public:
             std::memcpy(&chunk, bytes.data() + i, std::min<size_t>(8, bytes.size() - i));
             h = (h ^ chunk) * 0x9E3779B97F4A7C15ull;
         }
-        Entry &e = m_entries[size_t((h ^ (h >> 29)) & ((1u << kBits) - 1))];
+        Entry &e = m_entries[size_t((h ^ (h >> 29)) & ((1u << BITS) - 1))];
         if (e.filled && e.size == bytes.size() && std::memcmp(e.bytes, bytes.data(), bytes.size()) == 0)
             return e.text;
         e.filled = true;
@@ -933,13 +933,13 @@ public:
     }
 
 private:
-    static constexpr size_t kLongest = 40;
-    static constexpr unsigned kBits = 10;
+    static constexpr size_t LONGEST = 40;
+    static constexpr unsigned BITS = 10;
     struct Entry
     {
         bool filled = false;
         uint8_t size = 0;
-        char bytes[kLongest];
+        char bytes[LONGEST];
         QString text;
     };
     std::vector<Entry> m_entries;
@@ -1240,7 +1240,7 @@ private:
             m_data.add_blank(m_row, m_col);  // a cell that carries only a style still counts
         if (m_data.size() >= m_counted + 4096)
             count_cells();
-        if (m_data.size() > kMaxCells)
+        if (m_data.size() > MAX_CELLS)
             throw error_too_large(m_path, m_part);
     }
 
@@ -1341,7 +1341,7 @@ private:
         uint32_t n = m_row + 1;  // a row without r follows the one before
         if (x.attribute("r", r) && (!parse_uint(r, n) || n == 0))
             throw error_corrupt(m_path, QStringLiteral("%1 中的行号 %2 无效").arg(m_part, QString::fromUtf8(r.data(), int(r.size()))));
-        if (n > kMaxRow)
+        if (n > MAX_ROW)
             throw error_corrupt(m_path, QStringLiteral("%1 的行数超出范围").arg(m_part));
         m_row = n;
         m_col = 0;
@@ -1353,7 +1353,7 @@ private:
         if (!ref.data()) {  // a cell without r follows the one before
             if (m_row == 0)
                 m_row = 1;
-            if (++m_col > kMaxCol)
+            if (++m_col > MAX_COL)
                 throw error_corrupt(m_path, QStringLiteral("%1 的列数超出范围").arg(m_part));
         } else if (!parse_ref(ref, m_row, m_col)) {
             throw error_corrupt(m_path, QStringLiteral("%1 中的单元格地址 %2 无效").arg(m_part, QString::fromUtf8(ref.data(), int(ref.size()))));

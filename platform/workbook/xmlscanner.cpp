@@ -7,9 +7,9 @@ namespace wb::detail {
 
 namespace {
 
-constexpr size_t kMaxDepth = 256;
-constexpr size_t kChunk = 1 << 20;     // bytes read from a streamed part at a time
-constexpr size_t kLowWater = 64 << 10; // a window this short is refilled before the next token
+constexpr size_t MAX_DEPTH = 256;
+constexpr size_t CHUNK = 1 << 20;     // bytes read from a streamed part at a time
+constexpr size_t LOW_WATER = 64 << 10; // a window this short is refilled before the next token
 
 inline bool is_space(char c)
 {
@@ -88,7 +88,7 @@ void XmlScanner::refill()
         std::memmove(m_window.data(), m_p, keep);
     }
     // A token that did not fit doubles the window; otherwise a chunk is added.
-    const size_t want = std::max(kChunk, keep);
+    const size_t want = std::max(CHUNK, keep);
     m_window.resize(keep + want);
     size_t filled = 0;
     while (filled < want) {
@@ -114,7 +114,7 @@ std::string_view XmlScanner::unread()
 {
     if (m_pendingEnd)
         return {};
-    if (more_to_come() && size_t(m_end - m_p) < kLowWater)
+    if (more_to_come() && size_t(m_end - m_p) < LOW_WATER)
         refill();
     return std::string_view(m_p, size_t(m_end - m_p));
 }
@@ -154,7 +154,7 @@ XmlScanner::Token XmlScanner::next()
     if (!more_to_come())
         return next_token();
     for (;;) {
-        if (size_t(m_end - m_p) < kLowWater)
+        if (size_t(m_end - m_p) < LOW_WATER)
             refill();
         const char *start = m_p;
         const bool inCdata = m_inCdata;
@@ -300,7 +300,7 @@ XmlScanner::Token XmlScanner::scan_tag()
             fail(XmlScanError::Truncated);
         if (*m_p == '>') {
             ++m_p;
-            if (m_open.size() >= kMaxDepth)
+            if (m_open.size() >= MAX_DEPTH)
                 fail(XmlScanError::TooDeep);
             m_open.emplace_back(qname);
             m_rootSeen = true;

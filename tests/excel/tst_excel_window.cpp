@@ -26,7 +26,7 @@ using settings::Key;
 
 namespace {
 
-const QDateTime kNow(QDate(2024, 3, 5), QTime(21, 7, 1));
+const QDateTime NOW(QDate(2024, 3, 5), QTime(21, 7, 1));
 
 QString stored_save_dir()
 {
@@ -94,7 +94,7 @@ void TstExcelWindow::init()
     m_dir = std::make_unique<QTemporaryDir>();
     m_boxes = std::make_unique<ScriptedBoxes>();
     m_dialogs = std::make_unique<ScriptedDialogs>();
-    m_clock = std::make_unique<TestClock>(kNow);
+    m_clock = std::make_unique<TestClock>(NOW);
     m_opened.clear();
     seams::set_open_path_runner([this](const QString &path) {
         m_opened << path;

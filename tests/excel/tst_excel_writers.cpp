@@ -73,7 +73,7 @@ struct ColumnLook
     bool centred;
     bool numeric;
 };
-const ColumnLook kExportColumns[12] = {
+const ColumnLook EXPORT_COLUMNS[12] = {
     {"商品全名", 43, "General", false, false},     {"税收或应税劳务名称", 23, "General", false, false},
     {"税收分类编码", 23, "000000", true, false},   {"规格型号", 17, "General", false, false},
     {"单位", -1, "General", true, false},          {"数量", -1, "General", false, true},
@@ -214,7 +214,7 @@ void TstExcelWriters::exportWorker()
     QVERIFY(!sht.value("cells").toObject().contains(wb::column_letters(13 - shift) + "1"));
 
     for (int k = shift; k < 12; ++k) {
-        const ColumnLook &look = kExportColumns[k];
+        const ColumnLook &look = EXPORT_COLUMNS[k];
         const QString col = wb::column_letters(k + 1 - shift);
         const QJsonObject title = cell_of(sht, col + "1");
         QCOMPARE(title.value("value").toString(), QString::fromUtf8(look.title));

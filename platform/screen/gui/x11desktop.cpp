@@ -27,7 +27,7 @@ namespace {
 
 // Time given to the desktop after each action of ours, so that the window that gets a key or
 // a paste has handled it (and asked us for the clipboard) before the next action comes.
-constexpr int kSettleMs = 50;
+constexpr int SETTLE_MS = 50;
 
 AppError cannot_run(const QString &why)
 {
@@ -247,7 +247,7 @@ private:
     void settle()
     {
         XSync(m_display, False);
-        run_events(kSettleMs);
+        run_events(SETTLE_MS);
     }
 
     Point pointer()
