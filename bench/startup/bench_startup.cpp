@@ -61,6 +61,7 @@ int main(int argc, char **argv)
 {
     QTemporaryDir data;
     qputenv("APPDATA", data.path().toUtf8());
+    prepare_platform();
     QApplication app(argc, argv);
     bigcatalogue::make(CODES);
 
