@@ -196,6 +196,24 @@ struct BianmaTable::PendingLoad
     // The lookup lists, complete once the items thread has ended.
     QStringList names, codes;
 
+    // The items thread is made first and takes memory at once: a new thread takes up the memory
+    // pool of the thread that ended last, here the items thread of the load before, whose items
+    // the table lets go of as the new ones come. A reload then fills memory already in use rather
+    // than fresh memory, which costs more than the items themselves.
+    slices::Aside build{[this] {
+        const Ends<Items> end{items};
+        names.reserve(BATCH);
+        codes.reserve(BATCH);
+        for (bool done = false; !done;) {
+            for (spxx::Entries &batch : entries.take(ULONG_MAX, &done)) {
+                for (const spxx::Entry &e : qAsConst(batch)) {
+                    names << e.MC;
+                    codes << e.SSFLBM;
+                }
+                items.put(make_items(batch));
+            }
+        }
+    }};
     slices::Aside read{[this] {
         const Ends<spxx::Entries> end{entries};
         spxx::Entries batch;
@@ -210,18 +228,6 @@ struct BianmaTable::PendingLoad
         });
         if (!batch.isEmpty())
             entries.put(std::move(batch));
-    }};
-    slices::Aside build{[this] {
-        const Ends<Items> end{items};
-        for (bool done = false; !done;) {
-            for (spxx::Entries &batch : entries.take(ULONG_MAX, &done)) {
-                for (const spxx::Entry &e : qAsConst(batch)) {
-                    names << e.MC;
-                    codes << e.SSFLBM;
-                }
-                items.put(make_items(batch));
-            }
-        }
     }};
 };
 
