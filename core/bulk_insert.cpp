@@ -18,14 +18,20 @@ namespace {
 }
 } // namespace
 
-BulkInsert::BulkInsert(SystemDb &db, const char *sql)
+sqlite3 *sqlite_handle(SystemDb &db)
 {
     const QVariant handle = db.db().driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
         throw AppError(QStringLiteral("数据库操作失败：不是 SQLite 数据库连接"));
-    m_db = *static_cast<sqlite3 *const *>(handle.constData());
-    if (!m_db)
+    sqlite3 *connection = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!connection)
         throw AppError(QStringLiteral("数据库操作失败：数据库连接已关闭"));
+    return connection;
+}
+
+BulkInsert::BulkInsert(SystemDb &db, const char *sql)
+    : m_db(sqlite_handle(db))
+{
     if (sqlite3_prepare_v2(m_db, sql, -1, &m_statement, nullptr) != SQLITE_OK)
         fail(m_db);
 }

@@ -14,6 +14,10 @@ class SystemDb;
 struct sqlite3;
 struct sqlite3_stmt;
 
+// The SQLite connection beneath a SystemDb, for the statements that go past Qt's query layer.
+// Throws AppError when the connection is no (open) SQLite connection.
+BRANNIC_EXPORT sqlite3 *sqlite_handle(SystemDb &db);
+
 class BRANNIC_EXPORT BulkInsert
 {
 public:

@@ -158,6 +158,8 @@ int main(int argc, char **argv)
 {
     QTemporaryDir data;
     qputenv("APPDATA", data.path().toUtf8());
+    prepare_platform();
+    prepare_platform();
     QApplication app(argc, argv);
     std::printf("GUI holds on the %s platform: a %d-row list, a %d-code catalogue, %d codes imported\n",
                 qPrintable(QGuiApplication::platformName()), ROWS, CODES, IMPORTED);

@@ -61,6 +61,7 @@ int main(int argc, char **argv)
 {
     QTemporaryDir data;
     qputenv("APPDATA", data.path().toUtf8());
+    prepare_platform();
     QApplication app(argc, argv);
     bigcatalogue::make(CODES);
 
@@ -71,6 +72,7 @@ int main(int argc, char **argv)
             std::printf("unexpected row count %d\n", rows.size());
     });
     double window = 1e300;
+    double firstWindow = 0; // the first run, the only one that finds no memory an earlier run left
     double painted = 0;
     int rowsWhenPainted = -1;
     for (int run = 0; run < 3; ++run) {
@@ -82,6 +84,8 @@ int main(int argc, char **argv)
         paint.table = w->table_bianma;
         start_window(*w, QString());
         const double whole = clock.nsecsElapsed() / 1e6;
+        if (run == 0)
+            firstWindow = whole;
         app.removeEventFilter(&paint);
         if (mod::num_bianma != CODES || w->table_bianma->rowCount() != CODES)
             std::printf("unexpected catalogue size %d\n", mod::num_bianma);
@@ -93,7 +97,7 @@ int main(int argc, char **argv)
     }
     std::printf("start-up with %d product codes: window %.0f ms, SQLite read alone %.0f ms, window/read %.1f "
                 "(target 1.5); window painted at %.0f ms with %d codes in the table (target: before the table is "
-                "filled); peak memory %.0f MB\n",
-                CODES, window, bare, window / bare, painted, rowsWhenPainted, peak_mib());
+                "filled); peak memory %.0f MB; the first of the three windows %.0f ms\n",
+                CODES, window, bare, window / bare, painted, rowsWhenPainted, peak_mib(), firstWindow);
     return 0;
 }

@@ -13,8 +13,15 @@
 
 #include <QApplication>
 
+void prepare_platform()
+{
+    if (!qEnvironmentVariableIsSet("QT_XCB_GL_INTEGRATION"))
+        qputenv("QT_XCB_GL_INTEGRATION", "none");
+}
+
 int function111(int &argc, char **argv)
 {
+    prepare_platform();
     QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QApplication app(argc, argv);
     install_qt_translation(app);

@@ -7,6 +7,7 @@
 #include "catalogue/codes/spxx_store.h"
 #include "core/errors.h"
 #include "core/paths.h"
+#include "core/gui/slices.h"
 #include "core/state.h"
 #include "fixture.h"
 #include "mainwindow/gui/mainwin.h"
@@ -19,6 +20,7 @@
 #include <QPixmap>
 #include <QTemporaryDir>
 #include <QTextCodec>
+#include <QTimer>
 #include <QtTest>
 
 using Rows = QList<QStringList>;
@@ -100,6 +102,7 @@ private slots:
     void allbmLookupAgreesWithStatement();
     void procedure_data();
     void procedure();
+    void writingLetsTheWindowIn();
     void failureLeavesCatalogueByteIdentical_data();
     void failureLeavesCatalogueByteIdentical();
     void endsBeforeDatabase_data();
@@ -381,6 +384,39 @@ void TstCodeImports::procedure()
         QVERIFY(m_win->table_bianma->item(0, 0));
         QCOMPARE(m_win->table_bianma->item(0, 0)->text(), after.first());
     }
+}
+
+void TstCodeImports::writingLetsTheWindowIn()
+{
+    // With slices of no length the event loop gets its turn wherever the writing lets it in: a
+    // timer of the window must run between the question and the completion box.
+    QList<QVariantList> sql{fixture::create_spxx()};
+    sql += allbm();
+    sql << fixture::spxx_row("旧", CANTEEN);
+    fixture::sql(sql);
+    QString text;
+    for (int i = 0; i < 600; ++i)
+        text += hx_line({{1, QString("商品%1").arg(i)}, {11, HOTEL}}) + "\r\n";
+    const QString path = write("many.txt", gbk_bytes(text));
+    int ticks = 0;
+    QTimer tick;
+    connect(&tick, &QTimer::timeout, [&ticks] { ++ticks; });
+    tick.start(0);
+    QList<int> ticksAtBox;
+    set_box_runner([&](QMessageBox &box) -> QAbstractButton * {
+        ticksAtBox << ticks;
+        for (QAbstractButton *b : box.buttons())
+            if (b->text() == "清空" || box.buttons().size() == 1)
+                return b;
+        return nullptr;
+    });
+    slices::set_slice_ms(0);
+    trigger("text", path);
+    slices::set_slice_ms(slices::SLICE_MS);
+    set_box_runner({});
+    QCOMPARE(ticksAtBox.size(), 2);
+    QVERIFY2(ticksAtBox.at(1) > ticksAtBox.at(0), "no turn of the event loop while the codes were written");
+    QCOMPARE(fixture::rows("SELECT MC FROM SPXX").size(), 600);
 }
 
 void TstCodeImports::failureLeavesCatalogueByteIdentical_data()

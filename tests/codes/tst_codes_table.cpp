@@ -25,11 +25,11 @@ namespace {
 
 QList<QVariantList> catalogue(const QStringList &names)
 {
-    QList<QVariantList> sql{fixture::create_spxx()};
+    QList<QVariantList> sql{fixture::create_spxx(), {"BEGIN"}};
     for (int i = 0; i < names.size(); ++i)
         sql << spxx_row(names.at(i), QStringLiteral("30704010000000000%1").arg(i, 2, 10, QChar('0')),
                         QString::number(i));
-    return sql;
+    return sql << QVariantList{"COMMIT"};
 }
 
 } // namespace
@@ -84,6 +84,11 @@ void TstCodesTable::fullLoad_data()
     QTest::newRow("duplicates and blank-padded names, in table order")
         << QStringList{"钢笔", " 钢笔", "铅笔", "钢笔", "钢笔 "};
     QTest::newRow("more than 13 entries") << QStringList(QVector<QString>(20, "纸").toList());
+    // The entries come to the table in batches of a few thousand.
+    QStringList many;
+    for (int i = 0; i < 9000; ++i)
+        many << QStringLiteral("商品%1").arg(i);
+    QTest::newRow("several batches, in table order") << many;
 }
 
 void TstCodesTable::fullLoad()

@@ -39,6 +39,7 @@ private slots:
     void selectAll_data();
     void selectAll();
     void selectAllReadsEveryColumnByName();
+    void selectAllReadsValuesAsTheDriverDoes();
     void readsFailOnMissingTable_data();
     void readsFailOnMissingTable();
     void selectByNameIsExact();
@@ -98,6 +99,44 @@ void TstSpxxStore::selectAllReadsEveryColumnByName()
     QCOMPARE(got.first().shown(), (QStringList{"钢笔", "0.13", "A-1", "支", "5", "3070401000000000000", "餐饮服务",
                                                 "", "0", "优惠"}));
     QCOMPARE(got.first().JM, QString("jm"));
+}
+
+void TstSpxxStore::selectAllReadsValuesAsTheDriverDoes()
+{
+    // Columns without a type keep what was stored: integers, reals, blobs, NULL, text that is no
+    // valid UTF-8, long and non-ASCII text, and many values that come again in other rows and
+    // columns. Every one reads as Qt's own driver turns it into text.
+    QList<QVariantList> sql{{"CREATE TABLE SPXX (MC, SL, GGXH, JLDW, DJ, SSFLBM, BMJC, JM, YHZCLX, LSLBS, YHZC)"},
+                            {"INSERT INTO SPXX VALUES (13, 0.13, 0.30000000000000004, 1e20, -7, NULL, X'6162', "
+                             "CAST(X'C3' AS TEXT), CAST(X'41FF42' AS TEXT), '', 9223372036854775807)"}};
+    const QString longText = QString(40, QChar(0x7A0E)) + "说明";
+    for (int i = 0; i < 300; ++i)
+        sql << QVariantList{"INSERT INTO SPXX VALUES (?,?,?,?,?,?,?,?,?,?,?)",
+                            QString("商品%1").arg(i),
+                            QString::number(i % 7),
+                            QString("规格%1").arg(i % 150),
+                            i % 3 ? QVariant(QString("单位%1").arg(i % 90)) : QVariant(qlonglong(i % 90)),
+                            i % 2 ? QVariant(QString::number(i % 5)) : QVariant(qlonglong(i % 5)),
+                            QString("10%1").arg(i % 120, 17, 10, QChar('0')),
+                            i % 4 ? longText : longText + "!",
+                            QString("a") + QChar(0) + QString("b%1").arg(i % 2),
+                            i % 5 ? QVariant(QString()) : QVariant(QString("")),
+                            QString("%1").arg(i % 3 ? "0" : "1"),
+                            QByteArray(i % 2 ? "x" : "y")};
+    fixture::sql(sql);
+    const QList<QStringList> expected =
+        fixture::rows("SELECT MC, SL, GGXH, JLDW, DJ, SSFLBM, BMJC, JM, YHZCLX, LSLBS, YHZC FROM SPXX");
+    QCOMPARE(expected.size(), 301);
+    QCOMPARE(expected.first().mid(0, 5), (QStringList{"13", "0.13", "0.30000000000000004", "1e+20", "-7"}));
+
+    auto db = open_system_db();
+    const spxx::Entries got = spxx::select_all(*db);
+    QCOMPARE(got.size(), expected.size());
+    for (int i = 0; i < got.size(); ++i) {
+        const spxx::Entry &e = got.at(i);
+        QCOMPARE((QStringList{e.MC, e.SL, e.GGXH, e.JLDW, e.DJ, e.SSFLBM, e.BMJC, e.JM, e.YHZCLX, e.LSLBS, e.YHZC}),
+                 expected.at(i));
+    }
 }
 
 void TstSpxxStore::readsFailOnMissingTable_data()

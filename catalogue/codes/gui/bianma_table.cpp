@@ -10,8 +10,13 @@
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QWaitCondition>
 #include <QTableWidget>
+#include <QWaitCondition>
+
+#include <climits>
+#include <deque>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -33,9 +38,9 @@ Qt::Alignment alignment_of(int column)
 class CodeItem : public QTableWidgetItem
 {
 public:
-    CodeItem(const QString &text, int column)
+    CodeItem(QString text, int column)
         : QTableWidgetItem(QTableWidgetItem::UserType + column)
-        , m_text(text)
+        , m_text(std::move(text))
     {
     }
 
@@ -65,20 +70,33 @@ private:
     QString m_text;
 };
 
-// Puts one entry per row from row `fromRow` on, each cell a new item with the stored text
-// unchanged, in slices (the table must have the rows).
-void fill_rows(QTableWidget *table, const spxx::Entries &entries, slices::Slicer &slicer, int fromRow = 0)
+// The items of a run of entries, row by row, each cell's text the stored one unchanged; the texts
+// move into the items, the entries keep none of the ten. Needs no widget: the items of a load are
+// made aside.
+using Items = std::vector<std::unique_ptr<QTableWidgetItem>>;
+Items make_items(spxx::Entries &entries)
+{
+    Items items;
+    items.reserve(size_t(entries.size()) * COLUMNS);
+    for (spxx::Entry &e : entries) {
+        QString *const fields[COLUMNS] = {&e.MC,     &e.SL,   &e.GGXH,   &e.JLDW,  &e.DJ,
+                                          &e.SSFLBM, &e.BMJC, &e.YHZCLX, &e.LSLBS, &e.YHZC};
+        for (int c = 0; c < COLUMNS; ++c)
+            items.push_back(std::make_unique<CodeItem>(std::move(*fields[c]), c));
+    }
+    return items;
+}
+
+// Puts the items, COLUMNS a row, into the rows from `fromRow` on, in slices (the table must have
+// the rows); the table owns them from then on.
+void fill_rows(QTableWidget *table, Items &items, slices::Slicer &slicer, int fromRow = 0)
 {
     const bool sorting = table->isSortingEnabled();
     table->setSortingEnabled(false);
+    const int rows = int(items.size()) / COLUMNS;
     tablelook::put_items(
-        table, {fromRow, fromRow + int(entries.size()), 0, COLUMNS - 1},
-        [&entries, fromRow](int r, int c) {
-            const spxx::Entry &e = entries.at(r - fromRow);
-            const QString *const fields[COLUMNS] = {&e.MC,   &e.SL,     &e.GGXH,   &e.JLDW,  &e.DJ,
-                                                    &e.SSFLBM, &e.BMJC, &e.YHZCLX, &e.LSLBS, &e.YHZC};
-            return new CodeItem(*fields[c], c);
-        },
+        table, {fromRow, fromRow + rows, 0, COLUMNS - 1},
+        [&items, fromRow](int r, int c) { return items[size_t(r - fromRow) * COLUMNS + size_t(c)].release(); },
         slicer);
     table->setSortingEnabled(sorting);
 }
@@ -109,53 +127,95 @@ const QStringList &BianmaTable::headers()
     return h;
 }
 
-// The entries of a load, read aside and handed to the GUI thread in batches as they come, so
-// that the table fills while the rest is still being read.
+// A load's entries are read on one thread and made into table items on another, and the items are
+// handed to the GUI thread in batches as they come, so that the table fills while the rest is
+// still being read: the GUI thread only puts the items in. The lookup lists are built on the way.
 struct BianmaTable::PendingLoad
 {
     static constexpr int BATCH = 4096;
 
-    QMutex mutex;
-    QWaitCondition arrival;  // a batch came, or the read ended
-    spxx::Entries arrived;   // read and not yet taken
-    bool ended = false;      // the read has ended (or failed)
-    slices::Aside read{[this] {
-        struct End
-        {
-            PendingLoad *load;
-            ~End()
-            {
-                QMutexLocker lock(&load->mutex);
-                load->ended = true;
-                load->arrival.wakeAll();
-            }
-        } end{this};
-        spxx::Entries batch;
-        auto handOver = [this, &batch] {
-            QMutexLocker lock(&mutex);
-            arrived += batch;
-            arrival.wakeAll();
-            batch.clear();
-        };
-        auto db = open_system_db();
-        spxx::select_all_each(*db, [&batch, &handOver](spxx::Entry &&e) {
-            batch.append(std::move(e));
-            if (batch.size() == BATCH)
-                handOver();
-        });
-        handOver();
-    }};
-
-    // The entries that came since the last call; empty once the read has ended and all have
-    // been taken. Waits a moment for the next batch, never longer than a slice.
-    spxx::Entries take(bool *done)
+    // Batches handed from one thread to the next, in order.
+    template <typename T>
+    class Handover
     {
-        QMutexLocker lock(&mutex);
-        if (arrived.isEmpty() && !ended)
-            arrival.wait(&mutex, unsigned(std::max(1, slices::slice_ms() / 5)));
-        *done = ended && arrived.isEmpty();
-        return std::exchange(arrived, {});
-    }
+    public:
+        void put(T &&batch)
+        {
+            QMutexLocker lock(&m_mutex);
+            m_batches.push_back(std::move(batch));
+            m_arrival.wakeAll();
+        }
+        // Said by the thread that puts, once it has ended (or failed).
+        void end()
+        {
+            QMutexLocker lock(&m_mutex);
+            m_ended = true;
+            m_arrival.wakeAll();
+        }
+        // The batches that came since the last call; none once the putting thread has ended and
+        // all have been taken (*done). Waits up to `waitMs` when there is none yet.
+        std::deque<T> take(unsigned long waitMs, bool *done)
+        {
+            QMutexLocker lock(&m_mutex);
+            if (m_batches.empty() && !m_ended)
+                m_arrival.wait(&m_mutex, waitMs);
+            *done = m_ended && m_batches.empty();
+            return std::exchange(m_batches, {});
+        }
+
+    private:
+        QMutex m_mutex;
+        QWaitCondition m_arrival; // a batch came, or the putting thread ended
+        std::deque<T> m_batches;
+        bool m_ended = false;
+    };
+
+    // Says end() when the thread's work is over, however it ended.
+    template <typename T>
+    struct Ends
+    {
+        Handover<T> &handover;
+        ~Ends() { handover.end(); }
+    };
+
+    Handover<spxx::Entries> entries;
+    Handover<Items> items;
+    // The lookup lists, complete once the items thread has ended.
+    QStringList names, codes;
+
+    // The items thread is made first and takes memory at once: a new thread takes up the memory
+    // pool of the thread that ended last, here the items thread of the load before, whose items
+    // the table lets go of as the new ones come. A reload then fills memory already in use rather
+    // than fresh memory, which costs more than the items themselves.
+    slices::Aside build{[this] {
+        const Ends<Items> end{items};
+        names.reserve(BATCH);
+        codes.reserve(BATCH);
+        for (bool done = false; !done;) {
+            for (spxx::Entries &batch : entries.take(ULONG_MAX, &done)) {
+                for (const spxx::Entry &e : qAsConst(batch)) {
+                    names << e.MC;
+                    codes << e.SSFLBM;
+                }
+                items.put(make_items(batch));
+            }
+        }
+    }};
+    slices::Aside read{[this] {
+        const Ends<spxx::Entries> end{entries};
+        spxx::Entries batch;
+        batch.reserve(BATCH);
+        auto db = open_system_db();
+        spxx::select_all_each(*db, [this, &batch](spxx::Entry &&e) {
+            batch.append(std::move(e));
+            if (batch.size() == BATCH) {
+                entries.put(std::exchange(batch, {}));
+                batch.reserve(BATCH);
+            }
+        });
+        if (!batch.isEmpty())
+            entries.put(std::move(batch));
+    }};
 };
 
 BianmaTable::~BianmaTable() = default;
@@ -180,26 +240,19 @@ void BianmaTable::finish_load(const slices::Progress &progress)
     slices::Slicer slicer(progress, 0);
     QElapsedTimer waited;
     waited.start();
-    // The lookup lists, built as the entries come.
-    QStringList names, codes;
     int filled = 0;
     try {
         // Each batch is shown as it comes; the set-up rows go with the first.
         for (bool done = false; !done;) {
-            spxx::Entries batch = pending->take(&done);
-            // A large catalogue takes a while: the window gets its turn (to be painted when it
-            // is new) before the table starts to fill.
-            if (filled == 0 && batch.size() >= PendingLoad::BATCH)
-                slicer.breathe_now();
-            if (!batch.isEmpty()) {
-                m_table->setRowCount(filled + batch.size());
+            for (Items &batch : pending->items.take(unsigned(std::max(1, slices::slice_ms() / 5)), &done)) {
+                // A large catalogue takes a while: the window gets its turn (to be painted when it
+                // is new) before the table starts to fill.
+                const int rows = int(batch.size()) / COLUMNS;
+                if (filled == 0 && rows >= PendingLoad::BATCH)
+                    slicer.breathe_now();
+                m_table->setRowCount(filled + rows);
                 fill_rows(m_table, batch, slicer, filled);
-                filled += batch.size();
-                for (const spxx::Entry &e : qAsConst(batch)) {
-                    names << e.MC;
-                    codes << e.SSFLBM;
-                }
-                slices::let_go(std::move(batch));
+                filled += rows;
             }
             // Until the first entries come, the window waits a while longer: a small catalogue is
             // then shown, with what start-up has to say about it, before anything else happens.
@@ -207,6 +260,7 @@ void BianmaTable::finish_load(const slices::Progress &progress)
                 slicer.breathe();
         }
         pending->read.wait();
+        pending->build.wait();
     } catch (...) {
         // Back to the set-up rows: no entry of a read that failed may pass for a stored one.
         tablelook::shrink(m_table, EMPTY_ROWS, slicer);
@@ -217,7 +271,7 @@ void BianmaTable::finish_load(const slices::Progress &progress)
     }
     // The lists they replace are let go of aside.
     CatalogueCopy before = catalogue_copy();
-    publish_catalogue(names, codes);
+    publish_catalogue(pending->names, pending->codes);
     slices::let_go(std::move(before));
     if (filled == 0) {
         // The set-up rows may still hold the items of an earlier load.
@@ -233,6 +287,8 @@ void BianmaTable::finish_load(const slices::Progress &progress)
 void BianmaTable::search(const QString &word)
 {
     spxx::Entries found = read_entries([&word](SystemDb &db) { return spxx::search_like(db, word); });
-    show_found(found.size(), [this, &found](slices::Slicer &slicer) { fill_rows(m_table, found, slicer); });
+    const int count = found.size();
+    Items items = make_items(found);
     slices::let_go(std::move(found));
+    show_found(count, [this, &items](slices::Slicer &slicer) { fill_rows(m_table, items, slicer); });
 }

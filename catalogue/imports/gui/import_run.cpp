@@ -34,12 +34,14 @@ public:
     }
 
     // `done` of the records written; the bar moves in thousandths, each move letting the window
-    // repaint once the dialog shows.
+    // repaint once the dialog shows. Before it shows, the window gets its turn between slices of
+    // the writing, the user's input held back.
     void told(qint64 done)
     {
         const int step = m_records > 0 ? int(qMin<qint64>(STEPS, done * STEPS / m_records)) : STEPS;
         if (step != value())
             setValue(step);
+        m_slicer.breathe();
     }
 
 protected:
@@ -53,6 +55,7 @@ protected:
 private:
     static constexpr int STEPS = 1000;
     const qint64 m_records;
+    slices::Slicer m_slicer;
 };
 
 } // namespace
