@@ -54,30 +54,30 @@ double f64(const uint8_t *p)
 
 // ---- The compound file
 
-constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
-constexpr uint32_t kFreeSector = 0xFFFFFFFF;
+constexpr uint32_t END_OF_CHAIN = 0xFFFFFFFE;
+constexpr uint32_t FREE_SECTOR = 0xFFFFFFFF;
 constexpr size_t HEADER_DIFAT = 109;
 constexpr size_t DIR_ENTRY = 128;
-constexpr uint32_t kMiniSector = 64;
-constexpr uint32_t kMiniCutoff = 4096;
+constexpr uint32_t MINI_SECTOR = 64;
+constexpr uint32_t MINI_CUTOFF = 4096;
 
 class Compound
 {
 public:
     Compound(const uint8_t *data, size_t size) : m_data(data), m_size(size)
     {
-        static const uint8_t kSignature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
-        if (size < 512 || std::memcmp(data, kSignature, 8) != 0)
+        static const uint8_t SIGNATURE[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+        if (size < 512 || std::memcmp(data, SIGNATURE, 8) != 0)
             refuse(xlsdump::FailOpen, {OpenNotCompound});
         const unsigned shift = u16(data + 0x1E);
         if (u16(data + 0x1C) != 0xFFFE || (shift != 9 && shift != 12) || u16(data + 0x20) != 6
-            || u32(data + 0x38) != kMiniCutoff)
+            || u32(data + 0x38) != MINI_CUTOFF)
             damaged();
         m_sector = size_t(1) << shift;
         if (size <= m_sector)
             damaged();
         // Sector n starts at (n + 1) * sector size; a short last sector is read as far as it goes.
-        m_count = uint32_t(std::min<size_t>((size - 1) / m_sector, kEndOfChain - 1));
+        m_count = uint32_t(std::min<size_t>((size - 1) / m_sector, END_OF_CHAIN - 1));
         read_fat();
         read_directory();
     }
@@ -92,7 +92,7 @@ public:
         while (!todo.empty()) {
             const uint32_t id = todo.back();
             todo.pop_back();
-            if (id == kFreeSector)
+            if (id == FREE_SECTOR)
                 continue;
             if (id >= m_entries || seen[id])
                 damaged();
@@ -111,16 +111,16 @@ public:
 
     std::vector<uint8_t> read_stream(uint32_t start, uint64_t size) const
     {
-        if (size >= kMiniCutoff)
+        if (size >= MINI_CUTOFF)
             return gather(chain(start, m_fat), size, m_sector, [this](uint32_t s) { return sector(s); });
         if (m_ministream.empty() && size > 0)
             damaged();
         const std::vector<uint32_t> sectors = chain(start, m_minifat);
-        return gather(sectors, size, kMiniSector, [this](uint32_t s) -> std::pair<const uint8_t *, size_t> {
-            const uint64_t at = uint64_t(s) * kMiniSector;
-            if (at + kMiniSector > m_ministream.size())
+        return gather(sectors, size, MINI_SECTOR, [this](uint32_t s) -> std::pair<const uint8_t *, size_t> {
+            const uint64_t at = uint64_t(s) * MINI_SECTOR;
+            if (at + MINI_SECTOR > m_ministream.size())
                 damaged();
-            return {m_ministream.data() + at, kMiniSector};
+            return {m_ministream.data() + at, MINI_SECTOR};
         });
     }
 
@@ -140,7 +140,7 @@ private:
     {
         std::vector<uint32_t> out;
         std::vector<bool> seen(table.size(), false);
-        for (uint32_t s = start; s != kEndOfChain; s = table[s]) {
+        for (uint32_t s = start; s != END_OF_CHAIN; s = table[s]) {
             if (s >= table.size() || seen[s])
                 damaged();
             seen[s] = true;
@@ -196,7 +196,7 @@ private:
         for (uint32_t id : ids) {
             const auto [p, n] = sector(id);
             for (size_t i = 0; i < perSector; ++i)
-                m_fat.push_back(4 * i + 4 <= n ? u32(p + 4 * i) : kFreeSector);
+                m_fat.push_back(4 * i + 4 <= n ? u32(p + 4 * i) : FREE_SECTOR);
         }
     }
 
@@ -210,7 +210,7 @@ private:
             damaged();
         // The mini stream: the root entry's stream, cut into 64-byte sectors with a table of its own.
         const uint32_t minifatStart = u32(m_data + 0x3C);
-        if (minifatStart != kEndOfChain) {
+        if (minifatStart != END_OF_CHAIN) {
             for (uint32_t s : chain(minifatStart, m_fat)) {
                 const auto [p, n] = sector(s);
                 for (size_t i = 0; i + 4 <= n; i += 4)
@@ -285,11 +285,11 @@ enum RecordType : uint16_t {
     RecBof = 0x0809,
 };
 
-constexpr uint16_t kBiff8 = 0x0600;
-constexpr uint16_t kBiff5 = 0x0500;  // Excel 5 and 95
-constexpr uint16_t kBofGlobals = 0x0005;
-constexpr uint16_t kBofWorksheet = 0x0010;
-constexpr uint32_t kMaxColumns = 256;  // IV: an xls worksheet has no more columns
+constexpr uint16_t BIFF8 = 0x0600;
+constexpr uint16_t BIFF5 = 0x0500;  // Excel 5 and 95
+constexpr uint16_t BOF_GLOBALS = 0x0005;
+constexpr uint16_t BOF_WORKSHEET = 0x0010;
+constexpr uint32_t MAX_COLUMNS = 256;  // IV: an xls worksheet has no more columns
 
 // One record with the CONTINUE records that carry on its data.
 struct Record
@@ -543,9 +543,9 @@ void Book::read_globals()
     if (r.type != RecBof || r.size() < 4)
         refuse(xlsdump::FailOpen, {OpenOldFormat});
     const uint16_t version = u16(r.data());
-    if ((version != kBiff8 && version != kBiff5) || u16(r.data() + 2) != kBofGlobals)
+    if ((version != BIFF8 && version != BIFF5) || u16(r.data() + 2) != BOF_GLOBALS)
         refuse(xlsdump::FailOpen, {OpenOldFormat});
-    if (version == kBiff5)
+    if (version == BIFF5)
         m_codec = codepage_codec(1252);
     std::vector<uint16_t> xfFormats;
     std::map<uint16_t, QString> formats;  // the later FORMAT record of a number wins
@@ -643,13 +643,13 @@ Sheet Book::read_sheet(size_t index) const
         refuse(xlsdump::FailSheet);
     Records records(m_stream, m_offsets[index]);
     Record r;
-    if (!records.next(r) || r.type != RecBof || r.size() < 4 || u16(r.data() + 2) != kBofWorksheet)
+    if (!records.next(r) || r.type != RecBof || r.size() < 4 || u16(r.data() + 2) != BOF_WORKSHEET)
         refuse(xlsdump::FailSheet);
 
     Sheet sheet;
     auto fail_cell = [](uint32_t row, uint32_t col) { refuse(xlsdump::FailCell, {row, col}); };
     auto touch = [&](uint32_t row, uint32_t col) {
-        if (col > kMaxColumns)
+        if (col > MAX_COLUMNS)
             fail_cell(row, col);
         sheet.rows = std::max(sheet.rows, row);
         sheet.cols = std::max(sheet.cols, col);

@@ -25,7 +25,7 @@ using namespace wb::xlsdump;
 // A run that takes longer than this is taken for a hang and killed.
 constexpr int TIMEOUT_MS = 120'000;
 // More output than this is refused (a hostile file can make the cells repeat one long text).
-constexpr qint64 kMaxOutput = qint64(512) << 20;
+constexpr qint64 MAX_OUTPUT = qint64(512) << 20;
 
 QString broken()
 {
@@ -174,7 +174,7 @@ void read_run(const QString &path, const QString &sheetName, const XlsRun &run, 
                 fail_with(path, sheetName, sheet != nullptr, f, n);
             }
             if (names && kind == "w" && n == 2) {
-                names->append(utf8(in.bytes(whole(f[1], uint64_t(kMaxOutput)))));
+                names->append(utf8(in.bytes(whole(f[1], uint64_t(MAX_OUTPUT)))));
                 continue;
             }
             if (!sheet)
@@ -199,14 +199,14 @@ void read_run(const QString &path, const QString &sheetName, const XlsRun &run, 
             if (kind == "n")
                 sheet->add_number(uint32_t(row), uint32_t(col), real(f[3]));
             else if (kind == "s")
-                sheet->add_text(uint32_t(row), uint32_t(col), utf8(in.bytes(whole(f[3], uint64_t(kMaxOutput)))));
+                sheet->add_text(uint32_t(row), uint32_t(col), utf8(in.bytes(whole(f[3], uint64_t(MAX_OUTPUT)))));
             else if (kind == "d")
-                sheet->add_text(uint32_t(row), uint32_t(col), utf8(in.bytes(whole(f[3], uint64_t(kMaxOutput)))),
+                sheet->add_text(uint32_t(row), uint32_t(col), utf8(in.bytes(whole(f[3], uint64_t(MAX_OUTPUT)))),
                                 CellRecord::DateText);
             else if (kind == "b")
                 sheet->add_number(uint32_t(row), uint32_t(col), double(whole(f[3], 1)), CellRecord::Boolean);
             else if (kind == "f")
-                sheet->add_text(uint32_t(row), uint32_t(col), utf8(in.bytes(whole(f[3], uint64_t(kMaxOutput)))),
+                sheet->add_text(uint32_t(row), uint32_t(col), utf8(in.bytes(whole(f[3], uint64_t(MAX_OUTPUT)))),
                                 CellRecord::Error);
             else
                 throw Malformed{};
@@ -258,7 +258,7 @@ XlsRun run_program(const QString &path, const QStringList &extra, const QString 
     XlsRun run;
     while (true) {
         run.out += proc.readAllStandardOutput();
-        if (run.out.size() > kMaxOutput) {
+        if (run.out.size() > MAX_OUTPUT) {
             stop(proc);
             throw error_too_large(path, part);
         }

@@ -30,8 +30,8 @@ namespace {
 using detail::XmlScanError;
 using detail::XmlScanner;
 
-constexpr ZPOS64_T kMaxPartBytes = 256ull * 1024 * 1024;  // the reader's limit for one part
-constexpr ZPOS64_T kZip64Limit = 0xFFFFFFFFull;
+constexpr ZPOS64_T MAX_PART_BYTES = 256ull * 1024 * 1024;  // the reader's limit for one part
+constexpr ZPOS64_T ZIP64_LIMIT = 0xFFFFFFFFull;
 
 QString shown(const QString &path)
 {
@@ -510,7 +510,7 @@ private:
             if (zipOpenNewFileInZip4_64(out, name.constData(), &zi, nullptr, 0, extraLen ? extra.constData() : nullptr,
                                         uInt(extraLen), entryComment, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
                                         DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, info.version, utf8Flag,
-                                        patched.size() >= kZip64Limit ? 1 : 0)
+                                        patched.size() >= ZIP64_LIMIT ? 1 : 0)
                     != ZIP_OK
                 || zipWriteInFileInZip(out, patched.data(), unsigned(patched.size())) != ZIP_OK
                 || zipCloseFileInZip(out) != ZIP_OK)
@@ -527,7 +527,7 @@ private:
         int localLen = localExtra.size();
         if (localLen > 0)
             zipRemoveExtraInfoBlock(localExtra.data(), &localLen, 0x0001);
-        const bool zip64 = info.uncompressed_size >= kZip64Limit || info.compressed_size >= kZip64Limit;
+        const bool zip64 = info.uncompressed_size >= ZIP64_LIMIT || info.compressed_size >= ZIP64_LIMIT;
         if (zipOpenNewFileInZip4_64(out, name.constData(), &zi, localLen ? localExtra.constData() : nullptr,
                                     uInt(localLen), extraLen ? extra.constData() : nullptr, uInt(extraLen),
                                     entryComment, method, level, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
@@ -563,7 +563,7 @@ private:
     // The current entry inflated, its CRC checked.
     QByteArray read_part(unzFile in, const unz_file_info64 &info)
     {
-        if (info.uncompressed_size > kMaxPartBytes)
+        if (info.uncompressed_size > MAX_PART_BYTES)
             throw detail::error_too_large(m_path, m_part);
         if (unzOpenCurrentFile(in) != UNZ_OK)
             throw detail::error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(m_part));

@@ -35,7 +35,7 @@
 namespace wb::detail {
 namespace {
 
-constexpr qint64 kMaxPartBytes = 256ll * 1024 * 1024;  // one XML part, uncompressed
+constexpr qint64 MAX_PART_BYTES = 256ll * 1024 * 1024;  // one XML part, uncompressed
 constexpr size_t MAX_CELLS = 20'000'000;                // cell records of one worksheet
 // What the texts and cell records kept from one workbook may cost together, as Keeper counts
 // it: a base and a share for every byte of the file, at most MAX_KEPT_BYTES. With what reading
@@ -578,7 +578,7 @@ private:
     void start_shared_strings(const QString &part);
     void read_styles(const QString &part);
     [[noreturn]] void scan_failed(const XmlScanError &e, const QString &part);
-    // `sharedCount`: the shared strings a cell may refer to; kSharedUnknown while they are
+    // `sharedCount`: the shared strings a cell may refer to; SHARED_UNKNOWN while they are
     // still read (check_shared_indexes then checks the cells' references).
     void read_sheet(const QString &part, SheetData &data, Keeper &keeper, uint32_t sharedCount);
     void check_shared_indexes(const SheetData &data, const QString &part) const;
@@ -622,10 +622,10 @@ private:
 };
 
 // Shared strings of fewer bytes are read at once: a thread would cost more than it saves.
-constexpr quint64 kSharedBesideBytes = 64 << 10;
+constexpr quint64 SHARED_BESIDE_BYTES = 64 << 10;
 
 // Stands for the count of shared strings while they are still read.
-constexpr uint32_t kSharedUnknown = std::numeric_limits<uint32_t>::max();
+constexpr uint32_t SHARED_UNKNOWN = std::numeric_limits<uint32_t>::max();
 
 // The most that the shared strings of a part of `bytes` can keep, as Keeper counts it: the
 // shortest shared string with a character ("<si><t>x</t></si>", 17 bytes) costs its string,
@@ -703,7 +703,7 @@ std::unique_ptr<SheetData> XlsxSource::load_sheet(int index)
         Keeper own(m_path, m_keeper.bound());
         own.share_bound(most_kept_by_shared(m_sharedBytes), [this] { return settle_shared(); });
         try {
-            read_sheet(part, *data, own, kSharedUnknown);
+            read_sheet(part, *data, own, SHARED_UNKNOWN);
         } catch (...) {
             settle_shared();
             check_shared_indexes(*data, part);
@@ -727,7 +727,7 @@ void XlsxSource::check_shared_indexes(const SheetData &data, const QString &part
 void XlsxSource::start_shared_strings(const QString &part)
 {
     std::unique_ptr<EntryReader> entry = open_part(part, false);
-    if (entry && entry->size() < kSharedBesideBytes) {
+    if (entry && entry->size() < SHARED_BESIDE_BYTES) {
         read_shared_strings(std::move(entry), part);  // too few to be worth a thread
         return;
     }
@@ -771,7 +771,7 @@ std::unique_ptr<EntryReader> XlsxSource::open_part(const QString &part, bool req
     EntryReader::Sizes sizes;
     if (!entry_sizes(info, m_extra, sizes))
         throw error_corrupt(m_path, QStringLiteral("压缩包目录已损坏"));
-    if (sizes.data > quint64(kMaxPartBytes))
+    if (sizes.data > quint64(MAX_PART_BYTES))
         throw error_too_large(m_path, part);
     // minizip checks the entry's local header and finds where its data starts.
     if ((info.compression_method != 0 && info.compression_method != Z_DEFLATED)
