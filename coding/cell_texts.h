@@ -3,7 +3,7 @@
 // "None" for an empty cell and "5.0" for a whole number would be wrong.
 
 #include "core/brannic_export.h"
-#include "platform/workbook/cellvalue.h"
+#include "platform/workbook/cell_value.h"
 
 #include <QString>
 
@@ -11,7 +11,7 @@ namespace coding {
 
 // The plain text of a cell value: an empty cell gives the empty text, a text stands as it is
 // (untrimmed), a whole number below 10^15 gives its digits ("101", "-3"), any other number its
-// shortest text (cellvalue.h), a date, boolean or error its text.
+// shortest text (cell_value.h), a date, boolean or error its text.
 BRANNIC_EXPORT QString plain_cell_text(const wb::CellValue &value);
 
 // Whether the cell holds a number whose whole part has more than 15 digits: the spreadsheet

@@ -8,7 +8,7 @@
 #include "catalogue/codes/lookup_lists.h"
 #include "core/brannic_export.h"
 #include "platform/workbook/workbook.h"
-#include "platform/workbook/xlsxpatch.h"
+#include "platform/workbook/xlsx_patch.h"
 
 #include <QString>
 #include <QStringList>

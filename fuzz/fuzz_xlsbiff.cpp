@@ -1,10 +1,10 @@
-// The xls reader itself (xlsbiff.h) on any bytes: the compound file, the workbook globals and
+// The xls reader itself (xls_biff.h) on any bytes: the compound file, the workbook globals and
 // every worksheet are either read or refused, never more. What is read must hold what the
 // output format promises: cells in strictly increasing order, inside the used range, with
 // texts that exist.
 
 #include "fuzz_support.h"
-#include "platform/workbook/xlsbiff.h"
+#include "platform/workbook/xls_biff.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

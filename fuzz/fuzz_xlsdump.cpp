@@ -4,7 +4,7 @@
 
 #include "core/errors.h"
 #include "fuzz_support.h"
-#include "platform/workbook/xlssource.h"
+#include "platform/workbook/xls_source.h"
 
 #include <QString>
 

@@ -12,7 +12,7 @@
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
 #include "mainwindow/gui/startup.h"
-#include "support/biglist.h"
+#include "support/big_list.h"
 #include "support/scripted.h"
 
 #include <QApplication>

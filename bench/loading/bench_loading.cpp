@@ -11,7 +11,7 @@
 #include "mainwindow/gui/mainwin.h"
 #include "platform/workbook/workbook.h"
 #include "salelist/readers.h"
-#include "tests/support/biglist.h"
+#include "tests/support/big_list.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

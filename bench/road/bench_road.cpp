@@ -1,5 +1,5 @@
 // The whole road of a 100,000-row sales list through a shown main window, as the load test
-// drives it (tests/road/wholeroad.h): the time of each stage, from the generated workbook to
+// drives it (tests/road/whole_road.h): the time of each stage, from the generated workbook to
 // the written invoice files, and how long the GUI thread was held by each. The export's file
 // stage is then split into building and serialising the invoices and writing them, by running
 // those two steps of the export on the same table outside the window. `make bench` runs this
@@ -9,7 +9,7 @@
 #include "core/clock.h"
 #include "core/state.h"
 #include "export/xml/invoice_files.h"
-#include "road/wholeroad.h"
+#include "road/whole_road.h"
 #include "salelist/pricing.h"
 
 #include <QApplication>

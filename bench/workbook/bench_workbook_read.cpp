@@ -5,7 +5,7 @@
 // xlwt (near the most rows the format holds), through the xls reading program.
 
 #include "bench/workbook/read_cells.h"
-#include "platform/workbook/newworkbook.h"
+#include "platform/workbook/new_workbook.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

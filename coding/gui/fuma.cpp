@@ -6,7 +6,7 @@
 #include "core/gui/slices.h"
 #include "core/gui/worker_host.h"
 #include "core/helpers.h"
-#include "salelist/gui/listtable.h"
+#include "salelist/gui/list_table.h"
 #include "salelist/pricing.h"
 
 #include <QFrame>

@@ -5,7 +5,7 @@
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"
-#include "platform/screen/gui/x11desktop.h"
+#include "platform/screen/gui/x11_desktop.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -4,8 +4,8 @@
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/gui/worker_host.h"
-#include "platform/workbook/xlsxpatch.h"
-#include "salelist/gui/listtable.h"
+#include "platform/workbook/xlsx_patch.h"
+#include "salelist/gui/list_table.h"
 #include "salelist/pricing.h"
 
 #include <QFileInfo>

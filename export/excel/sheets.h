@@ -4,7 +4,7 @@
 // model; the workers save it.
 
 #include "core/brannic_export.h"
-#include "platform/workbook/newworkbook.h"
+#include "platform/workbook/new_workbook.h"
 #include "salelist/columns.h"
 
 #include <QString>

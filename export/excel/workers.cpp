@@ -2,7 +2,7 @@
 #include "export/excel/workers.h"
 
 #include "core/errors.h"
-#include "export/excel/savepaths.h"
+#include "export/excel/save_paths.h"
 
 #include <exception>
 

@@ -15,7 +15,7 @@
 #include "mainwindow/gui/settings_form.h"
 #include "mainwindow/shell.h"
 #include "salelist/gui/list_tab.h"
-#include "salelist/gui/listtable.h"
+#include "salelist/gui/list_table.h"
 
 #include <QDir>
 #include <QGuiApplication>

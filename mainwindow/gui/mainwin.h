@@ -3,7 +3,7 @@
 // window builds the form and connects things; a handler that belongs to a subsystem gathers
 // the widgets' values and hands them to that subsystem's own classes (the worker host, the
 // list tab, the export runs, the product-code table, the stores). Every method of MainWin is defined in this
-// folder: mainwin.cpp (construction and wiring), mainwin_settings.cpp, workercontrol.cpp,
+// folder: mainwin.cpp (construction and wiring), mainwin_settings.cpp, worker_control.cpp,
 // navigation.cpp, help.cpp, styles.cpp, and one mainwin_<subsystem>.cpp per subsystem.
 
 #include "core/brannic_export.h"

@@ -3,7 +3,7 @@
 #include "mainwindow/gui/mainwin.h"
 
 #include "export/excel/gui/excel_runs.h"
-#include "salelist/gui/listtable.h"
+#include "salelist/gui/list_table.h"
 
 void MainWin::downLoadMoBan() { excel::save_template(this, *m_workers, tabWidget, cwd); }
 void MainWin::table_toexcel() { excel::export_list(this, *m_workers, table_qindan, m_qindan->layout(), cwd); }

@@ -3,7 +3,7 @@
 #include "mainwindow/gui/mainwin.h"
 
 #include "salelist/gui/list_tab.h"
-#include "salelist/gui/listtable.h"
+#include "salelist/gui/list_table.h"
 
 void MainWin::initable() { lab = m_list->initable(); }
 void MainWin::refresh_suilv() { m_list->refresh_suilv(); }

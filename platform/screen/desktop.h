@@ -2,7 +2,7 @@
 // Driving the user's desktop as a person would: find a picture on the screen, click, move the
 // pointer, press keys, use the clipboard, and tell which window has the keyboard focus.
 //
-// The interface has no Qt Gui in it. The X11 implementation is in gui/x11desktop.h; a test
+// The interface has no Qt Gui in it. The X11 implementation is in gui/x11_desktop.h; a test
 // records what was asked with RecordingDesktop (recording_desktop.h) and installs it with
 // set_desktop_factory.
 
@@ -57,7 +57,7 @@ public:
 
 using DesktopFactory = std::function<std::unique_ptr<Desktop>()>;
 
-// Installs a factory that open_desktop() (gui/x11desktop.h) uses instead of the real desktop;
+// Installs a factory that open_desktop() (gui/x11_desktop.h) uses instead of the real desktop;
 // an empty one restores the real desktop.
 BRANNIC_EXPORT void set_desktop_factory(DesktopFactory factory);
 BRANNIC_EXPORT const DesktopFactory &desktop_factory();

@@ -4,7 +4,7 @@
 // for the user that names the file.
 
 #include "core/errors.h"
-#include "platform/workbook/sheetdata.h"
+#include "platform/workbook/sheet_data.h"
 
 #include <QString>
 #include <QStringList>

@@ -22,10 +22,10 @@
 // without a worksheet. Formulas are never calculated
 // (a formula cell gives its cached value), macros and external links are never run or followed.
 //
-// Writing: see newworkbook.h.
+// Writing: see new_workbook.h.
 
 #include "core/brannic_export.h"
-#include "platform/workbook/cellvalue.h"
+#include "platform/workbook/cell_value.h"
 
 #include <QString>
 #include <QStringList>
@@ -75,7 +75,7 @@ public:
     // Cells(row, col).Value, 1-based; any cell of the sheet, also outside the used range
     // (empty there). Out-of-sheet numbers give an empty value.
     CellValue cells(int row, int col) const;
-    // cell_text (cellvalue.h) of Cells(row, col).Value: "None" for an empty cell.
+    // cell_text (cell_value.h) of Cells(row, col).Value: "None" for an empty cell.
     QString cell_text(int row, int col) const;
 
 private:

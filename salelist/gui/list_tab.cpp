@@ -1,6 +1,6 @@
 // The sales-list tab: the list table's handlers and the loading of a workbook. The pricing and
-// the fill are the list table's (salelist/gui/listtable.h), the read is the readers'
-// (salelist/readers.h), the column map the mapping dialog's (salelist/gui/zdywin.h).
+// the fill are the list table's (salelist/gui/list_table.h), the read is the readers'
+// (salelist/readers.h), the column map the mapping dialog's (salelist/gui/zdy_win.h).
 #include "salelist/gui/list_tab.h"
 
 #include "catalogue/codes/lookup_lists.h"
@@ -13,10 +13,10 @@
 #include "core/state.h"
 #include "core/taxrate.h"
 #include "platform/gui/dialogs.h"
-#include "salelist/gui/listtable.h"
-#include "salelist/gui/zdywin.h"
+#include "salelist/gui/list_table.h"
+#include "salelist/gui/zdy_win.h"
 #include "salelist/readers.h"
-#include "salelist/zdymap.h"
+#include "salelist/zdy_map.h"
 
 #include <QCheckBox>
 #include <QDir>

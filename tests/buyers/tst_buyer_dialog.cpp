@@ -1,6 +1,6 @@
 // The buyer dialog and the add, modify and delete commands of the buyer tab, with scripted
 // boxes, against fixture databases.
-#include "buyerwindow.h"
+#include "buyer_window.h"
 #include "catalogue/buyers/gui/buyers_tab.h"
 #include "catalogue/buyers/gui/khxx_table.h"
 #include "catalogue/buyers/gui/khxx_win.h"

@@ -1,7 +1,7 @@
 // The two buyer imports run from the buyer tab's menu, with scripted dialogs and boxes: the
 // file checks, the no-data end before the database is opened, the clear-or-append question,
 // the one transaction (a failure forced on the n-th insert), the completion box and the reload.
-#include "buyerwindow.h"
+#include "buyer_window.h"
 #include "catalogue/buyers/khxx_store.h"
 #include "catalogue/imports/gui/import_run.h"
 #include "support/scripted.h"

@@ -1,5 +1,5 @@
 // The buyer tab: the full load of table_khxx, refresh, search and pick, on a main window.
-#include "buyerwindow.h"
+#include "buyer_window.h"
 #include "catalogue/buyers/gui/buyers_tab.h"
 #include "core/gui/table_look.h"
 #include "core/settings.h"

@@ -1,5 +1,5 @@
 // The statements on KHXX against fixture databases.
-#include "buyerfixture.h"
+#include "buyer_fixture.h"
 #include "catalogue/buyers/buyer_save.h"
 #include "catalogue/buyers/khxx_store.h"
 #include "core/errors.h"

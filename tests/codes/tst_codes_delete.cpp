@@ -7,7 +7,7 @@
 #include "fixture.h"
 #include "mainwindow/gui/mainwin.h"
 #include "support/scripted.h"
-#include "support/tablecells.h"
+#include "support/table_cells.h"
 #include "support/module_state.h"
 
 #include <QPushButton>

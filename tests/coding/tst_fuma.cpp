@@ -3,7 +3,7 @@
 #include "catalogue/codes/lookup_lists.h"
 #include "codes/fixture.h"
 #include "core/state.h"
-#include "salelist/listfixture.h"
+#include "salelist/list_fixture.h"
 #include "support/scripted.h"
 
 #include <QPushButton>

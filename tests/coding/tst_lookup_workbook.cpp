@@ -5,7 +5,7 @@
 #include "coding/gui/lookup_workbook_run.h"
 #include "coding/lookup_workbook.h"
 #include "core/state.h"
-#include "salelist/listfixture.h"
+#include "salelist/list_fixture.h"
 #include "support/books.h"
 #include "support/scripted.h"
 

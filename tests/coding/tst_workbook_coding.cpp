@@ -6,7 +6,7 @@
 #include "coding/gui/workbook_coding_run.h"
 #include "coding/workbook_coding.h"
 #include "core/state.h"
-#include "salelist/listfixture.h"
+#include "salelist/list_fixture.h"
 #include "support/books.h"
 #include "support/scripted.h"
 

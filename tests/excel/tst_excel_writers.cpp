@@ -3,7 +3,7 @@
 
 #include "core/errors.h"
 #include "core/settings.h"
-#include "export/excel/savepaths.h"
+#include "export/excel/save_paths.h"
 #include "export/excel/sheets.h"
 #include "export/excel/workers.h"
 #include "workbook/readback.h"

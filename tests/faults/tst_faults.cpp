@@ -15,7 +15,7 @@
 // - a missing folder for the chosen file;
 // - the workbook layer's before-replace hook failing the replacement of the file.
 
-#include "../buyers/buyerfixture.h"
+#include "../buyers/buyer_fixture.h"
 #include "catalogue/buyers/gui/buyers_tab.h"
 #include "catalogue/buyers/gui/khxx_win.h"
 #include "catalogue/codes/gui/bm_win.h"
@@ -26,12 +26,12 @@
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/state.h"
-#include "export/excel/savepaths.h"
+#include "export/excel/save_paths.h"
 #include "export/xml/invoice_files.h"
 #include "mainwindow/gui/mainwin.h"
 #include "platform/gui/desktop.h"
-#include "platform/workbook/newworkbook.h"
-#include "salelist/listfixture.h"
+#include "platform/workbook/new_workbook.h"
+#include "salelist/list_fixture.h"
 #include "support/scripted.h"
 #include "support/test_clock.h"
 

@@ -8,9 +8,9 @@
 #include "core/gui/slices.h"
 #include "core/state.h"
 #include "mainwindow/gui/startup.h"
-#include "salelist/listfixture.h"
+#include "salelist/list_fixture.h"
 #include "support/scripted.h"
-#include "support/tablecells.h"
+#include "support/table_cells.h"
 
 #include <QPushButton>
 #include <QtTest>

@@ -7,7 +7,7 @@
 #include "core/state.h"
 #include "core/paths.h"
 #include "mainwindow/gui/mainwin.h"
-#include "salelist/gui/zdywin.h"
+#include "salelist/gui/zdy_win.h"
 #include "support/scripted.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // progress, the end of a worker, a refused second start and closing while a worker waits.
 #include "core/messages.h"
 #include "core/state.h"
-#include "fakeworkers.h"
+#include "fake_workers.h"
 #include "mainwindow/gui/mainwin.h"
 #include "support/scripted.h"
 #include "support/module_state.h"

@@ -5,8 +5,8 @@
 // table row exactly once (or cut into parts whose quantities add up) and the list's totals.
 // The stages run in order on one road; each test function is one stage.
 
-#include "road/wholeroad.h"
-#include "xml/invoicereadback.h"
+#include "road/whole_road.h"
+#include "xml/invoice_readback.h"
 
 #include "salelist/pricing.h"
 

@@ -1,7 +1,7 @@
 // The two cell-editing delegates, driven by real mouse and key events on an offscreen table:
 // which columns open an editor, what a commit writes, and the table's key filter.
 
-#include "listfixture.h"
+#include "list_fixture.h"
 #include "salelist/gui/delegates.h"
 
 #include <QApplication>

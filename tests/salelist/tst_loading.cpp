@@ -6,11 +6,11 @@
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/taxrate.h"
-#include "listfixture.h"
-#include "readerrun.h"
+#include "list_fixture.h"
+#include "reader_run.h"
 #include "salelist/gui/delegates.h"
-#include "salelist/gui/listtable.h"
-#include "salelist/gui/zdywin.h"
+#include "salelist/gui/list_table.h"
+#include "salelist/gui/zdy_win.h"
 #include "support/scripted.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // layout, progress, the messages that stop a read, the questions about bad rows, and merging.
 
 #include "catalogue/codes/lookup_lists.h"
-#include "readerrun.h"
+#include "reader_run.h"
 #include "salelist/pricing.h"
 
 #include <QtTest>

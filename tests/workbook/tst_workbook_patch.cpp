@@ -4,7 +4,7 @@
 
 #include "core/errors.h"
 #include "platform/workbook/workbook.h"
-#include "platform/workbook/xlsxpatch.h"
+#include "platform/workbook/xlsx_patch.h"
 #include "support/books.h"
 
 #include <QDir>

@@ -7,7 +7,7 @@
 #include "fixtures.h"
 #include "platform/workbook/source.h"
 #include "platform/workbook/workbook.h"
-#include "platform/workbook/xlssource.h"
+#include "platform/workbook/xls_source.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -3,7 +3,7 @@
 #include "core/errors.h"
 #include "fixtures.h"
 #include "readback.h"
-#include "platform/workbook/newworkbook.h"
+#include "platform/workbook/new_workbook.h"
 #include "platform/workbook/workbook.h"
 
 #include <QDir>

@@ -2,11 +2,11 @@
 // back by xmllint, the number texts, the serialiser's forms, the file names, the texts that
 // cannot be written, GBK encoding, and writing that never replaces or leaves a file behind.
 
-#include "invoicefixture.h"
+#include "invoice_fixture.h"
 #include "platform/text/gbk_encode.h"
 
 #include <QTableWidget> // before the list table controller, which holds a pointer to one
-#include "salelist/gui/listtable.h"
+#include "salelist/gui/list_table.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -2,8 +2,8 @@
 // rows that cannot be split or read, and the rows and totals of each invoice with its cut rows.
 
 #include "core/numbers.h"
-#include "invoicefixture.h"
-#include "salelist/gui/listtable.h"
+#include "invoice_fixture.h"
+#include "salelist/gui/list_table.h"
 
 #include <QRandomGenerator>
 #include <QTableWidget>

@@ -2,12 +2,12 @@
 // opened with the button, read and priced into the list table, and exported; xmllint reads the
 // files back, and together they hold the list's totals and quantities to the cent.
 
-#include "../buyers/buyerfixture.h"
+#include "../buyers/buyer_fixture.h"
 #include "../workbook/fixtures.h"
 #include "catalogue/codes/lookup_lists.h"
 #include "core/state.h"
 #include "export/xml/invoice_files.h"
-#include "invoicereadback.h"
+#include "invoice_readback.h"
 #include "mainwindow/gui/mainwin.h"
 #include "support/scripted.h"
 #include "support/test_clock.h"

@@ -2,7 +2,7 @@
 // outcome, asserting what was asked, what the buyer table holds, which files were written and
 // what the settings file keeps. The edition is the one this build has.
 
-#include "../buyers/buyerfixture.h"
+#include "../buyers/buyer_fixture.h"
 #include "core/helpers.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -11,11 +11,11 @@
 #include "export/xml/gui/writexml.h"
 #include "salelist/gui/list_tab.h"
 #include "export/xml/invoice_files.h"
-#include "invoicefixture.h"
+#include "invoice_fixture.h"
 #include "mainwindow/gui/mainwin.h"
 #include "mainwindow/gui/settings_form.h"
 #include "platform/gui/desktop.h"
-#include "salelist/listfixture.h"
+#include "salelist/list_fixture.h"
 #include "support/scripted.h"
 #include "support/test_clock.h"
 

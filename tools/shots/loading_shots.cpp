@@ -9,8 +9,8 @@
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
 #include "platform/gui/dialogs.h"
-#include "platform/workbook/newworkbook.h"
-#include "salelist/gui/zdywin.h"
+#include "platform/workbook/new_workbook.h"
+#include "salelist/gui/zdy_win.h"
 #include "salelist/readers.h"
 #include "tools/shots/shots.h"
 

@@ -4,7 +4,7 @@
 // xvfb-run -a -s "-screen 0 1600x1000x24" bin/road_shots /tmp/shots [rows]
 // Each box is answered by the program once its picture is taken.
 
-#include "road/wholeroad.h"
+#include "road/whole_road.h"
 #include "tools/shots/shots.h"
 
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "core/settings.h"
 #include "core/stale_temp.h"
 #include "core/state.h"
-#include "export/excel/savepaths.h"
+#include "export/excel/save_paths.h"
 #include "export/excel/workers.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/dialogs.h"

@@ -14,7 +14,7 @@
 #include "export/xml/invoice_files.h"
 #include "platform/gui/desktop.h"
 #include "salelist/gui/list_tab.h"
-#include "salelist/gui/listtable.h"
+#include "salelist/gui/list_table.h"
 
 #include <QDir>
 #include <QFileInfo>

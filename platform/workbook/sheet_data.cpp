@@ -1,4 +1,4 @@
-#include "platform/workbook/sheetdata.h"
+#include "platform/workbook/sheet_data.h"
 
 #include "platform/workbook/dates.h"
 

@@ -1,4 +1,4 @@
-#include "salelist/zdymap.h"
+#include "salelist/zdy_map.h"
 
 #include "platform/workbook/workbook.h"
 #include "salelist/columns.h"

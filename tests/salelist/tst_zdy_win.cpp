@@ -6,7 +6,7 @@
 #include "core/gui/styles.h"
 #include "core/paths.h"
 #include "core/state.h"
-#include "salelist/gui/zdywin.h"
+#include "salelist/gui/zdy_win.h"
 #include "support/scripted.h"
 
 #include <QComboBox>
@@ -307,4 +307,4 @@ void TstZdyWin::waysOutWriteNothing()
 }
 
 QTEST_MAIN(TstZdyWin)
-#include "tst_zdywin.moc"
+#include "tst_zdy_win.moc"

@@ -1,7 +1,7 @@
 #pragma once
 // What the xls reading program Tolvex-xls writes to its standard output. Reading a file that may
-// be damaged or hostile is done in a process of its own (xlsbiff.h), so that a fault there cannot
-// take the program down; the workbook layer reads this serialization (xlssource.cpp), trusting
+// be damaged or hostile is done in a process of its own (xls_biff.h), so that a fault there cannot
+// take the program down; the workbook layer reads this serialization (xls_source.cpp), trusting
 // none of it.
 //
 //     Tolvex-xls <file>            the worksheet names in tab order
@@ -37,7 +37,7 @@ enum ExitCode : int { ExitDone = 0, ExitUsage = 2, ExitFailed = 3 };
 
 // The reason after "x".
 enum Failure : int {
-    FailOpen = 1,       // the file is no xls workbook that can be read; a = why (OpenCode, xlsbiff.h)
+    FailOpen = 1,       // the file is no xls workbook that can be read; a = why (OpenCode, xls_biff.h)
     FailPassword = 2,   // the workbook is password protected
     FailDirectory = 3,  // the worksheet directory cannot be read
     FailSheet = 4,      // the worksheet cannot be selected or measured

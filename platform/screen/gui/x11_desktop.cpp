@@ -1,4 +1,4 @@
-#include "platform/screen/gui/x11desktop.h"
+#include "platform/screen/gui/x11_desktop.h"
 
 #include "core/errors.h"
 

@@ -1,4 +1,4 @@
-#include "salelist/gui/zdywin.h"
+#include "salelist/gui/zdy_win.h"
 
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
@@ -7,7 +7,7 @@
 #include "core/settings.h"
 #include "core/state.h"
 #include "salelist/columns.h"
-#include "salelist/zdymap.h"
+#include "salelist/zdy_map.h"
 
 #include <QComboBox>
 #include <QHeaderView>

@@ -2,13 +2,13 @@
 // bytes (the new cells spliced in, nothing else of it rewritten) and the archive is copied
 // entry by entry with minizip, the other entries as raw compressed data.
 
-#include "platform/workbook/xlsxpatch.h"
+#include "platform/workbook/xlsx_patch.h"
 
 #include "core/errors.h"
-#include "platform/workbook/newworkbook.h"
+#include "platform/workbook/new_workbook.h"
 #include "platform/workbook/source.h"
 #include "platform/workbook/workbook.h"
-#include "platform/workbook/xmlscanner.h"
+#include "platform/workbook/xml_scanner.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "core/errors.h"
 #include "core/seam.h"
-#include "platform/workbook/newworkbook.h"
+#include "platform/workbook/new_workbook.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #pragma once
-// Legacy xls workbooks are read by the program Tolvex-xls (xlsdump.h), which sits beside the
+// Legacy xls workbooks are read by the program Tolvex-xls (xls_dump.h), which sits beside the
 // worker library; whatever a damaged file does to the reading, only that process ends. What it
 // writes is read as untrusted input: anything malformed, a crash, a kill or a timeout is a
 // corrupt workbook (AppError), never a fault of the caller.
 
 #include "core/brannic_export.h"
-#include "platform/workbook/sheetdata.h"
+#include "platform/workbook/sheet_data.h"
 
 #include <QByteArray>
 #include <QString>

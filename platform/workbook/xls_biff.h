@@ -1,6 +1,6 @@
 #pragma once
 // The reading of a legacy xls workbook (an OLE2 compound file holding a BIFF8 "Workbook"
-// stream, or the BIFF5 "Book" stream of Excel 5 and 95), done from bytes in memory by the program Tolvex-xls (xlsdump.h). Every size, offset,
+// stream, or the BIFF5 "Book" stream of Excel 5 and 95), done from bytes in memory by the program Tolvex-xls (xls_dump.h). Every size, offset,
 // count and sector number in the file is checked before it is used: a sector chain that loops,
 // leaves the file or is shorter than its stream is a damaged file, and no loop or allocation is
 // bounded by anything but the size of the input.
@@ -9,7 +9,7 @@
 // a date or time format as its date text, booleans, error codes, texts; a formula gives its cached
 // result of any of these kinds. Texts are UTF-8.
 
-#include "platform/workbook/xlsdump.h"
+#include "platform/workbook/xls_dump.h"
 
 #include <cstddef>
 #include <cstdint>

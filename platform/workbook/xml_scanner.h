@@ -6,7 +6,7 @@
 // and close by name, the document is complete, entity and character references are valid.
 // Document type declarations are refused (no entity is ever defined or expanded).
 
-#include "platform/workbook/largealloc.h"
+#include "platform/workbook/large_alloc.h"
 
 #include <cstdint>
 #include <functional>

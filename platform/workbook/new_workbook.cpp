@@ -1,4 +1,4 @@
-#include "platform/workbook/newworkbook.h"
+#include "platform/workbook/new_workbook.h"
 
 #include "core/errors.h"
 

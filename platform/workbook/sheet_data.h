@@ -2,8 +2,8 @@
 // Sparse storage of one read worksheet: every cell record in (row, column) order, looked up by
 // binary search. Texts live in string pools, not in the cells.
 
-#include "platform/workbook/cellvalue.h"
-#include "platform/workbook/largealloc.h"
+#include "platform/workbook/cell_value.h"
+#include "platform/workbook/large_alloc.h"
 
 #include <QString>
 #include <algorithm>

@@ -1,5 +1,5 @@
 // Proposed names, the remembered save folder and the replace check of the workbook writers.
-#include "export/excel/savepaths.h"
+#include "export/excel/save_paths.h"
 
 #include "core/errors.h"
 #include "core/settings.h"

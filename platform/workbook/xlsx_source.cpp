@@ -9,9 +9,9 @@
 
 #include "core/numbers.h"
 #include "platform/workbook/dates.h"
-#include "platform/workbook/largealloc.h"
+#include "platform/workbook/large_alloc.h"
 #include "platform/workbook/source.h"
-#include "platform/workbook/xmlscanner.h"
+#include "platform/workbook/xml_scanner.h"
 
 #include <QFileInfo>
 #include <QHash>

@@ -1,8 +1,8 @@
 // The rules of the column-mapping dialog without its widgets: which preview row is the title
 // row, which title each field gets at first, the column map of OK, and the preview itself.
 
-#include "readerrun.h"
-#include "salelist/zdymap.h"
+#include "reader_run.h"
+#include "salelist/zdy_map.h"
 
 #include <QtTest>
 
@@ -188,4 +188,4 @@ void TstZdyMap::preview()
 }
 
 QTEST_GUILESS_MAIN(TstZdyMap)
-#include "tst_zdymap.moc"
+#include "tst_zdy_map.moc"

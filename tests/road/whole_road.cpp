@@ -1,11 +1,11 @@
-#include "road/wholeroad.h"
+#include "road/whole_road.h"
 
-#include "buyers/buyerfixture.h"
+#include "buyers/buyer_fixture.h"
 #include "catalogue/codes/database_setup.h"
 #include "core/errors.h"
 #include "core/paths.h"
 #include "core/state.h"
-#include "support/biglist.h"
+#include "support/big_list.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,9 +2,9 @@
 // change, the context menu and row deletion.
 
 #include "core/state.h"
-#include "listfixture.h"
+#include "list_fixture.h"
 #include "salelist/gui/delegates.h"
-#include "salelist/gui/listtable.h"
+#include "salelist/gui/list_table.h"
 #include "salelist/pricing.h"
 #include "support/books.h"
 #include "support/scripted.h"
@@ -623,5 +623,5 @@ void TstListTable::scrollBarHandleFollowsTheView()
 }
 
 QTEST_MAIN(TstListTable)
-#include "tst_listtable.moc"
+#include "tst_list_table.moc"
 #include "support/module_state.h"

@@ -3,7 +3,7 @@
 // and of one worksheet. Nothing read from the file is trusted: every read is bounds-checked, every
 // sector chain is checked for loops and range, and every loop runs over bytes that are there.
 
-#include "platform/workbook/xlsbiff.h"
+#include "platform/workbook/xls_biff.h"
 
 #include "platform/workbook/dates.h"
 

@@ -1,4 +1,4 @@
-#include "platform/workbook/xmlscanner.h"
+#include "platform/workbook/xml_scanner.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,11 +2,11 @@
 // A main window for the buyer-tab tests, made after the fixture database is written, with the
 // helpers that read the buyer table back.
 
-#include "buyerfixture.h"
+#include "buyer_fixture.h"
 #include "core/paths.h"
 #include "core/state.h"
 #include "mainwindow/gui/mainwin.h"
-#include "support/tablecells.h"
+#include "support/table_cells.h"
 #include "support/module_state.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/workbook/cellvalue.h"
+#include "platform/workbook/cell_value.h"
 
 #include "core/numbers.h"
 

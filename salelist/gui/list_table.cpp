@@ -1,4 +1,4 @@
-#include "salelist/gui/listtable.h"
+#include "salelist/gui/list_table.h"
 
 #include "catalogue/codes/name_index.h"
 #include "core/errors.h"

@@ -1,10 +1,10 @@
-// Tolvex-xls: reads one legacy xls workbook (xlsbiff.h) and writes its worksheet names or the
-// cells of one worksheet to standard output (format in xlsdump.h). It runs as a process of its
+// Tolvex-xls: reads one legacy xls workbook (xls_biff.h) and writes its worksheet names or the
+// cells of one worksheet to standard output (format in xls_dump.h). It runs as a process of its
 // own so that a file that makes the reading fail in any way takes only this process down.
 
 #include "platform/workbook/dates.h"
-#include "platform/workbook/xlsbiff.h"
-#include "platform/workbook/xlsdump.h"
+#include "platform/workbook/xls_biff.h"
+#include "platform/workbook/xls_dump.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,10 +1,10 @@
 // Reading legacy xls workbooks: the program Tolvex-xls reads the file, once for the worksheet
-// names and once for each worksheet on first use; this side reads what it writes (xlsdump.h).
+// names and once for each worksheet on first use; this side reads what it writes (xls_dump.h).
 
-#include "platform/workbook/xlssource.h"
+#include "platform/workbook/xls_source.h"
 
 #include "platform/workbook/source.h"
-#include "platform/workbook/xlsdump.h"
+#include "platform/workbook/xls_dump.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

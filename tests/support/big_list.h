@@ -4,7 +4,7 @@
 // the workbook layer's own writer (openpyxl needs minutes for 100,000 rows; this takes about a
 // second).
 
-#include "platform/workbook/newworkbook.h"
+#include "platform/workbook/new_workbook.h"
 
 #include <QString>
 #include <QStringList>
