@@ -16,16 +16,19 @@
 
 void fuma(QWidget *parent, QindanTable &list, WorkerHost &host)
 {
-    try {
-        // A catalogue of many codes takes a while to read: it is read aside.
-        const CatalogueCopy read = slices::aside<CatalogueCopy>(read_catalogue);
-        publish_catalogue(read.names, read.codes);
-    } catch (const AppError &e) {
-        // Coding against the lists of an earlier load would give codes the user cannot see.
-        notice(parent, QStringLiteral("<p>无法读取商品编码，未赋码：</p><p>%1</p>").arg(html(e.message())),
-               pic::warning, 350);
+    const bool read = guarded(
+        [] {
+            // A catalogue of many codes takes a while to read: it is read aside.
+            const CatalogueCopy entries = slices::aside<CatalogueCopy>(read_catalogue);
+            publish_catalogue(entries.names, entries.codes);
+        },
+        [parent](const QString &failure) {
+            // Coding against the lists of an earlier load would give codes the user cannot see.
+            notice(parent, QStringLiteral("<p>无法读取商品编码，未赋码：</p><p>%1</p>").arg(html(failure)),
+                   pic::warning, 350);
+        });
+    if (!read)
         return;
-    }
     const CatalogueCopy catalogue = catalogue_copy();
     if (catalogue.count == 0) {
         notice(parent,

@@ -177,8 +177,7 @@ void MainWin::build_import_menus()
 }
 
 // Every handler takes no arguments: what a signal carries (toggle state, text, index) is
-// dropped. Handlers of subsystems that have not landed are connected in their place in
-// this order when they land.
+// dropped.
 void MainWin::connect_handlers()
 {
     auto click = [this](QAbstractButton *button, void (MainWin::*handler)()) {

@@ -1,10 +1,11 @@
 #pragma once
 // The main window: the form built on itself, and the handlers the system names on it. The
-// window builds the form and connects things; a handler that belongs to a subsystem gathers
-// the widgets' values and hands them to that subsystem's own classes (the worker host, the
-// list tab, the export runs, the product-code table, the stores). Every method of MainWin is defined in this
-// folder: mainwin.cpp (construction and wiring), mainwin_settings.cpp, worker_control.cpp,
-// navigation.cpp, help.cpp, styles.cpp, and one mainwin_<subsystem>.cpp per subsystem.
+// window builds the form, makes the classes that serve it (WorkerHost, ListTab, CodesTab,
+// BuyersTab, SettingsForm), each given just the widgets it serves, and connects things; every
+// handler the system names is a forwarder to one of them or to an export run given the form's
+// values. Every method of MainWin is defined in this folder: mainwin.cpp (construction and
+// wiring), mainwin_settings.cpp, worker_control.cpp, navigation.cpp, help.cpp, styles.cpp, and
+// one mainwin_<subsystem>.cpp per subsystem.
 
 #include "core/brannic_export.h"
 #include "core/listrow.h"

@@ -32,11 +32,7 @@ int function111(int &argc, char **argv)
     // An invoice export killed while it named its files is finished in the output folder.
     xml::finish_cut_runs(settings::read(settings::Key::XLMDIR).trimmed());
     QString databaseError;
-    try {
-        ensure_database();
-    } catch (const AppError &e) {
-        databaseError = e.message();
-    }
+    guarded(ensure_database, [&databaseError](const QString &failure) { databaseError = failure; });
     MainWin win(MainWin::Catalogue::AfterShow);
     mod::window = &win;
     start_window(win, databaseError);

@@ -163,11 +163,7 @@ void CodesTab::empty_Bm()
     if (answer != 0)
         return;
     QString failure;
-    try {
-        codes::delete_every_code();
-    } catch (const AppError &e) {
-        failure = e.message();
-    }
+    guarded(codes::delete_every_code, [&failure](const QString &text) { failure = text; });
     // The table shows what the catalogue holds now, whether the clearing went through or not.
     initable_bianma();
     if (failure.isEmpty())

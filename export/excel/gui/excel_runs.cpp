@@ -58,15 +58,15 @@ QString launch_writer(WorkerHost &host, Make make)
 {
     QString failure;
     bool started = false;
-    try {
-        Worker *worker = make();
-        host.show_frame();
-        started = host.start(worker);
-        if (started && !worker->isRunning() && !worker->isFinished())
-            failure = QStringLiteral("无法启动后台线程");
-    } catch (const std::exception &e) {
-        failure = error_text(e);
-    }
+    guarded(
+        [&] {
+            Worker *worker = make();
+            host.show_frame();
+            started = host.start(worker);
+            if (started && !worker->isRunning() && !worker->isFinished())
+                failure = QStringLiteral("无法启动后台线程");
+        },
+        [&failure](const QString &text) { failure = text; });
     if (!started || !failure.isEmpty())
         host.hide_frame();
     return failure;
