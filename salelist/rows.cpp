@@ -29,7 +29,8 @@ bool passes_check(const QString &text)
     return !is_blank_cell(text) && isNum(text);
 }
 
-constexpr int NUMBER_TEXTS_BITS = 12;
+// Room for the texts of 16,384 numbers (512 KiB): a long list has thousands of different prices.
+constexpr int NUMBER_TEXTS_BITS = 14;
 constexpr int GUIGE_TEXTS_BITS = 8;
 
 } // namespace
