@@ -6,7 +6,6 @@
 #include "salelist/rows.h"
 
 #include <algorithm>
-#include <optional>
 
 namespace salelist {
 
@@ -75,14 +74,8 @@ void Reader::read()
     const CodeIndex codes(m_catalogue);
     const RowReader rowReader(sht, m_layout, columns, codes, m_job.rate);
     emit pbar_maxvalue(nrows);
-    const size_t dataRows = size_t(std::max(0, nrows - row_title));
-    // Merging goes along with the reading; without it the rows are only kept.
-    std::optional<ItemMerger> merger;
     ItemRows record_hebin;
-    if (m_hebin)
-        merger.emplace(m_layout, dataRows);
-    else
-        record_hebin.reserve(dataRows);
+    record_hebin.reserve(size_t(std::max(0, nrows - row_title)));
     for (int m = row_title + 1; m <= nrows; ++m) {
         if (isInterruptionRequested())
             return; // the window closes: nothing is handed over
@@ -90,17 +83,14 @@ void Reader::read()
             emit valueChange(m);
         RowOutcome outcome = rowReader.read(m);
         if (outcome.kind == RowOutcome::Row) {
-            if (merger)
-                merger->add(std::move(outcome.row));
-            else
-                record_hebin.push_back(std::move(outcome.row));
+            record_hebin.push_back(std::move(outcome.row));
         } else if (outcome.kind == RowOutcome::Ask) {
             if (!ask(outcome.question, MsgKind::C2, QString::number(m)))
                 return; // 中止: the rows read so far are dropped
         }
     }
-    if (merger)
-        record_hebin = merger->take();
+    if (m_hebin)
+        merge_equal_items(record_hebin, m_layout);
 
     // The rows go out first: the window can show them while the workbook is let go.
     emit update_date(to_list_rows(std::move(record_hebin), m_job.rate));

@@ -205,111 +205,91 @@ bool reports_progress(int m, int first, int last)
     return (m - first) % stride == 0 || m == last;
 }
 
-ItemMerger::ItemMerger(Layout layout, size_t expected)
-    : m_items(layout == Layout::bz || layout == Layout::zdy)
-{
-    m_rows.reserve(expected);
-    m_hashes.reserve(expected);
-    m_sums.reserve(expected);
-    m_merged.reserve(expected);
-    size_t capacity = 16;
-    while (capacity < expected * 2)
-        capacity *= 2;
-    m_table.assign(capacity, -1);
-}
+namespace {
 
-uint ItemMerger::hash(const ItemRow &r) const
+// The key of a layout: its fields, and the full goods name when the item name is empty.
+class MergeKey
 {
-    auto combine = [](std::initializer_list<const QString *> fields) {
+public:
+    explicit MergeKey(Layout layout) : m_items(layout == Layout::bz || layout == Layout::zdy) {}
+
+    uint hash(const ItemRow &r) const
+    {
+        if (!m_items)
+            return combine({&r.spqm, &r.dw, &r.dj});
+        // A row without an item name is told apart by its full goods name, so that two
+        // different goods of the same specification, unit and price stay two rows.
+        return r.mc.isEmpty() ? combine({&r.mc, &r.ggxh, &r.dw, &r.dj, &r.spqm})
+                              : combine({&r.mc, &r.ggxh, &r.dw, &r.dj});
+    }
+
+    bool equal(const ItemRow &a, const ItemRow &b) const
+    {
+        if (!m_items)
+            return a.spqm == b.spqm && a.dw == b.dw && a.dj == b.dj;
+        return a.mc == b.mc && a.ggxh == b.ggxh && a.dw == b.dw && a.dj == b.dj
+               && (!a.mc.isEmpty() || a.spqm == b.spqm);
+    }
+
+private:
+    static uint combine(std::initializer_list<const QString *> fields)
+    {
         uint h = 0;
         for (const QString *f : fields)
             h = (h ^ qHash(*f, 0x9e3779b9u)) * 0x01000193u;
         return h;
-    };
-    if (!m_items)
-        return combine({&r.spqm, &r.dw, &r.dj});
-    // A row without an item name is told apart by its full goods name, so that two different
-    // goods of the same specification, unit and price stay two rows.
-    return r.mc.isEmpty() ? combine({&r.mc, &r.ggxh, &r.dw, &r.dj, &r.spqm})
-                          : combine({&r.mc, &r.ggxh, &r.dw, &r.dj});
-}
-
-bool ItemMerger::equal(const ItemRow &a, const ItemRow &b) const
-{
-    if (!m_items)
-        return a.spqm == b.spqm && a.dw == b.dw && a.dj == b.dj;
-    return a.mc == b.mc && a.ggxh == b.ggxh && a.dw == b.dw && a.dj == b.dj && (!a.mc.isEmpty() || a.spqm == b.spqm);
-}
-
-size_t ItemMerger::slot_of(const ItemRow &row, uint h) const
-{
-    const size_t mask = m_table.size() - 1;
-    size_t s = h & mask;
-    for (int at; (at = m_table[s]) >= 0; s = (s + 1) & mask)
-        if (m_hashes[size_t(at)] == h && equal(m_rows[size_t(at)], row))
-            break;
-    return s;
-}
-
-void ItemMerger::grow()
-{
-    std::vector<int> table(m_table.size() * 2, -1);
-    const size_t mask = table.size() - 1;
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        size_t s = m_hashes[i] & mask;
-        while (table[s] >= 0)
-            s = (s + 1) & mask;
-        table[s] = int(i);
     }
-    m_table.swap(table);
-}
+    bool m_items;
+};
 
-void ItemMerger::add(ItemRow &&row)
-{
-    // The texts of the row were just read, so its key is hashed and compared while it is at hand.
-    const uint h = hash(row);
-    const double quantity = (row.quantity ? row.quantity : num::read_number(row.sl)).value_or(0.0);
-    size_t s = slot_of(row, h);
-    if (m_table[s] >= 0) {
-        const auto first = size_t(m_table[s]);
-        m_sums[first] += quantity;
-        m_merged[first] = true;
-        return;
-    }
-    if ((m_rows.size() + 1) * 2 > m_table.size()) {
-        grow();
-        s = slot_of(row, h);
-    }
-    m_table[s] = int(m_rows.size());
-    m_rows.push_back(std::move(row));
-    m_hashes.push_back(h);
-    m_sums.push_back(quantity);
-    m_merged.push_back(false);
-}
-
-ItemRows ItemMerger::take()
-{
-    for (size_t i = 0; i < m_rows.size(); ++i) {
-        if (m_merged[i]) {
-            m_rows[i].sl = num::shortest_text(m_sums[i]);
-            m_rows[i].quantity = num::read_number(m_rows[i].sl);
-        }
-    }
-    ItemRows out = std::move(m_rows);
-    m_rows.clear();
-    m_hashes.clear();
-    m_sums.clear();
-    m_merged.clear();
-    std::fill(m_table.begin(), m_table.end(), -1);
-    return out;
-}
+} // namespace
 
 void merge_equal_items(ItemRows &rows, Layout layout)
 {
-    ItemMerger merger(layout, rows.size());
-    for (ItemRow &row : rows)
-        merger.add(std::move(row));
-    rows = merger.take();
+    const size_t n = rows.size();
+    const MergeKey key(layout);
+    // Open addressing over the positions of the groups' first rows: a few allocations for the
+    // whole list, none per row.
+    size_t capacity = 16;
+    while (capacity < n * 2)
+        capacity *= 2;
+    std::vector<int> table(capacity, -1);
+    std::vector<double> sums(n, 0.0);
+    std::vector<bool> merged(n, false); // a first row that others were added to
+    std::vector<bool> added(n, false);  // a row added to an earlier one
+    bool any = false;
+    for (size_t i = 0; i < n; ++i) {
+        const ItemRow &row = rows[i];
+        size_t s = key.hash(row) & (capacity - 1);
+        while (table[s] >= 0 && !key.equal(rows[size_t(table[s])], row))
+            s = (s + 1) & (capacity - 1);
+        const double quantity = (row.quantity ? row.quantity : num::read_number(row.sl)).value_or(0.0);
+        if (table[s] < 0) {
+            table[s] = int(i);
+            sums[i] = quantity;
+        } else {
+            const auto first = size_t(table[s]);
+            sums[first] += quantity;
+            merged[first] = true;
+            added[i] = true;
+            any = true;
+        }
+    }
+    if (!any)
+        return;
+    size_t kept = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (added[i])
+            continue;
+        if (merged[i]) {
+            rows[i].sl = num::shortest_text(sums[i]);
+            rows[i].quantity = num::read_number(rows[i].sl);
+        }
+        if (kept != i)
+            rows[kept] = std::move(rows[i]);
+        ++kept;
+    }
+    rows.resize(kept);
 }
 
 namespace {

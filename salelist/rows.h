@@ -119,31 +119,6 @@ BRANNIC_EXPORT bool reports_progress(int m, int first, int last);
 // its quantity text as read. The quantities must be number texts.
 BRANNIC_EXPORT void merge_equal_items(ItemRows &rows, Layout layout);
 
-// merge_equal_items done row by row, as a reader reads: add() the rows in sheet order, then
-// take() gives what merge_equal_items would have left of them (and empties the merger).
-class BRANNIC_EXPORT ItemMerger
-{
-public:
-    // `expected`: the number of rows that may come (room is made for them at once).
-    ItemMerger(Layout layout, size_t expected);
-    void add(ItemRow &&row);
-    ItemRows take();
-
-private:
-    uint hash(const ItemRow &row) const;
-    bool equal(const ItemRow &a, const ItemRow &b) const;
-    // The slot of the group of the row's key, or the free slot where it would go.
-    size_t slot_of(const ItemRow &row, uint h) const;
-    void grow();
-
-    bool m_items; // the key is the item name's (bz, zdy), not the full goods name's
-    std::vector<int> m_table; // open addressing over positions in m_rows, -1 free
-    ItemRows m_rows;          // the first row of each group, in sheet order
-    std::vector<uint> m_hashes;
-    std::vector<double> m_sums;  // each group's quantities, added in sheet order
-    std::vector<bool> m_merged;  // a group that others were added to
-};
-
 // The list rows of the rows: fields 0 to 6 the texts, 9 the rate text, and the number 0 in the
 // fields that pricing computes (7, 8, 10, 11, 12). The texts are moved over; `rows` ends empty.
 BRANNIC_EXPORT ListRows to_list_rows(ItemRows &&rows, const QString &rate);

@@ -306,12 +306,6 @@ void TstLookup::mergeMatchesThePlainRule()
         }
         ItemRows want = rows;
         plain_merge(want, layout);
-        // Row by row as a reader adds them, with no room made beforehand: the table grows
-        // several times on the way.
-        salelist::ItemMerger merger(layout, 0);
-        for (ItemRow r : rows)
-            merger.add(std::move(r));
-        QCOMPARE(show(merger.take()), show(want));
         salelist::merge_equal_items(rows, layout);
         QCOMPARE(show(rows), show(want));
     }
