@@ -1,7 +1,6 @@
 // The statements on KHXX (see khxx_store.h).
 #include "catalogue/buyers/khxx_store.h"
 
-#include "core/errors.h"
 #include "core/helpers.h"
 #include "core/paths.h"
 #include "core/sql_query.h"

@@ -1,7 +1,6 @@
 #include "coding/gui/fuma.h"
 
 #include "catalogue/codes/name_index.h"
-#include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/gui/slices.h"
 #include "core/gui/worker_host.h"

@@ -2,7 +2,6 @@
 // end of a worker.
 #include "core/gui/worker_host.h"
 
-#include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/messages.h"
 #include "core/state.h"

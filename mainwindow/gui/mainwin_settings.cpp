@@ -2,7 +2,6 @@
 // closing, which writes the column widths and the settings without asking.
 #include "mainwindow/gui/mainwin.h"
 
-#include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/gui/table_look.h"
 #include "core/gui/worker_host.h"

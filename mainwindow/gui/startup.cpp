@@ -1,7 +1,6 @@
 #include "mainwindow/gui/startup.h"
 
 #include "catalogue/codes/database_setup.h"
-#include "core/errors.h"
 #include "core/settings.h"
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"

@@ -4,7 +4,6 @@
 #include "catalogue/buyers/buyer_save.h"
 #include "catalogue/buyers/gui/khxx_table.h"
 #include "catalogue/gui/catalogue_dialog.h"
-#include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/gui/styles.h"
 #include "core/helpers.h"

@@ -4,7 +4,6 @@
 #include "catalogue/codes/gui/bianma_table.h"
 #include "catalogue/codes/lookup_lists.h"
 #include "catalogue/gui/catalogue_dialog.h"
-#include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/gui/styles.h"
 #include "core/helpers.h"

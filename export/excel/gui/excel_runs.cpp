@@ -2,7 +2,6 @@
 #include "export/excel/gui/excel_runs.h"
 
 #include "core/clock.h"
-#include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/gui/worker_host.h"
 #include "core/helpers.h"

@@ -3,7 +3,6 @@
 
 #include "catalogue/buyers/buyer_save.h"
 #include "core/clock.h"
-#include "core/errors.h"
 #include "core/gui/msgbox.h"
 #include "core/gui/worker_host.h"
 #include "core/helpers.h"
