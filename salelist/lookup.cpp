@@ -119,7 +119,6 @@ CodeIndex::CodeIndex(const CatalogueCopy &catalogue)
             queue.push_back(edge.to);
         }
     }
-    m_seen.assign(nodes, 0);
 }
 
 int CodeIndex::child(int node, char16_t ch) const
@@ -157,8 +156,10 @@ CodeIndex::Match CodeIndex::find_bianma_in_name(const QString &fullName) const
         int pos = 0;
     };
     Candidate a, b;
+    // Names are met from left to right: an entry offered again occurs further right, and its
+    // first occurrence counts.
     auto offer = [&a, &b](int entry, int length, int pos) {
-        if (entry < 0)
+        if (entry < 0 || entry == a.entry || entry == b.entry)
             return;
         if (a.entry < 0 || entry < a.entry) {
             b = a;
@@ -171,20 +172,13 @@ CodeIndex::Match CodeIndex::find_bianma_in_name(const QString &fullName) const
     offer(m_emptySecond, 0, 0);
 
     if (!m_patterns.empty()) {
-        if (++m_search == 0) {
-            std::fill(m_seen.begin(), m_seen.end(), 0);
-            m_search = 1;
-        }
         int state = 0;
         const int n = fullName.size();
         const QChar *text = fullName.constData();
         for (int i = 0; i < n; ++i) {
             state = step(state, text[i].unicode());
-            // Every name that ends here; a node seen before in this text had its whole chain
-            // reported then, at an earlier (so leftmost) occurrence.
-            for (int o = m_pattern[size_t(state)] >= 0 ? state : m_dict[size_t(state)];
-                 o >= 0 && m_seen[size_t(o)] != m_search; o = m_dict[size_t(o)]) {
-                m_seen[size_t(o)] = m_search;
+            // Every name that ends here.
+            for (int o = m_pattern[size_t(state)] >= 0 ? state : m_dict[size_t(state)]; o >= 0; o = m_dict[size_t(o)]) {
                 const Pattern &p = m_patterns[size_t(m_pattern[size_t(o)])];
                 offer(p.first, p.length, i - p.length + 1);
                 offer(p.second, p.length, i - p.length + 1);

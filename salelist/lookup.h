@@ -28,7 +28,7 @@ BRANNIC_EXPORT int guige_length(const QString &fullName);
 
 // The catalogue, indexed for the two look-ups of a reader. Built once per read from the
 // reader's catalogue copy; the copy is kept, so a later reload of the catalogue changes nothing.
-// The look-ups use scratch space of the index: one thread at a time.
+// The look-ups change nothing: several threads may search one index.
 class BRANNIC_EXPORT CodeIndex
 {
 public:
@@ -82,8 +82,6 @@ private:
     std::vector<int> m_pattern;    // pattern ending at the node, -1 when none
     std::vector<int> m_dict;       // nearest node on the failure chain that ends a pattern, -1
     std::vector<Pattern> m_patterns;
-    mutable std::vector<uint32_t> m_seen; // per node: the search that last reported it
-    mutable uint32_t m_search = 0;
 };
 
 } // namespace salelist

@@ -72,23 +72,33 @@ void Reader::read()
                            .arg(MAX_LIST_ROWS));
 
     const CodeIndex codes(m_catalogue);
-    const RowReader rowReader(sht, m_layout, columns, codes, m_job.rate);
     emit pbar_maxvalue(nrows);
-    ItemRows record_hebin;
-    record_hebin.reserve(size_t(std::max(0, nrows - row_title)));
-    for (int m = row_title + 1; m <= nrows; ++m) {
+    const int first = row_title + 1;
+    SheetRows read = read_sheet_rows(sht, m_layout, columns, codes, m_job.rate, first, nrows,
+                                     [this] { return isInterruptionRequested(); });
+    // The rows are gone through in sheet order: progress, the questions and a failure come as
+    // they would if each row were read just then.
+    ItemRows &record_hebin = read.rows;
+    size_t kept = 0;
+    for (int m = first; m <= nrows; ++m) {
         if (isInterruptionRequested())
             return; // the window closes: nothing is handed over
-        if (reports_progress(m, row_title + 1, nrows))
+        if (reports_progress(m, first, nrows))
             emit valueChange(m);
-        RowOutcome outcome = rowReader.read(m);
-        if (outcome.kind == RowOutcome::Row) {
-            record_hebin.push_back(std::move(outcome.row));
-        } else if (outcome.kind == RowOutcome::Ask) {
-            if (!ask(outcome.question, MsgKind::C2, QString::number(m)))
+        if (m == read.failedAt)
+            std::rethrow_exception(read.failure);
+        const auto i = size_t(m - first);
+        const SheetRows::Verdict verdict = read.verdicts[i];
+        if (verdict.kind == RowOutcome::Row) {
+            if (kept != i)
+                record_hebin[kept] = std::move(record_hebin[i]);
+            ++kept;
+        } else if (verdict.kind == RowOutcome::Ask) {
+            if (!ask(verdict.question, MsgKind::C2, QString::number(m)))
                 return; // 中止: the rows read so far are dropped
         }
     }
+    record_hebin.erase(record_hebin.begin() + ptrdiff_t(kept), record_hebin.end());
     if (m_hebin)
         merge_equal_items(record_hebin, m_layout);
 

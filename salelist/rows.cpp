@@ -3,6 +3,7 @@
 #include "core/errors.h"
 #include "core/helpers.h"
 #include "core/numbers.h"
+#include "core/parallel.h"
 #include "platform/workbook/workbook.h"
 #include "salelist/lookup.h"
 
@@ -10,6 +11,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 namespace salelist {
@@ -32,6 +34,10 @@ bool passes_check(const QString &text)
 // Room for the texts of 16,384 numbers (512 KiB): a long list has thousands of different prices.
 constexpr int NUMBER_TEXTS_BITS = 14;
 constexpr int GUIGE_TEXTS_BITS = 8;
+// A list shorter than this is read and built on the reader's thread alone.
+constexpr size_t ROWS_PER_THREAD = 10000;
+// How often a thread reading rows asks whether the read is to stop.
+constexpr size_t STOP_CHECK_ROWS = 256;
 
 } // namespace
 
@@ -199,6 +205,39 @@ void RowReader::item_fields(int m, QString allText, ItemRow &row) const
     }
 }
 
+SheetRows read_sheet_rows(const wb::Worksheet &sheet, Layout layout, const ColumnSet &columns, const CodeIndex &codes,
+                          const QString &rate, int first, int last, const std::function<bool()> &stopped)
+{
+    SheetRows out;
+    const size_t n = size_t(std::max(0, last - first + 1));
+    out.verdicts.resize(n);
+    out.rows.resize(n);
+    std::mutex failureLock;
+    par::for_ranges(n, ROWS_PER_THREAD, [&](size_t begin, size_t end) {
+        // The reader's memory of number texts and specifications is its own.
+        const RowReader reader(sheet, layout, columns, codes, rate);
+        for (size_t i = begin; i < end; ++i) {
+            if ((i - begin) % STOP_CHECK_ROWS == 0 && stopped())
+                return;
+            const int m = first + int(i);
+            try {
+                RowOutcome outcome = reader.read(m);
+                out.verdicts[i] = {outcome.kind, outcome.question};
+                if (outcome.kind == RowOutcome::Row)
+                    out.rows[i] = std::move(outcome.row);
+            } catch (...) {
+                const std::lock_guard<std::mutex> hold(failureLock);
+                if (out.failedAt == 0 || m < out.failedAt) {
+                    out.failedAt = m;
+                    out.failure = std::current_exception();
+                }
+                return;
+            }
+        }
+    });
+    return out;
+}
+
 bool reports_progress(int m, int first, int last)
 {
     const int stride = std::max(1, (last - first + 1) / 1000);
@@ -253,8 +292,8 @@ void merge_equal_items(ItemRows &rows, Layout layout)
     size_t capacity = 16;
     while (capacity < n * 2)
         capacity *= 2;
-    std::vector<int> table(capacity, -1);
-    std::vector<double> sums(n, 0.0);
+    std::vector<int, mem::LargeAllocator<int>> table(capacity, -1);
+    std::vector<double, mem::LargeAllocator<double>> sums(n, 0.0);
     std::vector<bool> merged(n, false); // a first row that others were added to
     std::vector<bool> added(n, false);  // a row added to an earlier one
     bool any = false;
@@ -304,23 +343,31 @@ QVariant text_variant(QString &text)
 
 ListRows to_list_rows(ItemRows &&rows, const QString &rate)
 {
+    const int n = int(rows.size());
     ListRows out;
-    out.reserve(int(rows.size()));
+    out.reserve(n);
+    for (int i = 0; i < n; ++i)
+        out.append(ListRow()); // the shared empty vector: no allocation yet
     // The fields that every row shares are made once; each row copies them.
     const QVariant zero(0), rateValue(rate);
-    for (ItemRow &r : rows) {
-        ListRow row;
-        row.reserve(LIST_ROW_FIELDS);
-        for (QString *text : {&r.spqm, &r.mc, &r.bm, &r.ggxh, &r.dw, &r.sl, &r.dj})
-            row.append(text_variant(*text));
-        row.append(zero);
-        row.append(zero);
-        row.append(rateValue);
-        row.append(zero);
-        row.append(zero);
-        row.append(zero);
-        out.append(std::move(row));
-    }
+    const ListRows::iterator first = out.begin();
+    // Each row is a block of fresh memory: a long list is built by a few threads side by side.
+    par::for_ranges(size_t(n), ROWS_PER_THREAD, [&](size_t begin, size_t end) {
+        for (size_t i = begin; i < end; ++i) {
+            ItemRow &r = rows[i];
+            ListRow row;
+            row.reserve(LIST_ROW_FIELDS);
+            for (QString *text : {&r.spqm, &r.mc, &r.bm, &r.ggxh, &r.dw, &r.sl, &r.dj})
+                row.append(text_variant(*text));
+            row.append(zero);
+            row.append(zero);
+            row.append(rateValue);
+            row.append(zero);
+            row.append(zero);
+            row.append(zero);
+            first[int(i)] = std::move(row);
+        }
+    });
     rows.clear();
     return out;
 }

@@ -4,15 +4,19 @@
 // specification, merging equal items, and the 13 fields.
 //
 // A reader keeps the texts of its rows in a compact record (ItemRow) while it reads and merges,
-// and builds the list rows once at the end, for the rows that stay.
+// and builds the list rows once at the end, for the rows that stay. A long list is read, and its
+// list rows built, by a few threads side by side.
 
 #include "core/brannic_export.h"
+#include "core/large_alloc.h"
 #include "core/listrow.h"
 #include "core/messages.h"
 #include "salelist/columns.h"
 
 #include <QString>
 
+#include <exception>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -38,7 +42,8 @@ struct ItemRow
     // the text again); it always equals the reading of `sl`.
     std::optional<double> quantity;
 };
-using ItemRows = std::vector<ItemRow>;
+// A long list's rows fill megabytes at once: they take the allocator of large blocks.
+using ItemRows = std::vector<ItemRow, mem::LargeAllocator<ItemRow>>;
 
 struct RowOutcome
 {
@@ -104,6 +109,31 @@ private:
     mutable std::vector<NumberText> m_numberTexts;
     mutable std::vector<QString> m_guigeTexts; // the specifications cut last, by their hash
 };
+
+// What the reading of the sheet rows first..last gave: verdicts[i] and rows[i] belong to sheet
+// row first + i (rows[i] holds the row of a Row verdict and is empty otherwise). When reading a
+// row threw, failedAt is the first such row and failure what it threw; a row after it may have
+// no verdict.
+struct SheetRows
+{
+    struct Verdict
+    {
+        RowOutcome::Kind kind = RowOutcome::Skip;
+        MsgCode question = MsgCode::no_value_danjia; // of an Ask
+    };
+    std::vector<Verdict, mem::LargeAllocator<Verdict>> verdicts;
+    ItemRows rows;
+    int failedAt = 0; // 0: every row was read
+    std::exception_ptr failure;
+};
+
+// Reads the sheet rows first..last with RowReader::read. A long list is read by a few threads
+// side by side, each with a reader of its own (the sheet and the code index are only read, and
+// may be shared). `stopped` is asked every few hundred rows; once it says yes the reading ends,
+// and the rows not yet read keep the verdict Skip.
+BRANNIC_EXPORT SheetRows read_sheet_rows(const wb::Worksheet &sheet, Layout layout, const ColumnSet &columns,
+                                         const CodeIndex &codes, const QString &rate, int first, int last,
+                                         const std::function<bool()> &stopped);
 
 // Whether the row loop reports sheet row m of the data rows first..last as progress: every row
 // of a list of up to 1,000 data rows; in a longer one every k-th row from the first (k = the

@@ -125,18 +125,23 @@ void SheetData::finish()
 
 const CellRecord *SheetData::find(uint32_t row, uint32_t col) const
 {
-    if (col > 0xFFFF || m_rows.empty())
+    if (col > 0xFFFF || m_rows.empty() || row < m_rows.front().row)
         return nullptr;
-    std::vector<RowSpan>::const_iterator r;
-    if (m_lastRow < m_rows.size() && m_rows[m_lastRow].row == row) {
-        r = m_rows.begin() + ptrdiff_t(m_lastRow);
-    } else if (m_lastRow + 1 < m_rows.size() && m_rows[m_lastRow + 1].row == row) {
-        r = m_rows.begin() + ptrdiff_t(++m_lastRow);
-    } else {
-        r = std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const RowSpan &s, uint32_t v) { return s.row < v; });
-        if (r == m_rows.end() || r->row != row)
+    // Rows are kept in order, one span each, so row r stands at most r - first places in. A
+    // sheet without gaps finds it there at once; after gaps the row can stand no further back
+    // than their width: a short search between the two. Nothing is remembered between look-ups,
+    // so that several threads may read one sheet.
+    const size_t upper = std::min<size_t>(row - m_rows.front().row, m_rows.size() - 1);
+    const RowSpan *r = &m_rows[upper];
+    if (r->row != row) {
+        if (r->row < row)
             return nullptr;
-        m_lastRow = size_t(r - m_rows.begin());
+        const size_t lower = upper - std::min<size_t>(upper, r->row - row);
+        const auto first = m_rows.begin() + ptrdiff_t(lower), last = m_rows.begin() + ptrdiff_t(upper);
+        const auto it = std::lower_bound(first, last, row, [](const RowSpan &s, uint32_t v) { return s.row < v; });
+        if (it == last || it->row != row)
+            return nullptr;
+        r = &*it;
     }
     auto first = m_cells.begin() + r->begin, last = m_cells.begin() + r->end;
     auto c = std::lower_bound(first, last, col, [](const CellRecord &rec, uint32_t v) { return rec.col < v; });

@@ -1,9 +1,10 @@
 #pragma once
 // Sparse storage of one read worksheet: every cell record in (row, column) order, looked up by
-// binary search. Texts live in string pools, not in the cells.
+// binary search. Texts live in string pools, not in the cells. A finished sheet may be read by
+// several threads at once.
 
 #include "platform/workbook/cell_value.h"
-#include "platform/workbook/large_alloc.h"
+#include "core/large_alloc.h"
 
 #include <QString>
 #include <algorithm>
@@ -76,10 +77,9 @@ private:
     void grow(uint32_t row, uint32_t col);
     void push(const CellRecord &rec);
 
-    std::vector<CellRecord, LargeAllocator<CellRecord>> m_cells;
+    std::vector<CellRecord, mem::LargeAllocator<CellRecord>> m_cells;
     struct RowSpan { uint32_t row; uint32_t begin; uint32_t end; };
     std::vector<RowSpan> m_rows;
-    mutable size_t m_lastRow = 0;  // the row span of the last lookup: reads go row by row
     StringPool m_own;
     std::shared_ptr<const StringPool> m_shared;
     bool m_date1904 = false;

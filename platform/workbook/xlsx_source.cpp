@@ -9,7 +9,7 @@
 
 #include "core/numbers.h"
 #include "platform/workbook/dates.h"
-#include "platform/workbook/large_alloc.h"
+#include "core/large_alloc.h"
 #include "platform/workbook/source.h"
 #include "platform/workbook/xml_scanner.h"
 
@@ -375,7 +375,7 @@ private:
     static constexpr size_t PIECE_BYTES = size_t(1) << 20;
     struct Piece
     {
-        std::vector<char, LargeAllocator<char>> bytes;
+        std::vector<char, mem::LargeAllocator<char>> bytes;
         size_t filled = 0;
         bool ready = false;  // filled by the thread, not yet used up by the caller
     };

@@ -6,7 +6,7 @@
 // and close by name, the document is complete, entity and character references are valid.
 // Document type declarations are refused (no entity is ever defined or expanded).
 
-#include "platform/workbook/large_alloc.h"
+#include "core/large_alloc.h"
 
 #include <cstdint>
 #include <functional>
@@ -89,7 +89,7 @@ private:
     const char *m_p;
     const char *m_end;
     Source m_source;               // empty for bytes held by the caller
-    std::vector<char, LargeAllocator<char>> m_window;  // streaming: the bytes read and not yet passed
+    std::vector<char, mem::LargeAllocator<char>> m_window;  // streaming: the bytes read and not yet passed
     bool m_eof = true;
     int m_linesBefore = 0;         // streaming: line ends in the bytes already dropped
     size_t m_bytesBefore = 0;      // streaming: bytes already dropped

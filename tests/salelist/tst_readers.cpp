@@ -2,8 +2,10 @@
 // layout, progress, the messages that stop a read, the questions about bad rows, and merging.
 
 #include "catalogue/codes/lookup_lists.h"
+#include "platform/workbook/new_workbook.h"
 #include "reader_run.h"
 #include "salelist/pricing.h"
+#include "salelist/rows.h"
 
 #include <QtTest>
 
@@ -46,6 +48,8 @@ private slots:
     void merging_data();
     void merging();
     void catalogueIsTheCopy();
+    void longListInSheetOrder_data();
+    void longListInSheetOrder();
 
 private:
     salelist::ReadJob job(const QString &file, const QString &layout, const QString &rate = "0.13") const
@@ -426,6 +430,128 @@ void TstReaders::catalogueIsTheCopy()
     QCOMPARE(log.rows->at(0).at(F_BM).toString(), QString("OLD"));
     QCOMPARE(log.rows->at(4).at(F_MC).toString(), QString()); // 水泥 was not in the copy
     publish_catalogue({}, {});
+}
+
+namespace {
+
+// A list long enough to be read by several threads: 45,000 data rows (sheet rows 2 to 45,001)
+// in the xs layout. Row r holds "甲货<r>" in 个 at 1.5 with the quantity r % 7 + 1, except:
+// row 3 and row 40,000 hold the same DN20钢管 (merged when asked to), row 100 and row 44,000
+// have the price "abc", row 15,000 the quantity "x", row 30,000 no name; with `nameless`, rows
+// 2 to 20,001 have no name either (except row 100). A row without a name is dropped only after
+// its price and quantity passed.
+constexpr int LONG_LAST_ROW = 45001;
+
+void write_long_list(const QString &path, bool nameless)
+{
+    wb::NewWorkbook book;
+    wb::NewWorksheet &sht = book.add_worksheet(QStringLiteral("清单"));
+    const QStringList titles{"行号", "商品全名", "规格", "单位", "数量", "单价", "金额"};
+    for (int c = 0; c < titles.size(); ++c)
+        sht.set_text(1, c + 1, titles[c]);
+    for (int r = 2; r <= LONG_LAST_ROW; ++r) {
+        sht.set_number(r, 1, r - 1);
+        QString name = QStringLiteral("甲货%1").arg(r);
+        if (r == 3 || r == 40000)
+            name = QStringLiteral("DN20钢管");
+        if (r == 30000 || (nameless && r <= 20001 && r != 100))
+            name.clear();
+        if (!name.isEmpty())
+            sht.set_text(r, 2, name);
+        sht.set_text(r, 4, QStringLiteral("个"));
+        if (r == 15000)
+            sht.set_text(r, 5, QStringLiteral("x"));
+        else
+            sht.set_number(r, 5, r % 7 + 1);
+        if (r == 100 || r == 44000)
+            sht.set_text(r, 6, QStringLiteral("abc"));
+        else
+            sht.set_number(r, 6, 1.5);
+    }
+    book.save_as(path);
+}
+
+// The value events that precede each message: the progress a row-by-row read shows when it
+// asks about a row.
+QStringList values_before_messages(const QStringList &events)
+{
+    QStringList out;
+    QString last;
+    for (const QString &e : events) {
+        if (e.startsWith(QLatin1String("value ")))
+            last = e;
+        else if (e.startsWith(QLatin1String("msg ")))
+            out << last;
+    }
+    return out;
+}
+
+} // namespace
+
+// A long list is read by several threads, yet everything comes as a row-by-row read gives it:
+// progress, the questions in sheet order (each after the progress of its row), a failure after
+// the questions about the rows before it, rows merged across the whole list.
+void TstReaders::longListInSheetOrder_data()
+{
+    QTest::addColumn<bool>("nameless");
+    QTest::addColumn<QString>("rate");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QStringList>("valuesBefore");
+    QTest::addColumn<int>("rows");
+    const QStringList all{"no_value_danjia|C2|100", "no_value_shuliang|C2|15000", "no_value_danjia|C2|44000"};
+    // 45,000 data rows report every 45th row from row 2.
+    const QStringList before{"value 92", "value 14987", "value 43967"};
+    QTest::newRow("跳过继续 to all") << false << "0.13" << QList<bool>{true, true, true} << all << before
+                                     << 45000 - 4 - 1;
+    QTest::newRow("中止 at the second") << false << "0.13" << QList<bool>{true, false} << QStringList(all.mid(0, 2))
+                                        << QStringList(before.mid(0, 2)) << -1;
+    // The first row that is read whole (row 20,002) finds the rate no number: after the
+    // questions about the rows before it.
+    QTest::newRow("no rate: the questions first")
+        << true << "" << QList<bool>{true, true} << QStringList{all[0], all[1], "cuo_qindanfile|C1|税率“”不是数字。"}
+        << QStringList{before[0], before[1], "value 19982"} << -1;
+}
+
+void TstReaders::longListInSheetOrder()
+{
+    QFETCH(bool, nameless);
+    QFETCH(QString, rate);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QStringList, messages);
+    QFETCH(QStringList, valuesBefore);
+    QFETCH(int, rows);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.xlsx"));
+    write_long_list(path, nameless);
+
+    const ReadLog log = run_reader(make_reader(salelist::ReadJob{path, salelist::Layout::xs, rate, {}}, true), answers);
+    QVERIFY(log.finished);
+    QCOMPARE(log.messages, messages);
+    QCOMPARE(values_before_messages(log.events), valuesBefore);
+    QCOMPARE(log.rows ? int(log.rows->size()) : -1, rows);
+    if (!log.rows) {
+        QVERIFY(log.events.last().startsWith("msg "));
+        return;
+    }
+    QList<int> values;
+    for (int m = 2; m <= LONG_LAST_ROW; ++m)
+        if (salelist::reports_progress(m, 2, LONG_LAST_ROW))
+            values << m;
+    QCOMPARE(log.values, values);
+
+    // Every row in sheet order, the two DN20钢管 rows added into the first.
+    ListRows want;
+    for (int r = 2; r <= LONG_LAST_ROW; ++r) {
+        if (r == 100 || r == 15000 || r == 30000 || r == 44000 || r == 40000)
+            continue;
+        if (r == 3)
+            want << read_row("DN20钢管", "钢管", "C1", "DN20", "个", "7.0", "1.5"); // 4 + 3
+        else
+            want << read_row(QStringLiteral("甲货%1").arg(r), "", "", "", "个", QStringLiteral("%1.0").arg(r % 7 + 1),
+                             "1.5");
+    }
+    QCOMPARE(show_rows(*log.rows), show_rows(want));
 }
 
 QTEST_GUILESS_MAIN(TstReaders)

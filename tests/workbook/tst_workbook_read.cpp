@@ -5,6 +5,7 @@
 
 #include "core/errors.h"
 #include "fixtures.h"
+#include "platform/workbook/sheet_data.h"
 #include "platform/workbook/source.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/xls_source.h"
@@ -12,8 +13,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <random>
 #include <functional>
 #include <thread>
 
@@ -73,6 +76,7 @@ private slots:
     void sheetBesideItsSharedStrings();
     void workbookLeftWhileItsSharedStringsAreRead();
     void readsInWorkerThreads();
+    void lookupsAcrossGaps();
     void xlsInThreadWithoutEventLoop();
     void xlsProgramOutput_data();
     void xlsProgramOutput();
@@ -641,6 +645,48 @@ void TstWorkbookRead::readsInWorkerThreads()
     for (auto &t : threads)
         t.join();
     QCOMPARE(good.load(), 6);
+}
+
+// A sheet whose rows have gaps of every width: each cell is found, and nothing where a row or
+// cell has no record, whatever order the cells are looked up in and from several threads at
+// once (a reader of a long list reads one sheet from a few threads).
+void TstWorkbookRead::lookupsAcrossGaps()
+{
+    const std::vector<uint32_t> rows{3, 4, 7, 8, 9, 60, 61, 62, 1000, 1001, 5000};
+    wb::detail::SheetData sheet;
+    for (auto r = rows.rbegin(); r != rows.rend(); ++r) { // out of order: finish() sorts
+        sheet.add_number(*r, 2, *r * 10.0 + 2);
+        sheet.add_number(*r, 4, *r * 10.0 + 4);
+    }
+    sheet.finish();
+
+    std::vector<std::pair<uint32_t, uint32_t>> cells;
+    for (uint32_t r = 0; r <= 5002; ++r)
+        for (uint32_t c = 0; c <= 5; ++c)
+            cells.emplace_back(r, c);
+    auto mismatches = [&](const std::vector<std::pair<uint32_t, uint32_t>> &order) {
+        int bad = 0;
+        for (const auto &[r, c] : order) {
+            const bool held = (c == 2 || c == 4) && std::count(rows.begin(), rows.end(), r) > 0;
+            const CellValue v = sheet.value(r, c);
+            bad += held ? !(v.isNumber() && v.number == r * 10.0 + c) : !v.isEmpty();
+        }
+        return bad;
+    };
+    QCOMPARE(mismatches(cells), 0);
+    std::vector<std::pair<uint32_t, uint32_t>> backwards(cells.rbegin(), cells.rend());
+    QCOMPARE(mismatches(backwards), 0);
+    std::vector<std::pair<uint32_t, uint32_t>> shuffled = cells;
+    std::shuffle(shuffled.begin(), shuffled.end(), std::mt19937(7));
+    QCOMPARE(mismatches(shuffled), 0);
+
+    std::atomic<int> bad{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&, t] { bad += mismatches(t % 2 ? backwards : shuffled); });
+    for (std::thread &t : threads)
+        t.join();
+    QCOMPARE(bad.load(), 0);
 }
 
 void TstWorkbookRead::xlsInThreadWithoutEventLoop()

@@ -1,12 +1,12 @@
 #pragma once
-// An allocator for the few large buffers of a workbook read (the cell records of a worksheet,
-// the windows and pieces that a part streams through). A read fills megabytes of fresh memory
-// at once, and the system hands it out a page of 4 KiB per fault; on a virtual machine such a
-// fault costs as much as scanning tens of kilobytes. Blocks of 1 MiB and more are therefore
-// mapped on their own, aligned to 2 MiB and offered to the kernel for transparent huge pages,
-// so that one fault brings in 2 MiB. What is never written to still costs no memory. Smaller
-// blocks, other systems and builds with AddressSanitizer (which must see every block) use the
-// ordinary allocator. A buffer that grows is not cleared first: its users write before they read.
+// An allocator for the few large buffers of a list read (the cell records of a worksheet, the
+// windows and pieces that a part streams through, the rows read). A read fills megabytes of fresh
+// memory at once, and the system hands it out a page of 4 KiB per fault; on a virtual machine such
+// a fault costs as much as scanning tens of kilobytes. Blocks of 1 MiB and more are therefore
+// mapped on their own, aligned to 2 MiB and offered to the kernel for transparent huge pages, so
+// that one fault brings in 2 MiB. What is never written to still costs no memory. Smaller blocks,
+// other systems and builds with AddressSanitizer (which must see every block) use the ordinary
+// allocator. A buffer that grows is not cleared first: its users write before they read.
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +26,7 @@
 #endif
 #endif
 
-namespace wb::detail {
+namespace mem {
 
 namespace large {
 
@@ -114,4 +114,4 @@ struct LargeAllocator
     bool operator!=(const LargeAllocator<U> &) const noexcept { return false; }
 };
 
-} // namespace wb::detail
+} // namespace mem
