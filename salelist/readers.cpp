@@ -79,7 +79,8 @@ void Reader::read()
     // The rows are gone through in sheet order: progress, the questions and a failure come as
     // they would if each row were read just then.
     ItemRows &record_hebin = read.rows;
-    size_t kept = 0;
+    RowPositions kept;
+    kept.reserve(record_hebin.size());
     for (int m = first; m <= nrows; ++m) {
         if (isInterruptionRequested())
             return; // the window closes: nothing is handed over
@@ -87,23 +88,19 @@ void Reader::read()
             emit valueChange(m);
         if (m == read.failedAt)
             std::rethrow_exception(read.failure);
-        const auto i = size_t(m - first);
-        const SheetRows::Verdict verdict = read.verdicts[i];
+        const SheetRows::Verdict verdict = read.verdicts[size_t(m - first)];
         if (verdict.kind == RowOutcome::Row) {
-            if (kept != i)
-                record_hebin[kept] = std::move(record_hebin[i]);
-            ++kept;
+            kept.push_back(m - first);
         } else if (verdict.kind == RowOutcome::Ask) {
             if (!ask(verdict.question, MsgKind::C2, QString::number(m)))
                 return; // 中止: the rows read so far are dropped
         }
     }
-    record_hebin.erase(record_hebin.begin() + ptrdiff_t(kept), record_hebin.end());
     if (m_hebin)
-        merge_equal_items(record_hebin, m_layout);
+        merge_equal_items(record_hebin, kept, m_layout);
 
     // The rows go out first: the window can show them while the workbook is let go.
-    emit update_date(to_list_rows(std::move(record_hebin), m_job.rate));
+    emit update_date(to_list_rows(record_hebin, kept, m_job.rate));
     xlBook.close();
     xlApp.quit();
 }

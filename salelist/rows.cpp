@@ -265,12 +265,18 @@ public:
     bool equal(const ItemRow &a, const ItemRow &b) const
     {
         if (!m_items)
-            return a.spqm == b.spqm && a.dw == b.dw && a.dj == b.dj;
-        return a.mc == b.mc && a.ggxh == b.ggxh && a.dw == b.dw && a.dj == b.dj
-               && (!a.mc.isEmpty() || a.spqm == b.spqm);
+            return same(a.spqm, b.spqm) && same(a.dw, b.dw) && same(a.dj, b.dj);
+        return same(a.mc, b.mc) && same(a.ggxh, b.ggxh) && same(a.dw, b.dw) && same(a.dj, b.dj)
+               && (!a.mc.isEmpty() || same(a.spqm, b.spqm));
     }
 
 private:
+    // Equal rows mostly share their texts (the workbook and the reader hand out one string for
+    // a text met again): those need no comparing.
+    static bool same(const QString &a, const QString &b)
+    {
+        return a.constData() == b.constData() ? a.size() == b.size() : a == b;
+    }
     static uint combine(std::initializer_list<const QString *> fields)
     {
         uint h = 0;
@@ -283,52 +289,65 @@ private:
 
 } // namespace
 
-void merge_equal_items(ItemRows &rows, Layout layout)
+void merge_equal_items(ItemRows &rows, RowPositions &positions, Layout layout)
 {
-    const size_t n = rows.size();
+    const size_t n = positions.size();
     const MergeKey key(layout);
-    // Open addressing over the positions of the groups' first rows: a few allocations for the
-    // whole list, none per row.
+    auto row_at = [&](size_t k) -> ItemRow & { return rows[size_t(positions[k])]; };
+    // Hashing reads every key text, which lies anywhere in memory: a long list is hashed by a
+    // few threads side by side.
+    std::vector<uint, mem::LargeAllocator<uint>> hashes(n);
+    par::for_ranges(n, ROWS_PER_THREAD, [&](size_t begin, size_t end) {
+        for (size_t k = begin; k < end; ++k)
+            hashes[k] = key.hash(row_at(k));
+    });
+    // Open addressing over the groups' first rows with their keys' hashes (a row is compared
+    // only with rows of the same hash): a few allocations for the whole list, none per row.
     size_t capacity = 16;
     while (capacity < n * 2)
         capacity *= 2;
-    std::vector<int, mem::LargeAllocator<int>> table(capacity, -1);
+    struct Slot
+    {
+        uint hash = 0;
+        int first = -1; // index into positions
+    };
+    std::vector<Slot, mem::LargeAllocator<Slot>> table(capacity);
     std::vector<double, mem::LargeAllocator<double>> sums(n, 0.0);
     std::vector<bool> merged(n, false); // a first row that others were added to
     std::vector<bool> added(n, false);  // a row added to an earlier one
     bool any = false;
-    for (size_t i = 0; i < n; ++i) {
-        const ItemRow &row = rows[i];
-        size_t s = key.hash(row) & (capacity - 1);
-        while (table[s] >= 0 && !key.equal(rows[size_t(table[s])], row))
+    for (size_t k = 0; k < n; ++k) {
+        const ItemRow &row = row_at(k);
+        const uint hash = hashes[k];
+        size_t s = hash & (capacity - 1);
+        while (table[s].first >= 0 && (table[s].hash != hash || !key.equal(row_at(size_t(table[s].first)), row)))
             s = (s + 1) & (capacity - 1);
         const double quantity = (row.quantity ? row.quantity : num::read_number(row.sl)).value_or(0.0);
-        if (table[s] < 0) {
-            table[s] = int(i);
-            sums[i] = quantity;
+        if (table[s].first < 0) {
+            table[s] = Slot{hash, int(k)};
+            sums[k] = quantity;
         } else {
-            const auto first = size_t(table[s]);
+            const auto first = size_t(table[s].first);
             sums[first] += quantity;
             merged[first] = true;
-            added[i] = true;
+            added[k] = true;
             any = true;
         }
     }
     if (!any)
         return;
     size_t kept = 0;
-    for (size_t i = 0; i < n; ++i) {
-        if (added[i])
+    for (size_t k = 0; k < n; ++k) {
+        if (added[k])
             continue;
-        if (merged[i]) {
-            rows[i].sl = num::shortest_text(sums[i]);
-            rows[i].quantity = num::read_number(rows[i].sl);
+        if (merged[k]) {
+            ItemRow &row = row_at(k);
+            row.sl = num::shortest_text(sums[k]);
+            row.quantity = num::read_number(row.sl);
         }
-        if (kept != i)
-            rows[kept] = std::move(rows[i]);
-        ++kept;
+        positions[kept++] = positions[k];
     }
-    rows.resize(kept);
+    positions.resize(kept);
 }
 
 namespace {
@@ -341,9 +360,9 @@ QVariant text_variant(QString &text)
 }
 } // namespace
 
-ListRows to_list_rows(ItemRows &&rows, const QString &rate)
+ListRows to_list_rows(ItemRows &rows, const RowPositions &positions, const QString &rate)
 {
-    const int n = int(rows.size());
+    const int n = int(positions.size());
     ListRows out;
     out.reserve(n);
     for (int i = 0; i < n; ++i)
@@ -354,7 +373,7 @@ ListRows to_list_rows(ItemRows &&rows, const QString &rate)
     // Each row is a block of fresh memory: a long list is built by a few threads side by side.
     par::for_ranges(size_t(n), ROWS_PER_THREAD, [&](size_t begin, size_t end) {
         for (size_t i = begin; i < end; ++i) {
-            ItemRow &r = rows[i];
+            ItemRow &r = rows[size_t(positions[i])];
             ListRow row;
             row.reserve(LIST_ROW_FIELDS);
             for (QString *text : {&r.spqm, &r.mc, &r.bm, &r.ggxh, &r.dw, &r.sl, &r.dj})
@@ -368,7 +387,6 @@ ListRows to_list_rows(ItemRows &&rows, const QString &rate)
             first[int(i)] = std::move(row);
         }
     });
-    rows.clear();
     return out;
 }
 

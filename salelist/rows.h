@@ -141,16 +141,21 @@ BRANNIC_EXPORT SheetRows read_sheet_rows(const wb::Worksheet &sheet, Layout layo
 // no more steps than that, and the window is not flooded with one event per row.
 BRANNIC_EXPORT bool reports_progress(int m, int first, int last);
 
-// Merges the rows of equal items: rows are equal when their key fields are equal texts (xs, hz:
-// full goods name, unit, price as entered; bz, zdy: item name, specification, unit, price as
-// entered, and the full goods name when the item name is empty). The first row of each group
-// stays in its place with the group's quantities added in sheet order as doubles (its quantity
-// becomes the shortest text of the sum); the others are removed. A row without an equal keeps
-// its quantity text as read. The quantities must be number texts.
-BRANNIC_EXPORT void merge_equal_items(ItemRows &rows, Layout layout);
+// Positions in an ItemRows, in sheet order: the rows of a read that stay. Rows are not moved
+// when others are dropped; the list rows are built from the positions.
+using RowPositions = std::vector<int, mem::LargeAllocator<int>>;
 
-// The list rows of the rows: fields 0 to 6 the texts, 9 the rate text, and the number 0 in the
-// fields that pricing computes (7, 8, 10, 11, 12). The texts are moved over; `rows` ends empty.
-BRANNIC_EXPORT ListRows to_list_rows(ItemRows &&rows, const QString &rate);
+// Merges the rows at `positions` of equal items: rows are equal when their key fields are equal
+// texts (xs, hz: full goods name, unit, price as entered; bz, zdy: item name, specification,
+// unit, price as entered, and the full goods name when the item name is empty). The first row of
+// each group stays in its place with the group's quantities added in sheet order as doubles (its
+// quantity becomes the shortest text of the sum); the others leave `positions`. A row without an
+// equal keeps its quantity text as read. The quantities must be number texts.
+BRANNIC_EXPORT void merge_equal_items(ItemRows &rows, RowPositions &positions, Layout layout);
+
+// The list rows of the rows at `positions`, in their order: fields 0 to 6 the texts, 9 the rate
+// text, and the number 0 in the fields that pricing computes (7, 8, 10, 11, 12). The texts are
+// moved over (those rows are left with empty texts).
+BRANNIC_EXPORT ListRows to_list_rows(ItemRows &rows, const RowPositions &positions, const QString &rate);
 
 } // namespace salelist

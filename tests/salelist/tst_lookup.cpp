@@ -10,6 +10,8 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <numeric>
+
 using salelist::CodeIndex;
 using salelist::ItemRow;
 using salelist::ItemRows;
@@ -79,6 +81,17 @@ void plain_merge(ItemRows &rows, Layout layout)
         if (!gone[i])
             out.push_back(rows[i]);
     rows = out;
+}
+
+// merge_equal_items over the rows at `positions`: the rows that stay, in order.
+ItemRows merged_rows(ItemRows rows, Layout layout, const std::vector<int> &positions)
+{
+    salelist::RowPositions kept(positions.begin(), positions.end());
+    salelist::merge_equal_items(rows, kept, layout);
+    ItemRows out;
+    for (int i : kept)
+        out.push_back(rows[size_t(i)]);
+    return out;
 }
 
 QString show(const ItemRows &rows)
@@ -286,8 +299,9 @@ void TstLookup::merge()
     QFETCH(int, layout);
     QFETCH(ItemRows, rows);
     QFETCH(ItemRows, merged);
-    salelist::merge_equal_items(rows, Layout(layout));
-    QCOMPARE(show(rows), show(merged));
+    std::vector<int> every(rows.size());
+    std::iota(every.begin(), every.end(), 0);
+    QCOMPARE(show(merged_rows(rows, Layout(layout), every)), show(merged));
 }
 
 void TstLookup::mergeMatchesThePlainRule()
@@ -304,10 +318,16 @@ void TstLookup::mergeMatchesThePlainRule()
                 r.spqm = "-";
             rows.push_back(r);
         }
-        ItemRows want = rows;
+        // Some rows were dropped before merging (questions answered 跳过继续): they take no part.
+        std::vector<int> positions;
+        ItemRows want;
+        for (int i = 0; i < n; ++i)
+            if (rng.bounded(5) != 0) {
+                positions.push_back(i);
+                want.push_back(rows[size_t(i)]);
+            }
         plain_merge(want, layout);
-        salelist::merge_equal_items(rows, layout);
-        QCOMPARE(show(rows), show(want));
+        QCOMPARE(show(merged_rows(rows, layout, positions)), show(want));
     }
 }
 
