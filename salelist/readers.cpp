@@ -6,6 +6,8 @@
 #include "salelist/rows.h"
 
 #include <algorithm>
+#include <future>
+#include <memory>
 
 namespace salelist {
 
@@ -37,6 +39,10 @@ void Reader::read()
 {
     // The workbook is closed and the instance quit at every end: by the destructor of the
     // instance when the read stops early.
+    // The catalogue's index owes nothing to the workbook: it is built while the workbook is
+    // read (every way out of here waits for it).
+    std::future<std::unique_ptr<CodeIndex>> index =
+        std::async(std::launch::async, [this] { return std::make_unique<CodeIndex>(m_catalogue); });
     wb::Application xlApp;
     wb::Workbook &xlBook = xlApp.open(m_job.file);
     const wb::Worksheet &sht = xlBook.worksheets(1);
@@ -71,7 +77,8 @@ void Reader::read()
                            .arg(nrows - row_title)
                            .arg(MAX_LIST_ROWS));
 
-    const CodeIndex codes(m_catalogue);
+    const std::unique_ptr<CodeIndex> codesBuilt = index.get();
+    const CodeIndex &codes = *codesBuilt;
     emit pbar_maxvalue(nrows);
     const int first = row_title + 1;
     SheetRows read = read_sheet_rows(sht, m_layout, columns, codes, m_job.rate, first, nrows,
