@@ -10,6 +10,7 @@
 #include <QRandomGenerator>
 #include <QtTest>
 
+#include <map>
 #include <numeric>
 
 using salelist::CodeIndex;
@@ -133,6 +134,7 @@ private slots:
     void merge_data();
     void merge();
     void mergeMatchesThePlainRule();
+    void longListMergesAsOnePass();
     void progress_data();
     void progress();
 };
@@ -329,6 +331,45 @@ void TstLookup::mergeMatchesThePlainRule()
         plain_merge(want, layout);
         QCOMPARE(show(merged_rows(rows, layout, positions)), show(want));
     }
+}
+
+// A long list is merged by a few threads; groups whose rows lie all over it come out as one pass
+// in sheet order gives them: the first row stays, the quantities are added in sheet order (0.1
+// and 0.7 added in another order give other bits), dropped rows take no part.
+void TstLookup::longListMergesAsOnePass()
+{
+    QRandomGenerator rng(11);
+    const QStringList quantities{"0.1", "0.7", "3", "0.2", "1e-05"};
+    ItemRows rows;
+    std::vector<int> positions;
+    for (int i = 0; i < 60000; ++i) {
+        rows.push_back(ItemRow{QStringLiteral("货%1").arg(rng.bounded(3000)), "", "", "", rng.bounded(2) ? "个" : "箱",
+                               quantities[int(rng.bounded(quantities.size()))], rng.bounded(2) ? "1.5" : "2"});
+        if (rng.bounded(10) != 0)
+            positions.push_back(i);
+    }
+    // One pass with an ordered map: the group of a key is its first row.
+    std::map<QString, size_t> groups;
+    ItemRows want;
+    std::vector<double> sums;
+    std::vector<int> members;
+    for (int i : positions) {
+        const ItemRow &r = rows[size_t(i)];
+        const QString k = r.spqm + QLatin1Char('|') + r.dw + QLatin1Char('|') + r.dj;
+        const auto [it, fresh] = groups.emplace(k, want.size());
+        if (fresh) {
+            want.push_back(r);
+            sums.push_back(r.sl.toDouble());
+            members.push_back(1);
+        } else {
+            sums[it->second] += r.sl.toDouble();
+            ++members[it->second];
+        }
+    }
+    for (size_t g = 0; g < want.size(); ++g)
+        if (members[g] > 1)
+            want[g].sl = num::shortest_text(sums[g]);
+    QCOMPARE(show(merged_rows(rows, Layout::xs, positions)), show(want));
 }
 
 void TstLookup::progress_data()
