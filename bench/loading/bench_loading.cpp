@@ -158,7 +158,10 @@ int main(int argc, char **argv)
         [&] { keep_best(noCatalogue, read_once(path, empty, true)); },
         [&] { keep_best(noMerge, read_once(path, catalogue, false)); },
     };
-    for (int i = 0; i < 2 * runs; ++i) {
+    // Each figure is the best of 16 rounds: the reader runs on several threads, and a busy
+    // moment of the machine slows it for a few rounds at a time.
+    const int rounds = 16;
+    for (int i = 0; i < rounds; ++i) {
         for (int k = 0; k < 3; ++k)
             variants[(i + k) % 3]();
         open = std::min(open, open_once(path));
