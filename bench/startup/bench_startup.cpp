@@ -27,6 +27,7 @@
 namespace {
 
 constexpr int CODES = 200000;
+constexpr int RUNS = 5;
 
 // Notes the first paint of any widget.
 class FirstPaint : public QObject
@@ -65,17 +66,21 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     bigcatalogue::make(CODES);
 
-    const double bare = best_of(3, [] {
+    auto read_alone = [] {
         auto db = open_system_db();
         const spxx::Entries rows = spxx::select_all(*db);
         if (rows.size() != CODES)
             std::printf("unexpected row count %d\n", rows.size());
-    });
+    };
+    double bare = 1e300;
     double window = 1e300;
     double firstWindow = 0; // the first run, the only one that finds no memory an earlier run left
     double painted = 0;
     int rowsWhenPainted = -1;
-    for (int run = 0; run < 3; ++run) {
+    // The read alone and the window take turns, five rounds, each the best of its own: a slow
+    // spell of the machine weighs on both alike.
+    for (int run = 0; run < RUNS; ++run) {
+        bare = std::min(bare, best_of(1, read_alone));
         QElapsedTimer clock;
         FirstPaint paint(clock);
         app.installEventFilter(&paint);
@@ -97,7 +102,7 @@ int main(int argc, char **argv)
     }
     std::printf("start-up with %d product codes: window %.0f ms, SQLite read alone %.0f ms, window/read %.1f "
                 "(target 1.5); window painted at %.0f ms with %d codes in the table (target: before the table is "
-                "filled); peak memory %.0f MB; the first of the three windows %.0f ms\n",
-                CODES, window, bare, window / bare, painted, rowsWhenPainted, peak_mib(), firstWindow);
+                "filled); peak memory %.0f MB; the first of the %d windows %.0f ms\n",
+                CODES, window, bare, window / bare, painted, rowsWhenPainted, peak_mib(), RUNS, firstWindow);
     return 0;
 }
