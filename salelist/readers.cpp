@@ -37,12 +37,12 @@ void Reader::run()
 
 void Reader::read()
 {
-    // The workbook is closed and the instance quit at every end: by the destructor of the
-    // instance when the read stops early.
     // The catalogue's index owes nothing to the workbook: it is built while the workbook is
     // read (every way out of here waits for it).
     std::future<std::unique_ptr<CodeIndex>> index =
         std::async(std::launch::async, [this] { return std::make_unique<CodeIndex>(m_catalogue); });
+    // The workbook is closed and the instance quit at every end: by the destructor of the
+    // instance when the read stops early.
     wb::Application xlApp;
     wb::Workbook &xlBook = xlApp.open(m_job.file);
     const wb::Worksheet &sht = xlBook.worksheets(1);

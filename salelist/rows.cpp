@@ -10,7 +10,6 @@
 #include <QHash>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <mutex>
@@ -38,8 +37,6 @@ constexpr int NUMBER_TEXTS_BITS = 14;
 constexpr int GUIGE_TEXTS_BITS = 8;
 // A list shorter than this is read and built on the reader's thread alone.
 constexpr size_t ROWS_PER_THREAD = 10000;
-// The parts a long list's merging is shared out into.
-constexpr size_t MERGE_PARTS = 4;
 // How often a thread reading rows asks whether the read is to stop.
 constexpr size_t STOP_CHECK_ROWS = 256;
 
@@ -298,82 +295,52 @@ void merge_equal_items(ItemRows &rows, RowPositions &positions, Layout layout)
     const size_t n = positions.size();
     const MergeKey key(layout);
     auto row_at = [&](size_t k) -> ItemRow & { return rows[size_t(positions[k])]; };
-    // Hashing reads every key text, which lies anywhere in memory: a long list is hashed by a
-    // few threads side by side.
-    std::vector<uint, mem::LargeAllocator<uint>> hashes(n);
-    par::for_ranges(n, ROWS_PER_THREAD, [&](size_t begin, size_t end) {
-        for (size_t k = begin; k < end; ++k)
-            hashes[k] = key.hash(row_at(k));
-    });
-
-    // The rows of one group share their hash, so the groups are shared out among a few parts by
-    // their hashes' top bits. Each part goes through the whole list in order and takes the rows
-    // of its own groups: the first row of every group and the order of its sums are those of a
-    // single pass. Within a part, open addressing over the groups' first rows with their hashes
-    // (a row is compared only with rows of the same hash). The parts' tables and the rows'
-    // sums lie in two blocks for the whole list: no allocation per row.
-    const size_t parts = n >= 2 * ROWS_PER_THREAD ? MERGE_PARTS : 1;
-    auto part_of = [parts](uint hash) { return size_t(hash >> 24) % parts; };
-    std::vector<size_t> members(parts, 0);
-    for (size_t k = 0; k < n; ++k)
-        ++members[part_of(hashes[k])];
+    // Open addressing over the groups' first rows with their keys' hashes (a row is compared only
+    // with rows of the same hash): a few allocations for the whole list, none per row.
     size_t capacity = 16;
-    while (capacity < *std::max_element(members.begin(), members.end()) * 2)
+    while (capacity < n * 2)
         capacity *= 2;
     struct Slot
     {
         uint hash = 0;
         int first = -1; // index into positions
     };
-    std::vector<Slot, mem::LargeAllocator<Slot>> tables(parts * capacity);
-    enum : uint8_t { Alone, First, Added };
-    struct Sum
-    {
-        double quantity;
-        uint8_t state;
-    };
-    std::vector<Sum, mem::LargeAllocator<Sum>> sums(n);
-    std::atomic<bool> any{false};
-    par::for_ranges(parts, 1, [&](size_t firstPart, size_t endPart) {
-        for (size_t part = firstPart; part < endPart; ++part) {
-            Slot *table = tables.data() + part * capacity;
-            for (size_t k = 0; k < n; ++k) {
-                const uint hash = hashes[k];
-                if (part_of(hash) != part)
-                    continue;
-                const ItemRow &row = row_at(k);
-                size_t s = hash & (capacity - 1);
-                while (table[s].first >= 0
-                       && (table[s].hash != hash || !key.equal(row_at(size_t(table[s].first)), row)))
-                    s = (s + 1) & (capacity - 1);
-                const double quantity = (row.quantity ? row.quantity : num::read_number(row.sl)).value_or(0.0);
-                if (table[s].first < 0) {
-                    table[s] = Slot{hash, int(k)};
-                    sums[k] = Sum{quantity, Alone};
-                } else {
-                    Sum &first = sums[size_t(table[s].first)];
-                    first.quantity += quantity;
-                    first.state = First;
-                    sums[k].state = Added;
-                    any.store(true, std::memory_order_relaxed);
-                }
-            }
+    std::vector<Slot, mem::LargeAllocator<Slot>> table(capacity);
+    std::vector<double, mem::LargeAllocator<double>> sums(n, 0.0);
+    std::vector<bool> merged(n, false); // a first row that others were added to
+    std::vector<bool> added(n, false);  // a row added to an earlier one
+    bool any = false;
+    for (size_t k = 0; k < n; ++k) {
+        const ItemRow &row = row_at(k);
+        const uint hash = key.hash(row);
+        size_t s = hash & (capacity - 1);
+        while (table[s].first >= 0 && (table[s].hash != hash || !key.equal(row_at(size_t(table[s].first)), row)))
+            s = (s + 1) & (capacity - 1);
+        const double quantity = (row.quantity ? row.quantity : num::read_number(row.sl)).value_or(0.0);
+        if (table[s].first < 0) {
+            table[s] = Slot{hash, int(k)};
+            sums[k] = quantity;
+        } else {
+            const auto first = size_t(table[s].first);
+            sums[first] += quantity;
+            merged[first] = true;
+            added[k] = true;
+            any = true;
         }
-    });
-    if (!any.load())
+    }
+    if (!any)
         return;
-    par::for_ranges(n, ROWS_PER_THREAD, [&](size_t begin, size_t end) {
-        for (size_t k = begin; k < end; ++k)
-            if (sums[k].state == First) {
-                ItemRow &row = row_at(k);
-                row.sl = num::shortest_text(sums[k].quantity);
-                row.quantity = num::read_number(row.sl);
-            }
-    });
     size_t kept = 0;
-    for (size_t k = 0; k < n; ++k)
-        if (sums[k].state != Added)
-            positions[kept++] = positions[k];
+    for (size_t k = 0; k < n; ++k) {
+        if (added[k])
+            continue;
+        if (merged[k]) {
+            ItemRow &row = row_at(k);
+            row.sl = num::shortest_text(sums[k]);
+            row.quantity = num::read_number(row.sl);
+        }
+        positions[kept++] = positions[k];
+    }
     positions.resize(kept);
 }
 
