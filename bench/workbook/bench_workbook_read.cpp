@@ -1,11 +1,14 @@
 // Reading a 100,000-row x 8-column xlsx: our reader (open, first worksheet, used range, the cell
 // text of every cell) against openpyxl's read-only iteration of the same file, in the same run.
 // Target: at least 10 times faster than openpyxl.
-// Then a figure of its own: the same reading of a 65,000-row x 8-column legacy xls written by
-// xlwt (near the most rows the format holds), through the xls reading program.
+// Then the same reading of a 65,536-row x 8-column legacy xls written by xlwt (the most rows the
+// format holds), through the xls reading program, against that program alone reading the sheet
+// and writing its cells to nowhere, in turns in the same run. Target: the whole read within 1.5
+// times the program alone.
 
 #include "bench/workbook/read_cells.h"
 #include "platform/workbook/new_workbook.h"
+#include "platform/workbook/xls_source.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -19,7 +22,8 @@ namespace {
 
 constexpr int ROWS = 100000;
 constexpr int COLS = 8;
-constexpr int XLS_ROWS = 65000;
+constexpr int XLS_ROWS = 65536;  // the title row and 65,535 rows of the list
+constexpr int XLS_ROUNDS = 5;
 
 void make_workbook(const QString &path)
 {
@@ -56,25 +60,51 @@ double best_of_three(const QString &path, qint64 &cells)
     return best;
 }
 
+// The seconds the xls reading program alone takes to read the first worksheet of path and write
+// its cells (to the null device); a negative figure when it failed.
+double helper_alone(const QString &path)
+{
+    QProcess helper;
+    helper.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    helper.start(wb::detail::xls_program(), {path, QStringLiteral("0")});
+    if (!helper.waitForFinished(600000) || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
+        return -1;
+    return timer.nsecsElapsed() / 1e9;
+}
+
 // The xls figure. Returns the exit code.
 int bench_xls(const QTemporaryDir &dir)
 {
-    const QString path = dir.filePath(QStringLiteral("bench_65000x8.xls"));
+    const QString path = dir.filePath(QStringLiteral("bench_65536x8.xls"));
     QElapsedTimer timer;
     timer.start();
     QProcess py;
     py.start(QStringLiteral("/usr/bin/python3"),
-             {QStringLiteral(PROJECT_SOURCE_DIR "/bench/workbook/xlwt_write.py"), path, QString::number(XLS_ROWS)});
+             {QStringLiteral(PROJECT_SOURCE_DIR "/bench/workbook/xlwt_write.py"), path, QString::number(XLS_ROWS - 1)});
     if (!py.waitForFinished(600000) || py.exitCode() != 0) {
         std::printf("xls read: writing the workbook with xlwt failed: %s\n", py.readAllStandardError().constData());
         return 1;
     }
     std::printf("xls read: generated %d x %d xls with xlwt in %.3f s\n", XLS_ROWS, COLS, timer.nsecsElapsed() / 1e9);
+    // The two take turns; each keeps its best round.
+    double whole = 1e9, alone = 1e9;
     qint64 cells = 0;
-    const double best = best_of_three(path, cells);
-    std::printf("xls read: %.3f s (best of 3, %lld cells, %.1f million cells/s)\n", best,
-                static_cast<long long>(cells), cells / best / 1e6);
-    return cells > 0 ? 0 : 1;
+    for (int round = 0; round < XLS_ROUNDS; ++round) {
+        const double helper = helper_alone(path);
+        if (helper < 0) {
+            std::printf("xls read: the xls reading program failed\n");
+            return 1;
+        }
+        alone = std::min(alone, helper);
+        timer.start();
+        cells = read_all(path);
+        whole = std::min(whole, timer.nsecsElapsed() / 1e9);
+    }
+    std::printf("xls read %d x %d: whole read %.3f s, the helper alone %.3f s, read/helper %.2fx\n", XLS_ROWS, COLS,
+                whole, alone, whole / alone);
+    return cells == qint64(XLS_ROWS) * COLS ? 0 : 1;
 }
 
 } // namespace

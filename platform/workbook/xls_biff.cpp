@@ -109,7 +109,7 @@ public:
         return false;
     }
 
-    std::vector<uint8_t> read_stream(uint32_t start, uint64_t size) const
+    Bytes read_stream(uint32_t start, uint64_t size) const
     {
         if (size >= MINI_CUTOFF)
             return gather(chain(start, m_fat), size, m_sector, [this](uint32_t s) { return sector(s); });
@@ -151,12 +151,12 @@ private:
 
     // The first size bytes of the chain's sectors; a chain too short for them is damage.
     template <typename SectorBytes>
-    static std::vector<uint8_t> gather(const std::vector<uint32_t> &sectors, uint64_t size, size_t sectorSize,
+    static Bytes gather(const std::vector<uint32_t> &sectors, uint64_t size, size_t sectorSize,
                                        SectorBytes bytesOf)
     {
         if (size > uint64_t(sectors.size()) * sectorSize)
             damaged();
-        std::vector<uint8_t> out(size_t(size), 0);
+        Bytes out(size_t(size), 0);
         size_t at = 0;
         for (uint32_t s : sectors) {
             if (at >= out.size())
@@ -254,9 +254,9 @@ private:
     uint32_t m_count = 0;  // sectors in the file
     std::vector<uint32_t> m_fat;
     std::vector<uint32_t> m_minifat;
-    std::vector<uint8_t> m_dir;
+    Bytes m_dir;
     uint32_t m_entries = 0;
-    std::vector<uint8_t> m_ministream;
+    Bytes m_ministream;
 };
 
 // ---- BIFF records
@@ -305,7 +305,7 @@ struct Record
 class Records
 {
 public:
-    Records(const std::vector<uint8_t> &stream, size_t at) : m_stream(stream), m_at(at) {}
+    Records(const Bytes &stream, size_t at) : m_stream(stream), m_at(at) {}
 
     // The next record; false at the end of the stream. A record cut by the end is damage.
     bool next(Record &r)
@@ -345,7 +345,7 @@ private:
         return part;
     }
 
-    const std::vector<uint8_t> &m_stream;
+    const Bytes &m_stream;
     size_t m_at;
     size_t m_length = 0;
 };
@@ -385,18 +385,17 @@ public:
         }
     }
 
-    // A BIFF8 text: its character count (a byte or a word), option flags, the rich-text runs
-    // and the phonetic data that follow it are skipped.
-    std::string text(bool countIsByte)
+    // A BIFF8 text, appended to out: its character count (a byte or a word), option flags, the
+    // rich-text runs and the phonetic data that follow it are skipped.
+    void text(bool countIsByte, Chars &out)
     {
         const uint16_t count = countIsByte ? byte() : word();
         const uint8_t flags = byte();
         const uint16_t runs = (flags & 0x08) ? word() : 0;
         const uint32_t phonetic = (flags & 0x04) ? dword() : 0;
-        std::string out;
-        out.reserve(std::min<size_t>(count, 1 << 16) * ((flags & 1) ? 3 : 2));
+        out.reserve(out.size() + count);
         bool wide = flags & 1;
-        uint32_t high = 0;  // a high surrogate waiting for its low half
+        char16_t high = 0;  // a high surrogate waiting for its low half
         for (uint32_t left = count; left > 0; ) {
             if (m_at == m_parts[m_part].second) {
                 if (m_part + 1 >= m_parts.size())
@@ -411,31 +410,43 @@ public:
             const size_t here = std::min<size_t>(left, (m_parts[m_part].second - m_at) / width);
             if (here == 0)
                 damaged();  // half a character at the end of a part
-            for (size_t i = 0; i < here; ++i) {
-                const uint32_t c = wide ? u16(p + 2 * i) : p[i];
-                put(out, c, high);
+            if (wide) {
+                for (size_t i = 0; i < here; ++i)
+                    put(out, char16_t(u16(p + 2 * i)), high);
+            } else {
+                if (high)
+                    out.push_back(REPLACEMENT);
+                high = 0;
+                out.insert(out.end(), p, p + here);  // 8-bit characters are the first 256 of Unicode
             }
             m_at += here * width;
             left -= uint32_t(here);
         }
         if (high)
-            utf8(out, 0xFFFD);
+            out.push_back(REPLACEMENT);
         skip(uint64_t(runs) * 4 + phonetic);
-        return out;
     }
 
-    // A text of an Excel 5 or 95 workbook: a byte or word count, then bytes in the code page.
-    std::string text(bool countIsByte, QTextCodec *codec)
+    // A text of an Excel 5 or 95 workbook, appended to out: a byte or word count, then bytes in
+    // the code page.
+    void text(bool countIsByte, QTextCodec *codec, Chars &out)
     {
         const uint16_t count = countIsByte ? byte() : word();
         QByteArray bytes;
         bytes.reserve(count);
         for (uint16_t i = 0; i < count; ++i)
             bytes.append(char(byte()));
-        return codec->toUnicode(bytes).toUtf8().toStdString();
+        const QString text = codec->toUnicode(bytes);
+        char16_t high = 0;
+        for (const QChar c : text)
+            put(out, c.unicode(), high);
+        if (high)
+            out.push_back(REPLACEMENT);
     }
 
 private:
+    static constexpr char16_t REPLACEMENT = 0xFFFD;
+
     // Moves on to the next part when this one is used up.
     void step()
     {
@@ -446,41 +457,32 @@ private:
             m_at = 0;
         }
     }
-    static void put(std::string &out, uint32_t c, uint32_t &high)
+    // Appends c; a half of a surrogate pair without its other half becomes U+FFFD.
+    static void put(Chars &out, char16_t c, char16_t &high)
     {
+        if ((c & 0xF800) != 0xD800 && !high) {
+            out.push_back(c);
+            return;
+        }
         if (c >= 0xD800 && c <= 0xDBFF) {
             if (high)
-                utf8(out, 0xFFFD);
+                out.push_back(REPLACEMENT);
             high = c;
             return;
         }
         if (c >= 0xDC00 && c <= 0xDFFF) {
-            utf8(out, high ? 0x10000 + ((high - 0xD800) << 10) + (c - 0xDC00) : 0xFFFD);
+            if (high) {
+                out.push_back(high);
+                out.push_back(c);
+            } else {
+                out.push_back(REPLACEMENT);
+            }
             high = 0;
             return;
         }
-        if (high)
-            utf8(out, 0xFFFD);
+        out.push_back(REPLACEMENT);  // a high half before a character that is none
         high = 0;
-        utf8(out, c);
-    }
-    static void utf8(std::string &out, uint32_t c)
-    {
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        }
+        out.push_back(c);
     }
 
     const std::vector<std::pair<const uint8_t *, size_t>> &m_parts;
@@ -488,10 +490,22 @@ private:
     size_t m_at = 0;
 };
 
-// The text at the reader: Unicode in BIFF8 (codec null), bytes in the code page before it.
-std::string read_text(Reader &in, bool countIsByte, QTextCodec *codec)
+// The text at the reader, appended to out: Unicode in BIFF8 (codec null), bytes in the code
+// page before it.
+void read_text(Reader &in, bool countIsByte, QTextCodec *codec, Chars &out)
 {
-    return codec ? in.text(countIsByte, codec) : in.text(countIsByte);
+    if (codec)
+        in.text(countIsByte, codec, out);
+    else
+        in.text(countIsByte, out);
+}
+
+// The text at the reader, as read_text gives it.
+std::u16string text_at(Reader &in, bool countIsByte, QTextCodec *codec)
+{
+    Chars out;
+    read_text(in, countIsByte, codec, out);
+    return std::u16string(out.data(), out.size());
 }
 
 // The codec of a workbook's code page; Windows Latin 1 for one that is unknown.
@@ -573,7 +587,7 @@ void Book::read_globals()
             const uint32_t offset = in.dword();
             in.byte();  // visibility: hidden sheets count
             const uint8_t kind = in.byte();
-            std::string name = read_text(in, true, m_codec);
+            std::u16string name = text_at(in, true, m_codec);
             if (kind == 0) {
                 m_names.push_back(std::move(name));
                 m_offsets.push_back(offset);
@@ -583,8 +597,8 @@ void Book::read_globals()
         case RecFormat: {
             Reader in(r);
             const uint16_t id = in.word();
-            const std::string code = read_text(in, m_codec != nullptr, m_codec);
-            formats[id] = QString::fromUtf8(code.data(), int(code.size()));
+            const std::u16string code = text_at(in, m_codec != nullptr, m_codec);
+            formats[id] = QString::fromUtf16(code.data(), int(code.size()));
             break;
         }
         case RecXf:
@@ -600,9 +614,11 @@ void Book::read_globals()
             size_t bytes = 0;
             for (const auto &part : r.parts)
                 bytes += part.second;
-            m_shared.reserve(std::min<size_t>(unique, bytes / 3));
-            for (uint32_t i = 0; i < unique && !in.at_end(); ++i)
-                m_shared.push_back(in.text(false));
+            m_shared.reserve(std::min<size_t>(unique, bytes / 3), bytes);
+            for (uint32_t i = 0; i < unique && !in.at_end(); ++i) {
+                in.text(false, m_shared.chars());
+                m_shared.end_text();
+            }
             break;
         }
         default:
@@ -638,7 +654,7 @@ const char *Book::error_text(uint8_t code)
     }
 }
 
-Sheet Book::read_sheet(size_t index) const
+Extent Book::read_sheet(size_t index, CellSink &sink) const
 {
     if (index >= m_offsets.size() || m_offsets[index] >= m_stream.size())
         refuse(xlsdump::FailSheet);
@@ -647,19 +663,26 @@ Sheet Book::read_sheet(size_t index) const
     if (!records.next(r) || r.type != RecBof || r.size() < 4 || u16(r.data() + 2) != BOF_WORKSHEET)
         refuse(xlsdump::FailSheet);
 
-    Sheet sheet;
+    Extent extent;
+    size_t cells = 0;
+    Chars text;  // the text of the cell being read
     auto fail_cell = [](uint32_t row, uint32_t col) { refuse(xlsdump::FailCell, {row, col}); };
     auto touch = [&](uint32_t row, uint32_t col) {
         if (col > MAX_COLUMNS)
             fail_cell(row, col);
-        sheet.rows = std::max(sheet.rows, row);
-        sheet.cols = std::max(sheet.cols, col);
+        extent.rows = std::max(extent.rows, row);
+        extent.cols = std::max(extent.cols, col);
     };
-    auto add = [&](uint32_t row, uint32_t col, Cell::Kind kind) -> Cell & {
-        if (sheet.cells.size() >= xlsdump::MAX_CELLS)
+    auto add = [&](Cell c) {
+        if (cells++ >= xlsdump::MAX_CELLS)
             refuse(xlsdump::FailTooLarge);
-        touch(row, col);
-        Cell &c = sheet.cells.emplace_back();
+        touch(c.row, c.col);
+        sink.cell(c, c.kind == Cell::OwnText ? std::u16string_view(text.data(), text.size()) : std::u16string_view());
+    };
+    auto cell = [&](uint32_t row, uint32_t col, Cell::Kind kind) {
+        if (col > MAX_COLUMNS)
+            fail_cell(row, col);
+        Cell c;
         c.row = row;
         c.col = uint16_t(col);
         c.kind = kind;
@@ -668,16 +691,22 @@ Sheet Book::read_sheet(size_t index) const
     auto add_number = [&](uint32_t row, uint32_t col, uint16_t xf, double v) {
         if (!std::isfinite(v))
             fail_cell(row, col);
-        add(row, col, xf < m_dateXf.size() && m_dateXf[xf] ? Cell::Date : Cell::Number).number = v;
+        Cell c = cell(row, col, xf < m_dateXf.size() && m_dateXf[xf] ? Cell::Date : Cell::Number);
+        c.number = v;
+        add(c);
     };
-    auto add_text = [&](uint32_t row, uint32_t col, std::string text) {
-        add(row, col, Cell::OwnText).index = uint32_t(sheet.texts.size());
-        sheet.texts.push_back(std::move(text));
+    // A text of the cell's own, read by read (into text).
+    auto add_text = [&](uint32_t row, uint32_t col, auto read) {
+        text.clear();
+        read(text);
+        add(cell(row, col, Cell::OwnText));
     };
     auto add_code = [&](uint32_t row, uint32_t col, bool error, uint8_t code) {
         if (error ? !error_text(code) : code > 1)
             fail_cell(row, col);
-        add(row, col, error ? Cell::Error : Cell::Boolean).code = code;
+        Cell c = cell(row, col, error ? Cell::Error : Cell::Boolean);
+        c.code = code;
+        add(c);
     };
 
     // A formula whose result is a text: the STRING record after it holds the text.
@@ -708,7 +737,7 @@ Sheet Book::read_sheet(size_t index) const
             if (r.type != RecString)
                 fail_cell(dueRow, dueCol);
             Reader in(r);
-            add_text(dueRow, dueCol, read_text(in, false, m_codec));
+            add_text(dueRow, dueCol, [&](Chars &out) { read_text(in, false, m_codec, out); });
             stringDue = false;
             continue;
         }
@@ -749,17 +778,18 @@ Sheet Book::read_sheet(size_t index) const
         case RecLabelSst: {
             if (n < 10)
                 damaged();
-            const uint32_t i = u32(p + 6);
-            if (i >= m_shared.size())
+            Cell c = cell(row, col, Cell::SharedText);
+            c.index = u32(p + 6);
+            if (c.index >= m_shared.size())
                 fail_cell(row, col);
-            add(row, col, Cell::SharedText).index = i;
+            add(c);
             break;
         }
         case RecLabel:
         case RecRString: {
             Reader in(r);
             in.skip(6);
-            add_text(row, col, read_text(in, false, m_codec));
+            add_text(row, col, [&](Chars &out) { read_text(in, false, m_codec, out); });
             break;
         }
         case RecBoolErr:
@@ -789,7 +819,7 @@ Sheet Book::read_sheet(size_t index) const
                 add_code(row, col, true, v[2]);
                 break;
             case 3:
-                add_text(row, col, std::string());
+                add_text(row, col, [](Chars &) {});
                 break;
             default:
                 fail_cell(row, col);
@@ -802,25 +832,7 @@ Sheet Book::read_sheet(size_t index) const
     }
     if (stringDue)
         fail_cell(dueRow, dueCol);
-
-    // Cells come in row order in a well-made file; put any other order right, the later record
-    // of a cell replacing the earlier one.
-    auto before = [](const Cell &a, const Cell &b) { return a.row != b.row ? a.row < b.row : a.col < b.col; };
-    bool ordered = true;
-    for (size_t i = 1; i < sheet.cells.size() && ordered; ++i)
-        ordered = before(sheet.cells[i - 1], sheet.cells[i]);
-    if (!ordered) {
-        std::stable_sort(sheet.cells.begin(), sheet.cells.end(), before);
-        size_t kept = 0;
-        for (size_t i = 0; i < sheet.cells.size(); ++i) {
-            if (kept > 0 && !before(sheet.cells[kept - 1], sheet.cells[i]))
-                sheet.cells[kept - 1] = sheet.cells[i];
-            else
-                sheet.cells[kept++] = sheet.cells[i];
-        }
-        sheet.cells.resize(kept);
-    }
-    return sheet;
+    return extent;
 }
 
 } // namespace wb::xlsbiff

@@ -1,8 +1,8 @@
 #pragma once
 // Legacy xls workbooks are read by the program Tolvex-xls (xls_dump.h), which sits beside the
 // worker library; whatever a damaged file does to the reading, only that process ends. What it
-// writes is read as untrusted input: anything malformed, a crash, a kill or a timeout is a
-// corrupt workbook (AppError), never a fault of the caller.
+// writes is read as it comes and as untrusted input: anything malformed, a crash, a kill or a
+// timeout is a corrupt workbook (AppError), never a fault of the caller.
 
 #include "core/brannic_export.h"
 #include "platform/workbook/sheet_data.h"
@@ -21,9 +21,9 @@ struct XlsRun
     QByteArray out;
 };
 
-// The worksheet names of a names run, or the cells of a sheet run of worksheet sheetName.
-// Throws AppError naming path: the reason the program gave, or a corrupt workbook when the
-// output is malformed, truncated or does not agree with the exit code.
+// The worksheet names of a run of Tolvex-xls given no worksheet, or the cells of worksheet
+// sheetName of a run given one. Throws AppError naming path: the reason the program gave, or a
+// corrupt workbook when the output is malformed, truncated or does not agree with the exit code.
 BRANNIC_EXPORT QStringList read_xls_names(const QString &path, const XlsRun &run);
 BRANNIC_EXPORT std::unique_ptr<SheetData> read_xls_sheet(const QString &path, const QString &sheetName,
                                                          const XlsRun &run);

@@ -337,6 +337,10 @@ def main(out):
     save("date1904.xls", compound(workbook([("日期", 0, False, [number(0, 0, 0, xfi=1), number(0, 1, 1.5, xfi=1)])],
                                            date1904=True, xfs=xfs)))
 
+    # Numbers whose shortest text is long or odd: they must come through as the same doubles.
+    numbers = [-0.0, 5e-324, 1.7976931348623157e308, 0.1 + 0.2, -2.5e-310, 1.0 / 3]
+    save("numbers.xls", compound(workbook([("数", 0, False, [number(0, i, v) for i, v in enumerate(numbers)])])))
+
     # Refused files.
     big = workbook([("清单", 0, False, [number(r, 0, r) for r in range(400)])])
     assert len(big) >= 4096
