@@ -3,6 +3,7 @@
 // own so that a file that makes the reading fail in any way takes only this process down.
 
 #include "platform/workbook/dates.h"
+#include "platform/workbook/memory_bound.h"
 #include "platform/workbook/xls_biff.h"
 #include "platform/workbook/xls_dump.h"
 
@@ -11,6 +12,7 @@
 
 #include <array>
 #include <charconv>
+#include <climits>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -32,10 +34,15 @@ using wb::xlsbiff::Cell;
 
 static_assert(QSysInfo::ByteOrder == QSysInfo::LittleEndian, "the output is written as the host holds it");
 
-// The records, gathered in a buffer that is written out whenever it is full.
+// The records, gathered in a buffer that is written out whenever it is full. The output stops
+// at its bound: a record that would pass it is refused (FailTooLarge) before it is gathered.
 class Output
 {
 public:
+    void set_bound(unsigned long long bytes) { m_bound = bytes; }
+    // Lifts the bound for the record that ends the output.
+    void unbound() { m_bound = ULLONG_MAX; }
+
     void u8(uint8_t v) { *room(1) = char(v); }
     void u16(uint16_t v) { std::memcpy(room(2), &v, 2); }
     void u32(uint32_t v) { std::memcpy(room(4), &v, 4); }
@@ -44,6 +51,7 @@ public:
     void bytes(const void *p, size_t n)
     {
         if (n > CHUNK) {
+            count(n);
             flush();
             put(static_cast<const char *>(p), n);
         } else {
@@ -75,9 +83,17 @@ public:
 private:
     static constexpr size_t CHUNK = 256 << 10;  // small enough for the reader to go on beside
 
+    // Counts n bytes more of the output; refuses them when they would pass the bound.
+    void count(size_t n)
+    {
+        if (n > m_bound - m_total)
+            throw wb::xlsbiff::Refusal{FailTooLarge, {}};
+        m_total += n;
+    }
     // The place of the next n bytes (n at most CHUNK), the buffer written out first if needed.
     char *room(size_t n)
     {
+        count(n);
         if (m_len + n > m_buf.size())
             flush();
         char *p = m_buf.data() + m_len;
@@ -101,6 +117,8 @@ private:
 
     std::vector<char> m_buf = std::vector<char>(CHUNK);
     size_t m_len = 0;
+    unsigned long long m_total = 0;  // bytes of the output so far
+    unsigned long long m_bound = ULLONG_MAX;
     bool m_ok = true;
 };
 
@@ -108,6 +126,7 @@ Output out;
 
 [[noreturn]] void fail(Failure why, const std::vector<long long> &details = {})
 {
+    out.unbound();
     out.u8(KindFailed);
     out.u32(uint32_t(why));
     const size_t count = std::min(details.size(), MAX_DETAILS);
@@ -118,13 +137,14 @@ Output out;
     std::exit(ExitFailed);
 }
 
-// A worksheet index as given on the command line: decimal digits only.
-bool parse_index(const char *arg, unsigned &index)
+// A number as given on the command line: decimal digits only.
+template <typename Number>
+bool parse_number(const char *arg, Number &number)
 {
     const char *end = arg + std::strlen(arg);
     if (arg == end || *arg < '0' || *arg > '9')
         return false;
-    const auto res = std::from_chars(arg, end, index);
+    const auto res = std::from_chars(arg, end, number);
     return res.ec == std::errc() && res.ptr == end;
 }
 
@@ -260,13 +280,16 @@ int main(int argc, char **argv)
     setrlimit(RLIMIT_CORE, &noCore);
 
     unsigned sheet = 0;
-    if (argc < 2 || argc > 3 || (argc == 3 && !parse_index(argv[2], sheet))) {
-        std::fprintf(stderr, "usage: %s <file.xls> [worksheet index, 0-based]\n", PROGRAM);
+    unsigned long long bound = 0;
+    if (argc < 2 || argc > 4 || (argc >= 3 && !parse_number(argv[2], sheet))
+        || (argc == 4 && !parse_number(argv[3], bound))) {
+        std::fprintf(stderr, "usage: %s <file.xls> [worksheet index, 0-based [output bound, bytes]]\n", PROGRAM);
         return ExitUsage;
     }
     out.bytes(HEADER, HEADER_SIZE);
     try {
         const std::string_view file = map_file(argv[1]);
+        out.set_bound(argc == 4 ? bound : wb::detail::kept_bound(qint64(file.size())));
         const wb::xlsbiff::Book book(reinterpret_cast<const uint8_t *>(file.data()), file.size());
         write_names(book);
         if (argc == 2)

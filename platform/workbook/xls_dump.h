@@ -5,7 +5,10 @@
 // none of it.
 //
 //     Tolvex-xls <file>                    the worksheet names in tab order
-//     Tolvex-xls <file> <index>            the names, then the cells of worksheet <index> (0-based)
+//     Tolvex-xls <file> <index> [<bound>]  the names, then the cells of worksheet <index> (0-based)
+//
+// The output takes at most <bound> bytes (decimal; by default the workbook memory bound of the
+// file, memory_bound.h): where it would take more, the run stops and ends with FailTooLarge.
 //
 // The output is the line HEADER and then binary records. A record is one ASCII letter that
 // gives its kind and the fields of that kind, without padding: u8, u16, u32 are unsigned
@@ -78,7 +81,7 @@ enum Failure : int {
     FailPassword = 2,   // the workbook is password protected
     FailDirectory = 3,  // the worksheet directory cannot be read
     FailSheet = 4,      // the worksheet cannot be selected or measured
-    FailTooLarge = 5,   // the worksheet holds more than MAX_CELLS cells
+    FailTooLarge = 5,   // the output would pass its bound, or the worksheet holds more than MAX_CELLS cells
     FailCell = 6,       // a cell cannot be read; details: row, column (1-based)
     FailDamaged = 7,    // the file's structure is damaged (a sector chain loops or is cut short, ...)
 };

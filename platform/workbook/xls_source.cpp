@@ -6,6 +6,7 @@
 #include "platform/workbook/xls_source.h"
 
 #include "core/large_alloc.h"
+#include "platform/workbook/memory_bound.h"
 #include "platform/workbook/source.h"
 #include "platform/workbook/xls_dump.h"
 
@@ -200,12 +201,17 @@ public:
     uint32_t u32() { return field<uint32_t>(); }
     int64_t i64() { return field<int64_t>(); }
     double f64() { return field<double>(); }
-    // A count of UTF-16 code units and the units.
-    QString text()
+    // The count of UTF-16 code units of a text.
+    uint32_t text_units()
     {
         const uint32_t units = u32();
         if (units > MAX_TEXT_UNITS)
             throw Malformed{};
+        return units;
+    }
+    // The units of a text of text_units() units.
+    QString text(uint32_t units)
+    {
         QString s(int(units), Qt::Uninitialized);
         std::memcpy(s.data(), take(2 * size_t(units)), 2 * size_t(units));
         return s;
@@ -264,13 +270,39 @@ struct Extent
     uint32_t cols = 0;
 };
 
+// What the reading of a workbook keeps, counted against its memory bound (memory_bound.h) as
+// the reading of an xlsx workbook counts it: texts, their slots and cell records.
+class Budget
+{
+public:
+    Budget(const QString &path, size_t bound) : m_path(path), m_bound(bound) {}
+
+    // What may still be kept.
+    size_t room() const { return m_bound - m_used; }
+    // Counts `bytes` more, kept for `part`; throws AppError (too large, naming part) when that
+    // would pass the bound, counting nothing: what is refused is never made.
+    void charge(size_t bytes, const QString &part)
+    {
+        if (bytes > room())
+            throw error_too_large(m_path, part);
+        m_used += bytes;
+    }
+
+private:
+    QString m_path;
+    size_t m_bound;
+    size_t m_used = 0;
+};
+
 // One run of Tolvex-xls, read as it comes: its names part first, then its worksheet part.
 class RunReader
 {
 public:
-    // fileBytes: the size of the file the run reads, which bounds what it can give.
-    RunReader(const QString &path, std::unique_ptr<Output> output, qint64 fileBytes)
-        : m_path(path), m_output(std::move(output)), m_in(*m_output), m_fileBytes(size_t(std::max<qint64>(fileBytes, 0)))
+    // fileBytes: the size of the file the run reads, which bounds what it can give; budget
+    // counts what the reading keeps and outlives the reader.
+    RunReader(const QString &path, std::unique_ptr<Output> output, qint64 fileBytes, Budget &budget)
+        : m_path(path), m_output(std::move(output)), m_in(*m_output), m_fileBytes(size_t(std::max<qint64>(fileBytes, 0))),
+          m_budget(budget)
     {
     }
 
@@ -287,7 +319,7 @@ public:
                     fail_with(QString(), false);
                 if (kind != KindName)
                     throw Malformed{};
-                names.append(m_in.text());
+                names.append(kept_text(names_part()));
             }
             return names;
         });
@@ -353,6 +385,8 @@ private:
             throw error_corrupt(m_path, QStringLiteral("工作簿有密码保护"));
         if (why == FailDirectory && count == 0)
             throw error_corrupt(m_path, QStringLiteral("无法读取工作表目录"));
+        if (!sheetPart && why == FailTooLarge && count == 0)
+            throw error_too_large(m_path, names_part());
         if (sheetPart && why == FailSheet && count == 0)
             throw error_corrupt(m_path, QStringLiteral("无法读取工作表“%1”").arg(sheetName));
         if (sheetPart && why == FailTooLarge && count == 0)
@@ -370,6 +404,14 @@ private:
             fail_with(sheetName, true);
         if (kind != KindEnd || !m_in.at_end() || m_output->exit_code() != ExitDone)
             throw Malformed{};
+    }
+
+    // A text of the output, counted as kept for part before it is made.
+    QString kept_text(const QString &part)
+    {
+        const uint32_t units = m_in.text_units();
+        m_budget.charge(KEPT_TEXT_OVERHEAD + 2 * size_t(units) + sizeof(QString), part);
+        return m_in.text(units);
     }
 
     // The number of a text that a cell shows.
@@ -436,7 +478,7 @@ private:
         uint8_t kind = m_in.u8();
         for (; kind != KindRange; kind = m_in.u8()) {
             if (kind == KindText) {
-                texts.push_back(m_in.text());
+                texts.push_back(kept_text(sheetName));
             } else if (kind == KindEnd || kind == KindFailed) {
                 end_sheet(sheetName, kind);
                 throw Malformed{};  // a run that ended well without its range
@@ -446,6 +488,8 @@ private:
                     throw Malformed{};
                 if (sheet.size() == MAX_CELLS)
                     throw error_too_large(m_path, sheetName);
+                // The record, and the slot of a date's or an error's text of its own.
+                m_budget.charge(sizeof(CellRecord) + (kind == KindDate || kind == KindError ? sizeof(QString) : 0), sheetName);
                 read_cell(kind, row, col, texts, sheet);
                 seen.rows = std::max(seen.rows, row);
                 seen.cols = std::max(seen.cols, col);
@@ -456,25 +500,33 @@ private:
         sheet.finish();
     }
 
+    // What a refusal of the names part names.
+    static QString names_part() { return QStringLiteral("工作表目录"); }
+
     QString m_path;
     std::unique_ptr<Output> m_output;
     Input m_in;
     size_t m_fileBytes;
+    Budget &m_budget;
 };
 
 // ---- The workbook
 
-// A run of Tolvex-xls on path for worksheet index; its reading starts with the names.
-std::unique_ptr<RunReader> start_run(const QString &path, int index)
+// A run of Tolvex-xls on path for worksheet index, its output bound to what budget still
+// allows; its reading starts with the names.
+std::unique_ptr<RunReader> start_run(const QString &path, int index, Budget &budget)
 {
-    const QStringList args{QFileInfo(path).absoluteFilePath(), QString::number(index)};
-    return std::make_unique<RunReader>(path, std::make_unique<Process>(path, args), QFileInfo(path).size());
+    const QStringList args{QFileInfo(path).absoluteFilePath(), QString::number(index), QString::number(budget.room())};
+    return std::make_unique<RunReader>(path, std::make_unique<Process>(path, args), QFileInfo(path).size(), budget);
 }
 
 class XlsSource : public BookSource
 {
 public:
-    explicit XlsSource(const QString &path) : m_path(path), m_first(start_run(path, 0)), m_names(m_first->names()) {}
+    XlsSource(const QString &path, size_t bound)
+        : m_path(path), m_budget(path, bound), m_first(start_run(path, 0, m_budget)), m_names(m_first->names())
+    {
+    }
 
     QStringList worksheet_names() const override { return m_names; }
 
@@ -484,7 +536,7 @@ public:
         if (index == 0 && m_first) {
             run = std::move(m_first);  // the run the workbook was opened with goes on
         } else {
-            run = start_run(m_path, index);
+            run = start_run(m_path, index, m_budget);
             run->names();
         }
         return run->sheet(m_names.value(index));
@@ -492,6 +544,7 @@ public:
 
 private:
     QString m_path;
+    Budget m_budget;                     // what the workbook's worksheets and names keep
     std::unique_ptr<RunReader> m_first;  // the run for the first worksheet, until it is read
     QStringList m_names;
 };
@@ -500,7 +553,8 @@ private:
 
 QStringList read_xls_names(const QString &path, const XlsRun &run)
 {
-    RunReader reader(path, std::make_unique<FinishedRun>(run), run.out.size());
+    Budget budget(path, kept_bound(run.out.size()));
+    RunReader reader(path, std::make_unique<FinishedRun>(run), run.out.size(), budget);
     const QStringList names = reader.names();
     reader.names_end();
     return names;
@@ -508,7 +562,8 @@ QStringList read_xls_names(const QString &path, const XlsRun &run)
 
 std::unique_ptr<SheetData> read_xls_sheet(const QString &path, const QString &sheetName, const XlsRun &run)
 {
-    RunReader reader(path, std::make_unique<FinishedRun>(run), run.out.size());
+    Budget budget(path, kept_bound(run.out.size()));
+    RunReader reader(path, std::make_unique<FinishedRun>(run), run.out.size(), budget);
     reader.names();
     return reader.sheet(sheetName);
 }
@@ -521,9 +576,14 @@ QString xls_program()
     return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QLatin1Char('/') + QLatin1String(PROGRAM);
 }
 
+std::unique_ptr<BookSource> open_xls_within(const QString &path, size_t bound)
+{
+    return std::make_unique<XlsSource>(path, bound);
+}
+
 std::unique_ptr<BookSource> open_xls(const QString &path)
 {
-    return std::make_unique<XlsSource>(path);
+    return open_xls_within(path, kept_bound(QFileInfo(path).size()));
 }
 
 } // namespace wb::detail

@@ -28,6 +28,14 @@ BRANNIC_EXPORT QStringList read_xls_names(const QString &path, const XlsRun &run
 BRANNIC_EXPORT std::unique_ptr<SheetData> read_xls_sheet(const QString &path, const QString &sheetName,
                                                          const XlsRun &run);
 
+class BookSource;
+
+// An xls workbook whose reading keeps at most `bound` bytes (the texts and cell records of its
+// names and worksheets, counted as the workbook memory bound counts them, memory_bound.h), and
+// whose runs of Tolvex-xls write at most what is left of it: what would take more is refused as
+// too large before it is made. open_xls (source.h) gives the bound of the file's size.
+BRANNIC_EXPORT std::unique_ptr<BookSource> open_xls_within(const QString &path, size_t bound);
+
 // Where Tolvex-xls is looked for: the folder of the worker library.
 BRANNIC_EXPORT QString xls_program();
 

@@ -10,6 +10,7 @@
 #include "core/numbers.h"
 #include "platform/workbook/dates.h"
 #include "core/large_alloc.h"
+#include "platform/workbook/memory_bound.h"
 #include "platform/workbook/source.h"
 #include "platform/workbook/xml_scanner.h"
 
@@ -37,22 +38,8 @@ namespace {
 
 constexpr qint64 MAX_PART_BYTES = 256ll * 1024 * 1024;  // one XML part, uncompressed
 constexpr size_t MAX_CELLS = 20'000'000;                // cell records of one worksheet
-// What the texts and cell records kept from one workbook may cost together, as Keeper counts
-// it: a base and a share for every byte of the file, at most MAX_KEPT_BYTES. With what reading
-// takes besides (the program, the inflater, the scanner's window, the text being decoded) no
-// file under 1 MB then takes more than 200 MB to read, and none under 10 MB more than 512 MB;
-// what a real workbook keeps is a fraction of that (about 16 bytes a cell).
-constexpr size_t KEPT_BASE = 140ull << 20;
-constexpr size_t KEPT_PER_FILE_BYTE = 24;
-constexpr size_t MAX_KEPT_BYTES = 384ull << 20;
 constexpr uint32_t MAX_ROW = 1048576;
 constexpr uint32_t MAX_COL = 16384;
-
-size_t kept_bound(qint64 fileSize)
-{
-    const quint64 bound = KEPT_BASE + KEPT_PER_FILE_BYTE * quint64(std::max<qint64>(fileSize, 0));
-    return size_t(std::min<quint64>(bound, MAX_KEPT_BYTES));
-}
 
 const char REL_NS[] = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 

@@ -353,6 +353,20 @@ def main(out):
     save("wide_column.xls", compound(workbook([("清单", 0, False, [number(0, 0, 1), number(0, 300, 2)])])))
     save("biff4.xls", compound(workbook([("清单", 0, False, [])], version=0x0400)))
 
+    # For the memory bound: one text of 32,767 characters in 15,000 cells (kept once, it costs
+    # little; written out for every cell it would take 983 MB), and 2,000 different texts of
+    # 100 characters.
+    book = xlwt.Workbook(encoding="utf-8")
+    sh = book.add_sheet("重复")
+    for r in range(15000):
+        sh.write(r, 0, "长" * 32767)
+    book.save(os.path.join(out, "repeated_long.xls"))
+    book = xlwt.Workbook(encoding="utf-8")
+    sh = book.add_sheet("文本")
+    for r in range(2000):
+        sh.write(r, 0, "%05d" % r + "x" * 95)
+    book.save(os.path.join(out, "distinct_texts.xls"))
+
     # Long texts as xlwt writes them: one narrow, one of CJK characters.
     for name, text in (("long_ascii.xls", ("abcdefghij" * 2000)), ("long_cjk.xls", LONG)):
         book = xlwt.Workbook(encoding="utf-8")

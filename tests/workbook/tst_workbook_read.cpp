@@ -11,6 +11,7 @@
 #include "platform/workbook/xls_dump.h"
 #include "platform/workbook/xls_source.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -134,6 +135,7 @@ private slots:
     void xlsProgramTexts();
     void xlsNumbersBitForBit();
     void xlsWorksheetsInAnyOrder();
+    void xlsMemoryBound();
 
 private:
     QString fixture(const QString &name) const { return m_dir.filePath(name); }
@@ -943,6 +945,42 @@ void TstWorkbookRead::xlsWorksheetsInAnyOrder()
             QVERIFY2(e.message().contains(QStringLiteral("第 1 行第 2 列的单元格无法读取")), qPrintable(e.message()));
         }
     }
+}
+
+void TstWorkbookRead::xlsMemoryBound()
+{
+    // One text in 15,000 cells is kept and handed over once: 983 MB written out for every cell,
+    // it reads within 4 MiB.
+    {
+        const std::unique_ptr<wb::detail::BookSource> source = wb::detail::open_xls_within(fixture("repeated_long.xls"), 4 << 20);
+        wb::Worksheet sht(QStringLiteral("重复"), source->load_sheet(0));
+        const QString text(32767, QChar(0x957F));
+        for (int row : {1, 7500, 15000})
+            QCOMPARE(sht.cell_text(row, 1), text);
+        QCOMPARE(sht.used_range().last_row(), 15000);
+    }
+
+    // 2,000 texts of 100 characters keep 544,000 bytes and take 432,033 of output. Bound to less
+    // than the output, the reading program stops where its output would pass the bound; bound
+    // between the two, the program refuses what the reading would keep beyond it. Either way
+    // nothing beyond the bound is made, and the refusal is that of an xlsx beyond its bound.
+    const QString file = fixture("distinct_texts.xls");
+    for (const size_t bound : {200'000, 480'000}) {
+        try {
+            wb::detail::open_xls_within(file, bound)->load_sheet(0);
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), wb::detail::error_too_large(file, QStringLiteral("文本")).message());
+        }
+    }
+    QProcess helper;
+    helper.start(wb::detail::xls_program(), {file, QStringLiteral("0"), QStringLiteral("200000")});
+    QVERIFY(helper.waitForFinished(60000));
+    const QByteArray out = helper.readAllStandardOutput();
+    QCOMPARE(helper.exitCode(), int(wb::xlsdump::ExitFailed));
+    QVERIFY2(out.size() <= 200'000 + 6, qPrintable(QString::number(out.size())));  // and the refusal
+    QCOMPARE(out.right(6), QByteArray("x\x05\0\0\0\0", 6));
+    QVERIFY(wb::detail::open_xls_within(file, 600'000)->load_sheet(0)->size() == 2000);
 }
 
 QTEST_GUILESS_MAIN(TstWorkbookRead)
