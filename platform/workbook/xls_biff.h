@@ -105,6 +105,18 @@ struct Extent
     uint32_t cols = 0;
 };
 
+// What the workbook globals give: the worksheets, the shared strings, which cell formats show a
+// date, the date system and the code page.
+struct Globals
+{
+    std::vector<std::u16string> names;  // the worksheets in tab order
+    std::vector<uint32_t> offsets;      // of each worksheet's substream
+    TextPool shared;
+    std::vector<bool> dateXf;           // per cell format: shows a date or time
+    bool date1904 = false;
+    QTextCodec *codec = nullptr;        // the code page of an Excel 5 or 95 workbook; null for BIFF8
+};
+
 class Book
 {
 public:
@@ -113,14 +125,14 @@ public:
     Book(const uint8_t *data, size_t size);
 
     // The worksheets in tab order, hidden ones included; chart sheets and macro sheets left out.
-    const std::vector<std::u16string> &worksheet_names() const { return m_names; }
+    const std::vector<std::u16string> &worksheet_names() const { return m_globals.names; }
 
     // Reads worksheet index (0-based in worksheet_names()): gives sink its cells as their
     // records come (at most xlsdump::MAX_CELLS), and returns its extent.
     Extent read_sheet(size_t index, CellSink &sink) const;
 
-    const TextPool &shared_strings() const { return m_shared; }
-    bool date1904() const { return m_date1904; }
+    const TextPool &shared_strings() const { return m_globals.shared; }
+    bool date1904() const { return m_globals.date1904; }
 
     // The text Excel shows for a BIFF error code, or null for a code that is none.
     static const char *error_text(uint8_t code);
@@ -129,12 +141,7 @@ private:
     void read_globals();
 
     Bytes m_stream;  // the workbook stream
-    std::vector<std::u16string> m_names;
-    std::vector<uint32_t> m_offsets;  // of each worksheet's substream
-    TextPool m_shared;
-    std::vector<bool> m_dateXf;  // per cell format: shows a date or time
-    bool m_date1904 = false;
-    QTextCodec *m_codec = nullptr;  // the code page of an Excel 5 or 95 workbook; null for BIFF8
+    Globals m_globals;
 };
 
 } // namespace wb::xlsbiff
