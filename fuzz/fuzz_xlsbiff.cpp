@@ -1,7 +1,7 @@
 // The xls reader itself (xls_biff.h) on any bytes: the compound file, the workbook globals and
 // every worksheet are either read or refused, never more. What is read must hold what the
-// output format promises: cells inside the extent returned, not more than the cell limit, with
-// shared strings that exist and error codes that have a text.
+// output format promises: cells inside the extent returned, no more than the worksheet's measure
+// and the cell limit, with shared strings that exist and error codes that have a text.
 
 #include "fuzz_support.h"
 #include "platform/workbook/xls_biff.h"
@@ -47,7 +47,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         for (size_t i = 0; i < sheets && i < 8; ++i) {
             try {
                 Cells cells(book);
+                const wb::xlsbiff::Measure measure = book.measure_sheet(i);
                 const wb::xlsbiff::Extent extent = book.read_sheet(i, cells);
+                FUZZ_CHECK(cells.cells().size() <= measure.cells);
                 for (const Cell &c : cells.cells())
                     FUZZ_CHECK(c.row <= extent.rows && c.col <= extent.cols);
             } catch (const wb::xlsbiff::Refusal &) {

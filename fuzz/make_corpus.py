@@ -74,15 +74,16 @@ def dump_cell(kind, row, col, value):
 
 
 put('xlsdump', 'names', b'\x02' + dump(b'w' + counted('Sheet1'), b'w' + counted(''), b'e'))
-put('xlsdump', 'cells', b'\x00' + dump(b'w' + counted('清单'), b'e', b't' + counted('abc'),
+put('xlsdump', 'cells', b'\x00' + dump(b'w' + counted('清单'), b'e', b'h' + struct.pack('<II', 5, 3),
+                                         b't' + counted('abc'),
                                          dump_cell(b'n', 1, 1, struct.pack('<d', 3.5)),
                                          dump_cell(b's', 1, 2, struct.pack('<I', 0)),
                                          b't' + counted('2021-03-04 05:06:07'), dump_cell(b'd', 2, 1, struct.pack('<I', 1)),
                                          b't' + counted('#DIV/0!'), dump_cell(b'f', 2, 2, struct.pack('<I', 2)),
                                          dump_cell(b'n', 1, 1, struct.pack('<d', -0.0)),
                                          b'r' + struct.pack('<II', 2, 2), b'e'))
-put('xlsdump', 'bool', b'\x00' + dump(b'e', dump_cell(b'b', 1, 2, b'\x01'), dump_cell(b'b', 1, 1, b'\x00'),
-                                        b'r' + struct.pack('<II', 1, 2), b'e'))
+put('xlsdump', 'bool', b'\x00' + dump(b'e', b'h' + struct.pack('<II', 2, 0), dump_cell(b'b', 1, 2, b'\x01'),
+                                        dump_cell(b'b', 1, 1, b'\x00'), b'r' + struct.pack('<II', 1, 2), b'e'))
 put('xlsdump', 'failed', b'\x01' + dump(b'e', b'x' + struct.pack('<IBqq', 6, 2, 3, -4)))
 put('xlsdump', 'damaged', b'\x01' + dump(b'x' + struct.pack('<IB', 7, 0)))
 

@@ -15,15 +15,23 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <QFile>
+
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
 
 namespace {
 
 constexpr int ROWS = 100000;
 constexpr int COLS = 8;
 constexpr int XLS_ROWS = 65536;  // the title row and 65,535 rows of the list
-constexpr int XLS_ROUNDS = 5;
+constexpr int XLS_ROUNDS = 10;
 
 void make_workbook(const QString &path)
 {
@@ -61,15 +69,24 @@ double best_of_three(const QString &path, qint64 &cells)
 }
 
 // The seconds the xls reading program alone takes to read the first worksheet of path and write
-// its cells (to the null device); a negative figure when it failed.
+// its cells (to the null device); a negative figure when it failed. It is started the way the
+// workbook layer starts it (posix_spawn): a fork would leave this process's memory to be copied
+// on its next write, and the whole read timed after it would pay for that.
 double helper_alone(const QString &path)
 {
-    QProcess helper;
-    helper.setStandardOutputFile(QProcess::nullDevice());
+    const QByteArray program = QFile::encodeName(wb::detail::xls_program()), file = QFile::encodeName(path);
+    char *argv[] = {const_cast<char *>(program.constData()), const_cast<char *>(file.constData()), const_cast<char *>("0"),
+                    nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     QElapsedTimer timer;
     timer.start();
-    helper.start(wb::detail::xls_program(), {path, QStringLiteral("0")});
-    if (!helper.waitForFinished(600000) || helper.exitStatus() != QProcess::NormalExit || helper.exitCode() != 0)
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (rc != 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return timer.nsecsElapsed() / 1e9;
 }

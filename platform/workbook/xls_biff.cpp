@@ -637,6 +637,47 @@ const char *Book::error_text(uint8_t code)
     }
 }
 
+Measure Book::measure_sheet(size_t index) const
+{
+    Measure m;
+    if (index >= m_globals.offsets.size())
+        return m;
+    auto shows_date = [this](const uint8_t *xf) { return u16(xf) < m_globals.dateXf.size() && m_globals.dateXf[u16(xf)]; };
+    size_t shared = 0;  // cells of shared strings
+    const size_t first = m_globals.offsets[index];
+    int depth = 0;
+    for (size_t at = first; m_stream.size() - at >= 4 && (depth > 0 || at == first);) {
+        const uint16_t type = u16(m_stream.data() + at), length = u16(m_stream.data() + at + 2);
+        const uint8_t *p = m_stream.data() + at + 4;
+        at += 4 + size_t(length);
+        if (at > m_stream.size())
+            break;
+        if (type == RecBof)
+            ++depth;
+        else if (type == RecEof)
+            --depth;
+        else if (depth != 1 || length < CellHead::SIZE)
+            continue;
+        else if (type == RecLabelSst)
+            ++shared;
+        else if (type == RecNumber || type == RecRk) {
+            ++m.cells;
+            m.texts += shows_date(p + 4);
+        } else if (type == RecMulRk) {
+            for (size_t i = 0; 6 * i + 12 <= length; ++i) {
+                ++m.cells;
+                m.texts += shows_date(p + 4 + 6 * i);
+            }
+        } else if (type == RecLabel || type == RecRString || type == RecBoolErr || type == RecFormula) {
+            ++m.cells;
+            ++m.texts;  // a text, an error code, a formula's text or date
+        }
+    }
+    m.cells += shared;
+    m.texts += std::min(shared, m_globals.shared.size());
+    return m;
+}
+
 Extent Book::read_sheet(size_t index, CellSink &sink) const
 {
     if (index >= m_globals.offsets.size() || m_globals.offsets[index] >= m_stream.size())

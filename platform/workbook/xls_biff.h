@@ -98,6 +98,14 @@ private:
     std::vector<size_t, mem::LargeAllocator<size_t>> m_ends;
 };
 
+// How many cells and texts a worksheet's records can give at the most (counted before it is
+// read, so that room for them can be made at once).
+struct Measure
+{
+    size_t cells = 0;
+    size_t texts = 0;
+};
+
 // The last row and column of a worksheet that hold a cell record (blank ones too).
 struct Extent
 {
@@ -130,6 +138,10 @@ public:
     // Reads worksheet index (0-based in worksheet_names()): gives sink its cells as their
     // records come (at most xlsdump::MAX_CELLS), and returns its extent.
     Extent read_sheet(size_t index, CellSink &sink) const;
+
+    // At the most, what read_sheet(index) gives: from the kinds and sizes of its records alone
+    // (a damaged worksheet is measured as far as its records go).
+    Measure measure_sheet(size_t index) const;
 
     const TextPool &shared_strings() const { return m_globals.shared; }
     bool date1904() const { return m_globals.date1904; }

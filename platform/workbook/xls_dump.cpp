@@ -259,9 +259,13 @@ private:
     std::array<uint32_t, 256> m_ofError;
 };
 
-// The worksheet part: the texts and cells as they come, then the range and the end.
+// The worksheet part: its measure, the texts and cells as they come, then the range.
 void write_sheet(const wb::xlsbiff::Book &book, unsigned index)
 {
+    const wb::xlsbiff::Measure measure = book.measure_sheet(index);
+    out.u8(KindMeasure);
+    out.u32(uint32_t(std::min<size_t>(measure.cells, UINT32_MAX)));
+    out.u32(uint32_t(std::min<size_t>(measure.texts, UINT32_MAX)));
     SheetWriter writer(book);
     const wb::xlsbiff::Extent extent = book.read_sheet(index, writer);
     if (static_cast<unsigned long long>(extent.rows) * extent.cols > MAX_CELLS)

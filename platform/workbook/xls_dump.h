@@ -21,6 +21,8 @@
 //     'w' text                           a worksheet name
 //     'e'                                the end of the names
 // The worksheet part (a run given an index), written as the worksheet is read:
+//     'h' u32 cells, u32 texts           first: how many cells and texts the worksheet's records
+//                                        can give at the most, to make room for them
 //     't' text                           a text that cells show, numbered from 0 in the order
 //                                        they come; before the first cell that shows it
 //     'n' u32 row, u16 col, f64 value    a number (never an infinity or a NaN)
@@ -54,6 +56,7 @@ inline constexpr char PROGRAM[] = "Tolvex-xls";
 enum Kind : char {
     KindName = 'w',
     KindRange = 'r',
+    KindMeasure = 'h',
     KindText = 't',
     KindNumber = 'n',
     KindString = 's',

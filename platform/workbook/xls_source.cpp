@@ -298,11 +298,9 @@ private:
 class RunReader
 {
 public:
-    // fileBytes: the size of the file the run reads, which bounds what it can give; budget
-    // counts what the reading keeps and outlives the reader.
-    RunReader(const QString &path, std::unique_ptr<Output> output, qint64 fileBytes, Budget &budget)
-        : m_path(path), m_output(std::move(output)), m_in(*m_output), m_fileBytes(size_t(std::max<qint64>(fileBytes, 0))),
-          m_budget(budget)
+    // budget counts what the reading keeps and outlives the reader.
+    RunReader(const QString &path, std::unique_ptr<Output> output, Budget &budget)
+        : m_path(path), m_output(std::move(output)), m_in(*m_output), m_budget(budget)
     {
     }
 
@@ -340,15 +338,10 @@ public:
     {
         m_output->restart_clock();
         return guarded([&] {
-            // Room for as many texts and cells as the file can hold (a shared string takes at least
-            // 3 bytes of it, a cell 6), which costs nothing where it is not used.
             auto texts = std::make_shared<StringPool>();
-            texts->reserve(std::min<size_t>(m_fileBytes / 3, MAX_CELLS));
             auto sheet = std::make_unique<SheetData>(texts, false);
-            sheet->reserve(m_fileBytes / 6);
+            make_room(sheetName, *texts, *sheet);
             read_sheet_part(sheetName, *texts, *sheet);
-            if (texts->capacity() > 2 * texts->size())
-                texts->shrink_to_fit();
             return sheet;
         });
     }
@@ -471,6 +464,21 @@ private:
         }
     }
 
+    // The measure that starts the worksheet part: room made at once for the cells and texts it
+    // announces (no more than the bound could keep of them), so that nothing is copied as they
+    // come.
+    void make_room(const QString &sheetName, StringPool &texts, SheetData &sheet)
+    {
+        const uint8_t kind = m_in.u8();
+        if (kind != KindMeasure) {
+            end_sheet(sheetName, kind);
+            throw Malformed{};  // a run that ended well without its worksheet
+        }
+        const uint32_t cells = m_in.u32(), textCount = m_in.u32();
+        sheet.reserve(std::min<size_t>(cells, m_budget.room() / sizeof(CellRecord)));
+        texts.reserve(std::min<size_t>(textCount, m_budget.room() / (KEPT_TEXT_OVERHEAD + sizeof(QString))));
+    }
+
     // The texts and cells of the worksheet part, its range and its end.
     void read_sheet_part(const QString &sheetName, StringPool &texts, SheetData &sheet)
     {
@@ -506,7 +514,6 @@ private:
     QString m_path;
     std::unique_ptr<Output> m_output;
     Input m_in;
-    size_t m_fileBytes;
     Budget &m_budget;
 };
 
@@ -517,7 +524,7 @@ private:
 std::unique_ptr<RunReader> start_run(const QString &path, int index, Budget &budget)
 {
     const QStringList args{QFileInfo(path).absoluteFilePath(), QString::number(index), QString::number(budget.room())};
-    return std::make_unique<RunReader>(path, std::make_unique<Process>(path, args), QFileInfo(path).size(), budget);
+    return std::make_unique<RunReader>(path, std::make_unique<Process>(path, args), budget);
 }
 
 class XlsSource : public BookSource
@@ -554,7 +561,7 @@ private:
 QStringList read_xls_names(const QString &path, const XlsRun &run)
 {
     Budget budget(path, kept_bound(run.out.size()));
-    RunReader reader(path, std::make_unique<FinishedRun>(run), run.out.size(), budget);
+    RunReader reader(path, std::make_unique<FinishedRun>(run), budget);
     const QStringList names = reader.names();
     reader.names_end();
     return names;
@@ -563,7 +570,7 @@ QStringList read_xls_names(const QString &path, const XlsRun &run)
 std::unique_ptr<SheetData> read_xls_sheet(const QString &path, const QString &sheetName, const XlsRun &run)
 {
     Budget budget(path, kept_bound(run.out.size()));
-    RunReader reader(path, std::make_unique<FinishedRun>(run), run.out.size(), budget);
+    RunReader reader(path, std::make_unique<FinishedRun>(run), budget);
     reader.names();
     return reader.sheet(sheetName);
 }

@@ -67,6 +67,7 @@ public:
     }
 
     Dump &name(const QString &text) { return u8(wb::xlsdump::KindName).counted(text); }
+    Dump &measure(uint32_t cells, uint32_t texts) { return u8(wb::xlsdump::KindMeasure).u32(cells).u32(texts); }
     Dump &range(uint32_t rows, uint32_t cols) { return u8(wb::xlsdump::KindRange).u32(rows).u32(cols); }
     Dump &text(const QString &text) { return u8(wb::xlsdump::KindText).counted(text); }
     // The kind, row and column of a cell record; its value is to follow.
@@ -787,8 +788,8 @@ void TstWorkbookRead::xlsProgramOutput_data()
     QTest::addColumn<QString>("message");
     using namespace wb::xlsdump;
     const QString broken = "xls 文件结构损坏";
-    // A sheet run writes the names part first; these have no names.
-    const auto sheet = [] { return Dump().end(); };
+    // A sheet run writes the names part first (these have no names), then the measure.
+    const auto sheet = [] { return Dump().end().measure(4, 4); };
     const auto ended22 = [](Dump d) { return QByteArray(d.range(2, 2).end()); };
     const QByteArray ok = ended22(sheet().number(1, 1, 3));
 
@@ -803,7 +804,8 @@ void TstWorkbookRead::xlsProgramOutput_data()
     QTest::newRow("end but the failure exit") << true << 3 << ok << broken;
     QTest::newRow("reason but exit 0") << true << 0 << QByteArray(sheet().failed(FailSheet)) << broken;
     QTest::newRow("sheet run without range") << true << 0 << QByteArray(sheet().number(1, 1, 3).end()) << broken;
-    QTest::newRow("names without their end") << true << 0 << ended22(Dump().name("a").number(1, 1, 3)) << broken;
+    QTest::newRow("names without their end") << true << 0 << ended22(Dump().name("a").measure(1, 0).number(1, 1, 3)) << broken;
+    QTest::newRow("sheet part without its measure") << true << 0 << ended22(Dump().end().number(1, 1, 3)) << broken;
     QTest::newRow("two ranges") << true << 0 << QByteArray(sheet().range(2, 2).range(3, 3).end()) << broken;
     QTest::newRow("cell after range") << true << 0 << QByteArray(sheet().range(2, 2).number(1, 1, 3).end()) << broken;
     QTest::newRow("more columns than a row holds") << true << 0 << QByteArray(sheet().range(1, 65536).end()) << broken;
@@ -828,7 +830,7 @@ void TstWorkbookRead::xlsProgramOutput_data()
     QTest::newRow("range in a names run") << false << 0 << QByteArray(Dump().range(2, 2).end()) << broken;
     QTest::newRow("cell in a names run") << false << 0 << QByteArray(Dump().number(1, 1, 3).end()) << broken;
     QTest::newRow("names run that goes on") << false << 0 << ok << broken;
-    QTest::newRow("reason of a program that was killed") << true << -1 << QByteArray(sheet().failed(FailSheet)) << broken;
+    QTest::newRow("reason of a program that was killed") << true << -1 << QByteArray(Dump().end().failed(FailSheet)) << broken;
     QTest::newRow("unknown reason") << true << 3 << QByteArray(sheet().failed(9)) << broken;
     QTest::newRow("reason lacks its code") << true << 3 << QByteArray(Dump().failed(FailOpen)) << broken;
     QTest::newRow("reason with too many details") << true << 3 << QByteArray(sheet().failed(FailCell, {1, 1, 1})) << broken;
@@ -842,7 +844,7 @@ void TstWorkbookRead::xlsProgramOutput_data()
     QTest::newRow("reason: password") << false << 3 << QByteArray(Dump().name("a").failed(FailPassword)) << "工作簿有密码保护";
     QTest::newRow("reason: directory") << false << 3 << QByteArray(Dump().failed(FailDirectory)) << "无法读取工作表目录";
     QTest::newRow("reason: workbook, in a sheet run") << true << 3 << QByteArray(Dump().failed(FailPassword)) << "工作簿有密码保护";
-    QTest::newRow("reason: sheet") << true << 3 << QByteArray(sheet().failed(FailSheet)) << "无法读取工作表“清单”";
+    QTest::newRow("reason: sheet") << true << 3 << QByteArray(Dump().end().failed(FailSheet)) << "无法读取工作表“清单”";
     QTest::newRow("reason: too large") << true << 3 << QByteArray(sheet().failed(FailTooLarge)) << "清单 超出大小限制";
     QTest::newRow("reason: damaged") << false << 3 << QByteArray(Dump().failed(FailDamaged)) << broken;
     QTest::newRow("reason: cell, after cells") << true << 3 << QByteArray(sheet().text("a").number(1, 1, 3).failed(FailCell, {2, 3}))
@@ -881,6 +883,7 @@ void TstWorkbookRead::xlsProgramTexts()
     const QByteArray cells = Dump()
                                  .name("清单")
                                  .end()
+                                 .measure(11, 4)
                                  .text(" 钢管\n").cell(KindString, 1, 1).u32(0)
                                  .number(2, 3, 1).number(1, 4, -1e-05)
                                  .text("").cell(KindString, 1, 2).u32(1)
@@ -911,6 +914,10 @@ void TstWorkbookRead::xlsProgramTexts()
     // The range record bounds the used range, also past the last value.
     QCOMPARE(sht.used_range().last_row(), 3);
     QCOMPARE(sht.used_range().last_column(), 4);
+
+    // The measure only makes room: one beyond anything that could be kept is no fault.
+    const QByteArray huge = Dump().end().measure(UINT32_MAX, UINT32_MAX).number(1, 1, 3).range(1, 1).end();
+    QCOMPARE(wb::Worksheet("清单", wb::detail::read_xls_sheet("x.xls", "清单", {0, huge})).cell_text(1, 1), QStringLiteral("3.0"));
 }
 
 void TstWorkbookRead::xlsNumbersBitForBit()
