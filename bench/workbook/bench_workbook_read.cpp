@@ -4,7 +4,8 @@
 // Then the same reading of a 65,536-row x 8-column legacy xls written by xlwt (the most rows the
 // format holds), through the xls reading program, against that program alone reading the sheet
 // and writing its cells to nowhere, in turns in the same run. Target: the whole read within 1.5
-// times the program alone.
+// times the program alone. A line more tells the part of the whole read that takes the workbook
+// and its first worksheet from the program, apart from the texts of the cells taken after it.
 
 #include "bench/workbook/read_cells.h"
 #include "platform/workbook/new_workbook.h"
@@ -91,6 +92,20 @@ double helper_alone(const QString &path)
     return timer.nsecsElapsed() / 1e9;
 }
 
+// The seconds to open path and read its first worksheet, without taking the texts of its cells.
+double sheet_alone(const QString &path)
+{
+    QElapsedTimer timer;
+    timer.start();
+    wb::Application app;
+    wb::Workbook &book = app.open(path);
+    book.worksheets(1).used_range();
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    book.close();
+    app.quit();
+    return seconds;
+}
+
 // The xls figure. Returns the exit code.
 int bench_xls(const QTemporaryDir &dir)
 {
@@ -105,8 +120,8 @@ int bench_xls(const QTemporaryDir &dir)
         return 1;
     }
     std::printf("xls read: generated %d x %d xls with xlwt in %.3f s\n", XLS_ROWS, COLS, timer.nsecsElapsed() / 1e9);
-    // The two take turns; each keeps its best round.
-    double whole = 1e9, alone = 1e9;
+    // They take turns; each keeps its best round.
+    double whole = 1e9, alone = 1e9, sheet = 1e9;
     qint64 cells = 0;
     for (int round = 0; round < XLS_ROUNDS; ++round) {
         const double helper = helper_alone(path);
@@ -118,9 +133,13 @@ int bench_xls(const QTemporaryDir &dir)
         timer.start();
         cells = read_all(path);
         whole = std::min(whole, timer.nsecsElapsed() / 1e9);
+        sheet = std::min(sheet, sheet_alone(path));
     }
     std::printf("xls read %d x %d: whole read %.3f s, the helper alone %.3f s, read/helper %.2fx\n", XLS_ROWS, COLS,
                 whole, alone, whole / alone);
+    std::printf("xls read: of the whole read, the workbook and its first worksheet %.3f s (%.2fx the helper alone), "
+                "the texts of the cells the rest\n",
+                sheet, sheet / alone);
     return cells == qint64(XLS_ROWS) * COLS ? 0 : 1;
 }
 

@@ -263,13 +263,6 @@ private:
     size_t m_end = 0;
 };
 
-// The last row and column of the cells of a worksheet.
-struct Extent
-{
-    uint32_t rows = 0;
-    uint32_t cols = 0;
-};
-
 // What the reading of a workbook keeps, counted against its memory bound (memory_bound.h) as
 // the reading of an xlsx workbook counts it: texts, their slots and cell records.
 class Budget
@@ -449,11 +442,12 @@ private:
     }
 
     // The range record (its kind read): the last row and column of any cell record, which bound
-    // the used range (blank cells with a style count) and every cell read.
-    void read_range(const QString &sheetName, const Extent &cells, SheetData &sheet)
+    // the used range (blank cells with a style count) and every cell read (up to lastRow and
+    // lastCol).
+    void read_range(const QString &sheetName, uint32_t lastRow, uint32_t lastCol, SheetData &sheet)
     {
         const uint32_t rows = m_in.u32(), cols = m_in.u32();
-        if (cols > UINT16_MAX || cells.rows > rows || cells.cols > cols)
+        if (cols > UINT16_MAX || lastRow > rows || lastCol > cols)
             throw Malformed{};
         if (uint64_t(rows) * cols > MAX_CELLS)
             throw error_too_large(m_path, sheetName);
@@ -482,7 +476,7 @@ private:
     // The texts and cells of the worksheet part, its range and its end.
     void read_sheet_part(const QString &sheetName, StringPool &texts, SheetData &sheet)
     {
-        Extent seen;  // the last row and column of the cells read
+        uint32_t lastRow = 0, lastCol = 0;  // of the cells read
         uint8_t kind = m_in.u8();
         for (; kind != KindRange; kind = m_in.u8()) {
             if (kind == KindText) {
@@ -499,11 +493,11 @@ private:
                 // The record, and the slot of a date's or an error's text of its own.
                 m_budget.charge(sizeof(CellRecord) + (kind == KindDate || kind == KindError ? sizeof(QString) : 0), sheetName);
                 read_cell(kind, row, col, texts, sheet);
-                seen.rows = std::max(seen.rows, row);
-                seen.cols = std::max(seen.cols, col);
+                lastRow = std::max(lastRow, row);
+                lastCol = std::max(lastCol, col);
             }
         }
-        read_range(sheetName, seen, sheet);
+        read_range(sheetName, lastRow, lastCol, sheet);
         end_sheet(sheetName, m_in.u8());
         sheet.finish();
     }
