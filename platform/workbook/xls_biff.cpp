@@ -640,8 +640,8 @@ const char *Book::error_text(uint8_t code)
 Measure Book::measure_sheet(size_t index) const
 {
     Measure m;
-    if (index >= m_globals.offsets.size())
-        return m;
+    if (index >= m_globals.offsets.size() || m_globals.offsets[index] >= m_stream.size())
+        return m;  // read_sheet refuses it
     auto shows_date = [this](const uint8_t *xf) { return u16(xf) < m_globals.dateXf.size() && m_globals.dateXf[u16(xf)]; };
     size_t shared = 0;  // cells of shared strings
     const size_t first = m_globals.offsets[index];
