@@ -28,7 +28,9 @@ std::vector<bool> read_date_styles(const QByteArray &bytes, const QString &path,
                 inCellXfs = true;
             } else if (name == QLatin1String("xf") && inCellXfs) {
                 const int id = a.value(QLatin1String("numFmtId")).toInt();
-                dateStyle.push_back(is_date_format(id, formats.value(id)));
+                const auto defined = formats.constFind(id);
+                dateStyle.push_back(is_date_format(id, defined == formats.cend() ? std::nullopt
+                                                                                 : std::optional<QString>(*defined)));
                 xml.skipCurrentElement();
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {
