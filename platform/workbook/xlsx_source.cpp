@@ -1,12 +1,11 @@
-// Reading xlsx workbooks. The zip archive is read through minizip, the zip library that the
-// xlsx writer uses too (QuaZip carries a modified copy of it under the same symbol names, so the
-// two cannot share a process). The small parts (relationships, workbook, styles) are read with
+// Reading xlsx workbooks. The zip archive's directory is read by ZipArchive (zip_archive.h),
+// which reads every zip64 form, and each part's data by EntryReader. The small parts (relationships, workbook, styles) are read with
 // QXmlStreamReader, the worksheet and the shared strings with XmlScanner. Parts are read with
 // size limits, document type declarations are refused, and nothing that a part points to
 // outside the archive is followed. The two large parts are inflated on a thread of their own
 // while they are scanned (ReadAhead), and the shared strings are read on another thread beside
 // the first worksheet; what the caller sees is what a read of one part after the other gives.
-// The parts' own readers: zip_entry.h (an entry's data), read_ahead.h, xlsx_shared_strings.h,
+// The parts' own readers: zip_archive.h and zip_entry.h, read_ahead.h, xlsx_shared_strings.h,
 // xlsx_sheet.h (the cells), xlsx_styles.h; keeper.h counts what a read keeps.
 
 #include "platform/workbook/keeper.h"
@@ -16,14 +15,12 @@
 #include "platform/workbook/xlsx_sheet.h"
 #include "platform/workbook/xlsx_styles.h"
 #include "platform/workbook/xlsx_xml.h"
-#include "platform/workbook/zip_entry.h"
+#include "platform/workbook/zip_archive.h"
 
 #include <QFileInfo>
 #include <QHash>
 #include <QFile>
 #include <QXmlStreamReader>
-#include <unzip.h>
-#include <zlib.h>
 
 #include <atomic>
 #include <exception>
@@ -104,21 +101,9 @@ private:
     void read_sheet(const QString &part, SheetData &data, Keeper &keeper, uint32_t sharedCount);
     void check_shared_indexes(const SheetData &data, const QString &part) const;
 
-    struct Zip
-    {
-        unzFile file = nullptr;
-        ~Zip()
-        {
-            if (file)
-                unzClose(file);
-        }
-    };
-
     QString m_path;
-    Zip m_zip;         // the directory of the archive
-    QFile m_file;      // the data of its entries (EntryReader)
-    std::vector<char> m_extra = std::vector<char>(1 << 16);  // the extra field of the entry opened last
-    QHash<QString, unz64_file_pos> m_entries;  // lower-case part name -> place in the archive
+    ZipArchive m_zip;
+    QHash<QString, const ZipEntry *> m_entries;  // lower-case part name -> its entry in m_zip
     std::vector<SheetEntry> m_sheets;
     std::shared_ptr<StringPool> m_shared = std::make_shared<StringPool>();
     Keeper m_keeper{m_path, kept_bound(QFileInfo(m_path).size())};
@@ -145,26 +130,10 @@ private:
 // Shared strings of fewer bytes are read at once: a thread would cost more than it saves.
 constexpr quint64 SHARED_BESIDE_BYTES = 64 << 10;
 
-XlsxSource::XlsxSource(const QString &path) : m_path(path), m_file(path)
+XlsxSource::XlsxSource(const QString &path) : m_path(path), m_zip(path)
 {
-    m_zip.file = unzOpen64(QFile::encodeName(path).constData());
-    if (!m_zip.file)
-        throw error_corrupt(m_path, QStringLiteral("压缩包无法打开"));
-    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw error_unreadable(m_path, m_file.errorString());
-    int rc = unzGoToFirstFile(m_zip.file);
-    while (rc == UNZ_OK) {
-        char name[1024];
-        unz_file_info64 info;
-        unz64_file_pos pos;
-        if (unzGetCurrentFileInfo64(m_zip.file, &info, name, sizeof name, nullptr, 0, nullptr, 0) != UNZ_OK
-            || unzGetFilePos64(m_zip.file, &pos) != UNZ_OK)
-            throw error_corrupt(m_path, QStringLiteral("压缩包目录已损坏"));
-        m_entries.insert(QString::fromUtf8(name).toLower(), pos);
-        rc = unzGoToNextFile(m_zip.file);
-    }
-    if (rc != UNZ_END_OF_LIST_OF_FILE)
-        throw error_corrupt(m_path, QStringLiteral("压缩包目录已损坏"));
+    for (const ZipEntry &entry : m_zip.entries())
+        m_entries.insert(QString::fromUtf8(entry.name).toLower(), &entry);
 
     QString bookPart = QStringLiteral("xl/workbook.xml");
     if (m_entries.contains(QStringLiteral("_rels/.rels"))) {
@@ -265,27 +234,14 @@ std::unique_ptr<EntryReader> XlsxSource::open_part(const QString &part, bool req
             throw error_corrupt(m_path, QStringLiteral("缺少 %1").arg(part));
         return nullptr;
     }
-    unz64_file_pos pos = found.value();
-    unz_file_info64 info;
-    if (unzGoToFilePos64(m_zip.file, &pos) != UNZ_OK
-        || unzGetCurrentFileInfo64(m_zip.file, &info, nullptr, 0, m_extra.data(), uLong(m_extra.size()), nullptr, 0)
-               != UNZ_OK)
-        throw error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(part));
-    if (info.flag & 1)
+    const ZipEntry &entry = *found.value();
+    if (entry.flag & 1)
         throw error_corrupt(m_path, QStringLiteral("%1 已加密").arg(part));
-    EntryReader::Sizes sizes;
-    if (!entry_sizes(info, m_extra, sizes))
+    if (!entry.sound)
         throw error_corrupt(m_path, QStringLiteral("压缩包目录已损坏"));
-    if (sizes.data > quint64(MAX_PART_BYTES))
+    if (entry.sizes.data > quint64(MAX_PART_BYTES))
         throw error_too_large(m_path, part);
-    // minizip checks the entry's local header and finds where its data starts.
-    if ((info.compression_method != 0 && info.compression_method != Z_DEFLATED)
-        || unzOpenCurrentFile(m_zip.file) != UNZ_OK)
-        throw error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(part));
-    const ZPOS64_T start = unzGetCurrentFileZStreamPos64(m_zip.file);
-    unzCloseCurrentFile(m_zip.file);
-    return std::make_unique<EntryReader>(m_file.handle(), m_path, part, start, info.compression_method == Z_DEFLATED, sizes,
-                                         info.crc);
+    return m_zip.open(entry, part);
 }
 
 QByteArray XlsxSource::read_part(const QString &part, bool required)

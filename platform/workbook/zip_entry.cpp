@@ -94,35 +94,4 @@ size_t EntryReader::inflate_into(char *buffer, size_t wanted)
     return wanted - m_z.avail_out;
 }
 
-bool entry_sizes(const unz_file_info64 &info, const std::vector<char> &extra, EntryReader::Sizes &sizes)
-{
-    sizes = {info.uncompressed_size, info.compressed_size};
-    std::vector<quint64 *> wide;
-    if (sizes.data == 0xFFFFFFFFu)
-        wide.push_back(&sizes.data);
-    if (sizes.packed == 0xFFFFFFFFu)
-        wide.push_back(&sizes.packed);
-    if (wide.empty())
-        return true;
-    const auto byte = [&extra](size_t i) { return quint64(static_cast<unsigned char>(extra[i])); };
-    const size_t length = std::min<size_t>(info.size_file_extra, extra.size());
-    for (size_t i = 0; i + 4 <= length;) {
-        const size_t id = size_t(byte(i) | byte(i + 1) << 8), fieldLength = size_t(byte(i + 2) | byte(i + 3) << 8);
-        i += 4;
-        if (id == 1) {
-            if (fieldLength < 8 * wide.size() || i + 8 * wide.size() > length)
-                return false;
-            for (quint64 *size : wide) {
-                *size = 0;
-                for (size_t k = 8; k-- > 0;)
-                    *size = *size << 8 | byte(i + k);
-                i += 8;
-            }
-            return true;
-        }
-        i += fieldLength;
-    }
-    return false;
-}
-
 } // namespace wb::detail

@@ -1,12 +1,11 @@
 #pragma once
 // Reading the data of one entry of a zip archive: stored or deflated, with no more read than the
-// entry's stated sizes and its CRC checked at its end. The xlsx reader reads its parts through
-// it, on several threads at once where it wants.
+// entry's stated sizes and its CRC checked at its end. The xlsx readers read their parts through
+// it, on several threads at once where they want.
 
 #include "core/errors.h"
 
 #include <QString>
-#include <unzip.h>
 #include <zlib.h>
 
 #include <vector>
@@ -16,8 +15,8 @@ namespace wb::detail {
 // Reads the data of one archive entry, stored or deflated, from where it starts in the file: no
 // more than the stated size of its packed data is read, and exactly the stated size of its data
 // is given. It is whole when it gives that many bytes and their CRC is the one stated; a lying
-// size fails one check or the other. (minizip's own reading trusts 32-bit sizes that a zip64
-// entry leaves at 0xFFFFFFFF.) Failures throw AppError naming the part.
+// size fails one check or the other. ZipArchive finds where the data starts and its sizes.
+// Failures throw AppError naming the part.
 class EntryReader
 {
 public:
@@ -62,12 +61,5 @@ private:
     bool m_ended = false;
     std::vector<char> m_in;
 };
-
-// The sizes of the entry that `info` describes. A size too large for the 32-bit fields of the
-// directory is 0xFFFFFFFF there and stands in the zip64 extra field (id 1) of the entry, the
-// data size first, then the packed size, each only when its field is 0xFFFFFFFF; the system's
-// minizip does not always apply it, so it is read here. `extra` is the entry's extra field in
-// the central directory. False when the zip64 field is missing or short.
-bool entry_sizes(const unz_file_info64 &info, const std::vector<char> &extra, EntryReader::Sizes &sizes);
 
 } // namespace wb::detail
