@@ -204,77 +204,126 @@ private:
     {
         XmlScanner x(m_xml.constData(), m_xml.constData() + m_xml.size());
         std::vector<Ctx> stack;
-        int lastRow = 0;
         for (XmlScanner::Token tok; (tok = x.next()) != XmlScanner::End;) {
             if (tok == XmlScanner::StartTag) {
-                const Ctx parent = stack.empty() ? Other : stack.back();
-                const std::string_view name = x.name();
-                Ctx ctx = Skip;
-                if (parent == Other) {
-                    ctx = Sheet;
-                } else if (parent == Sheet && name == "dimension") {
-                    std::string_view ref;
-                    if (x.attribute("ref", ref))
-                        m_dimension = ref;
-                } else if (parent == Sheet && name == "sheetData") {
-                    ctx = SheetData;
-                    m_sawSheetData = true;
-                    m_prefix = prefix_of(m_xml, x.tag_begin());
-                    if (x.self_closing())
-                        m_sheetDataSelfClosingEnd = x.tag_end();
-                } else if (parent == SheetData && name == "row") {
-                    ctx = Row;
-                    m_row = RowPos();
-                    std::string_view r;
-                    const auto n = x.attribute("r", r) ? parse_int(r) : std::optional<int>(lastRow + 1);
-                    if (!n || *n < 1)
-                        throw detail::error_corrupt(m_path, QStringLiteral("%1 中的行号无效").arg(m_part));
-                    m_row.number = lastRow = *n;
-                    m_row.startBegin = x.tag_begin();
-                    m_row.startEnd = x.tag_end();
-                    m_row.selfClosing = x.self_closing();
-                    m_row.prefix = prefix_of(m_xml, x.tag_begin());
-                    std::string_view spans;
-                    if (x.attribute("spans", spans))
-                        m_row.spans = spans;
-                    insert_rows_before(m_row.number, m_row.startBegin);
-                    m_lastCol = 0;
-                } else if (parent == Row && name == "c") {
-                    ctx = Cell;
-                    std::string_view ref, style;
-                    int col = m_lastCol + 1;
-                    if (x.attribute("r", ref)) {
-                        size_t letters = 0;
-                        col = 0;
-                        while (letters < ref.size() && std::isalpha(static_cast<unsigned char>(ref[letters])) && col <= 16384)
-                            col = col * 26 + (std::toupper(static_cast<unsigned char>(ref[letters++])) - 'A' + 1);
-                        if (letters == 0 || col > 16384)
-                            throw detail::error_corrupt(m_path, QStringLiteral("%1 中的单元格地址无效").arg(m_part));
-                    }
-                    m_lastCol = col;
-                    CellPos cell{col, x.tag_begin()};
-                    if (x.attribute("s", style))
-                        cell.style = std::string(style);
-                    m_row.cells.push_back(cell);
-                } else if (parent == Cell && name == "f") {
-                    m_row.cells.back().formula = true;
-                }
-                stack.push_back(ctx);
+                stack.push_back(start(x, stack.empty() ? Other : stack.back()));
             } else if (tok == XmlScanner::EndTag) {
-                const Ctx ctx = stack.back();
+                end(x, stack.back());
                 stack.pop_back();
-                if (ctx == Cell) {
-                    m_row.cells.back().end = x.tag_end();
-                } else if (ctx == Row) {
-                    patch_row(x.tag_begin());
-                } else if (ctx == SheetData) {
-                    if (m_sheetDataSelfClosingEnd)
-                        open_self_closing(*m_sheetDataSelfClosingEnd, m_prefix, "sheetData", rows_xml_until(INT_MAX));
-                    else
-                        insert(x.tag_begin(), rows_xml_until(INT_MAX));
-                }
             }
         }
+    }
+
+    // A start tag within `parent`: what it opens.
+    Ctx start(const XmlScanner &x, Ctx parent)
+    {
+        const std::string_view name = x.name();
+        switch (parent) {
+        case Other:
+            return Sheet;
+        case Sheet:
+            if (name == "sheetData")
+                return start_sheet_data(x);
+            if (name == "dimension")
+                start_dimension(x);
+            return Skip;
+        case SheetData:
+            return name == "row" ? start_row(x) : Skip;
+        case Row:
+            return name == "c" ? start_cell(x) : Skip;
+        case Cell:
+            if (name == "f")
+                m_row.cells.back().formula = true;
+            return Skip;
+        default:
+            return Skip;
+        }
+    }
+
+    // The end tag of an element that opened `ctx`.
+    void end(const XmlScanner &x, Ctx ctx)
+    {
+        switch (ctx) {
+        case Cell:
+            m_row.cells.back().end = x.tag_end();
+            break;
+        case Row:
+            patch_row(x.tag_begin());
+            break;
+        case SheetData:
+            // The rows below every row of the sheet go last.
+            if (m_sheetDataSelfClosingEnd)
+                open_self_closing(*m_sheetDataSelfClosingEnd, m_prefix, "sheetData", rows_xml_until(INT_MAX));
+            else
+                insert(x.tag_begin(), rows_xml_until(INT_MAX));
+            break;
+        default:
+            break;
+        }
+    }
+
+    void start_dimension(const XmlScanner &x)
+    {
+        std::string_view ref;
+        if (x.attribute("ref", ref))
+            m_dimension = ref;
+    }
+
+    Ctx start_sheet_data(const XmlScanner &x)
+    {
+        m_sawSheetData = true;
+        m_prefix = prefix_of(m_xml, x.tag_begin());
+        if (x.self_closing())
+            m_sheetDataSelfClosingEnd = x.tag_end();
+        return SheetData;
+    }
+
+    // A row: its number (a row without r follows the one before), and the new rows that go
+    // before it.
+    Ctx start_row(const XmlScanner &x)
+    {
+        m_row = RowPos();
+        std::string_view r;
+        const auto n = x.attribute("r", r) ? parse_int(r) : std::optional<int>(m_lastRow + 1);
+        if (!n || *n < 1)
+            throw detail::error_corrupt(m_path, QStringLiteral("%1 中的行号无效").arg(m_part));
+        m_row.number = m_lastRow = *n;
+        m_row.startBegin = x.tag_begin();
+        m_row.startEnd = x.tag_end();
+        m_row.selfClosing = x.self_closing();
+        m_row.prefix = prefix_of(m_xml, x.tag_begin());
+        std::string_view spans;
+        if (x.attribute("spans", spans))
+            m_row.spans = spans;
+        insert_rows_before(m_row.number, m_row.startBegin);
+        m_lastCol = 0;
+        return Row;
+    }
+
+    // A cell of the row: its column (a cell without r follows the one before) and style.
+    Ctx start_cell(const XmlScanner &x)
+    {
+        std::string_view ref, style;
+        const int col = x.attribute("r", ref) ? column_of(ref) : m_lastCol + 1;
+        m_lastCol = col;
+        CellPos cell{col, x.tag_begin()};
+        if (x.attribute("s", style))
+            cell.style = std::string(style);
+        m_row.cells.push_back(cell);
+        return Cell;
+    }
+
+    // The column of a cell reference ("AB12" -> 28); throws for one without letters or beyond
+    // column XFD.
+    int column_of(std::string_view ref) const
+    {
+        size_t letters = 0;
+        int col = 0;
+        while (letters < ref.size() && std::isalpha(static_cast<unsigned char>(ref[letters])) && col <= 16384)
+            col = col * 26 + (std::toupper(static_cast<unsigned char>(ref[letters++])) - 'A' + 1);
+        if (letters == 0 || col > 16384)
+            throw detail::error_corrupt(m_path, QStringLiteral("%1 中的单元格地址无效").arg(m_part));
+        return col;
     }
 
     void insert(size_t at, std::string text)
@@ -398,6 +447,7 @@ private:
     std::string_view m_prefix;
     bool m_sawSheetData = false;
     RowPos m_row;
+    int m_lastRow = 0;
     int m_lastCol = 0;
 };
 
@@ -491,31 +541,55 @@ private:
     {
         if (entry.flag & 1)
             throw save_error(m_path, QStringLiteral("工作簿已加密"));
-
-        zip_fileinfo zi = {};
-        zi.tmz_date = dos_date_tm(entry.dosDate);
-        zi.dosDate = entry.dosDate;
-        zi.internal_fa = entry.internalAttributes;
-        zi.external_fa = entry.externalAttributes;
-        const QByteArray extra = without_zip64(entry.extra);
-        const char *entryComment = entry.comment.isEmpty() ? nullptr : entry.comment.constData();
-        const uLong utf8Flag = entry.flag & 0x800;
         const QString name = QString::fromUtf8(entry.name);
-
         if (name.toLower() == m_part) {
-            const std::string patched = SheetPatcher(read_part(in, entry), m_texts, m_path, m_part).run();
-            if (zipOpenNewFileInZip4_64(out, entry.name.constData(), &zi, nullptr, 0,
-                                        extra.isEmpty() ? nullptr : extra.constData(), uInt(extra.size()), entryComment,
-                                        Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL,
-                                        Z_DEFAULT_STRATEGY, nullptr, 0, entry.versionMadeBy, utf8Flag,
-                                        patched.size() >= ZIP64_LIMIT ? 1 : 0)
-                    != ZIP_OK
-                || zipWriteInFileInZip(out, patched.data(), unsigned(patched.size())) != ZIP_OK
-                || zipCloseFileInZip(out) != ZIP_OK)
-                throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
+            write_patched(in, entry, out);
             return true;
         }
+        copy_raw(in, entry, name, out);
+        return false;
+    }
 
+    // What the copy of an entry keeps of its directory record, whichever way its data is written.
+    struct EntryHeader
+    {
+        zip_fileinfo info = {};
+        QByteArray extra;  // the central directory's extra field, without its zip64 field
+        const char *comment = nullptr;
+        uLong utf8Flag = 0;
+    };
+
+    static EntryHeader header_of(const detail::ZipEntry &entry)
+    {
+        EntryHeader h;
+        h.info.tmz_date = dos_date_tm(entry.dosDate);
+        h.info.dosDate = entry.dosDate;
+        h.info.internal_fa = entry.internalAttributes;
+        h.info.external_fa = entry.externalAttributes;
+        h.extra = without_zip64(entry.extra);
+        h.comment = entry.comment.isEmpty() ? nullptr : entry.comment.constData();
+        h.utf8Flag = entry.flag & 0x800;
+        return h;
+    }
+
+    // The worksheet part, patched and deflated anew.
+    void write_patched(const detail::ZipArchive &in, const detail::ZipEntry &entry, zipFile out)
+    {
+        const std::string patched = SheetPatcher(read_part(in, entry), m_texts, m_path, m_part).run();
+        const EntryHeader h = header_of(entry);
+        if (zipOpenNewFileInZip4_64(out, entry.name.constData(), &h.info, nullptr, 0,
+                                    h.extra.isEmpty() ? nullptr : h.extra.constData(), uInt(h.extra.size()), h.comment,
+                                    Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                    nullptr, 0, entry.versionMadeBy, h.utf8Flag, patched.size() >= ZIP64_LIMIT ? 1 : 0)
+                != ZIP_OK
+            || zipWriteInFileInZip(out, patched.data(), unsigned(patched.size())) != ZIP_OK
+            || zipCloseFileInZip(out) != ZIP_OK)
+            throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
+    }
+
+    // Any other entry: its compressed bytes as they are, its local extra field kept.
+    void copy_raw(const detail::ZipArchive &in, const detail::ZipEntry &entry, const QString &name, zipFile out)
+    {
         // The methods that the zip library reads (stored, deflated, bzip2); another one it has
         // always refused.
         if (entry.method != 0 && entry.method != Z_DEFLATED && entry.method != 12)
@@ -523,12 +597,13 @@ private:
         QByteArray localExtra;
         const quint64 start = in.data_start(entry, name, &localExtra);
         localExtra = without_zip64(localExtra);
+        const EntryHeader h = header_of(entry);
         const bool zip64 = entry.sizes.data >= ZIP64_LIMIT || entry.sizes.packed >= ZIP64_LIMIT;
-        if (zipOpenNewFileInZip4_64(out, entry.name.constData(), &zi,
+        if (zipOpenNewFileInZip4_64(out, entry.name.constData(), &h.info,
                                     localExtra.isEmpty() ? nullptr : localExtra.constData(), uInt(localExtra.size()),
-                                    extra.isEmpty() ? nullptr : extra.constData(), uInt(extra.size()), entryComment,
-                                    entry.method, level_of(entry.flag), 1, -MAX_WBITS, DEF_MEM_LEVEL,
-                                    Z_DEFAULT_STRATEGY, nullptr, 0, entry.versionMadeBy, utf8Flag, zip64 ? 1 : 0)
+                                    h.extra.isEmpty() ? nullptr : h.extra.constData(), uInt(h.extra.size()), h.comment,
+                                    entry.method, level_of(entry.flag), 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                    nullptr, 0, entry.versionMadeBy, h.utf8Flag, zip64 ? 1 : 0)
             != ZIP_OK)
             throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
         for (quint64 copied = 0; copied < entry.sizes.packed;) {
@@ -541,7 +616,6 @@ private:
         }
         if (zipCloseFileInZipRaw64(out, entry.sizes.data, entry.crc) != ZIP_OK)
             throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
-        return false;
     }
 
     // The entry's data inflated, its CRC checked.

@@ -2,6 +2,7 @@
 
 #include "platform/workbook/xlsx_sheet.h"
 
+#include "platform/workbook/always_inline.h"
 #include "platform/workbook/dates.h"
 #include "platform/workbook/source.h"
 #include "platform/workbook/xlsx_text.h"
@@ -74,6 +75,47 @@ private:
     struct CellAttributes
     {
         std::string_view r, s, t;
+    };
+
+    // The bytes of a cell taken whole (whole_cell), from p up to e.
+    struct CellBytes
+    {
+        const char *p;
+        const char *const e;
+
+        // Passes the blanks; false when the bytes end there.
+        WB_ALWAYS_INLINE bool skip_blanks()
+        {
+            for (; p < e; ++p)
+                if (*p != ' ' && *p != '\t' && *p != '\n' && *p != '\r')
+                    return true;
+            return false;
+        }
+        // Passes over `literal` when the bytes go on with it.
+        WB_ALWAYS_INLINE bool take(std::string_view literal)
+        {
+            if (size_t(e - p) < literal.size() || std::memcmp(p, literal.data(), literal.size()) != 0)
+                return false;
+            p += literal.size();
+            return true;
+        }
+        // TEXT up to the next '<', without references.
+        WB_ALWAYS_INLINE bool take_text(std::string_view &text)
+        {
+            const char *lt = find_short(p, e, '<', '&');
+            if (!lt || *lt != '<')
+                return false;
+            text = std::string_view(p, size_t(lt - p));
+            p = lt;
+            return true;
+        }
+    };
+
+    // What a cell taken whole holds.
+    struct CellContent
+    {
+        enum { Empty, Value, Inline } kind = Empty;
+        std::string_view text;  // of <v> or <t>
     };
 
     AppError bad_cell() const
@@ -195,83 +237,84 @@ private:
         if (x.depth() > 16)
             return false;  // far from the nesting limit, which next() checks
         const std::string_view in = x.unread();
-        const char *p = in.data();
-        const char *const e = p + in.size();
-        if (e - p < 4 || p[0] != '<' || p[1] != 'c' || !(p[2] == ' ' || p[2] == '>' || p[2] == '/'))
-            return false;
-        p += 2;
+        CellBytes c{in.data(), in.data() + in.size()};
         CellAttributes a;
         bool selfClosing = false;
+        if (!take_cell_start(c, a, selfClosing))
+            return false;
+        CellContent content;
+        if (!selfClosing && !take_cell_content(c, content))
+            return false;
+        store_whole_cell(a, content);
+        x.skip(size_t(c.p - in.data()));
+        return true;
+    }
+
+    // "<c ATTRS>" or "<c ATTRS/>".
+    static WB_ALWAYS_INLINE bool take_cell_start(CellBytes &c, CellAttributes &a, bool &selfClosing)
+    {
+        if (c.e - c.p < 4 || c.p[0] != '<' || c.p[1] != 'c' || !(c.p[2] == ' ' || c.p[2] == '>' || c.p[2] == '/'))
+            return false;
+        c.p += 2;
         for (;;) {
-            while (p < e && (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r'))
-                ++p;
-            if (p == e)
+            if (!c.skip_blanks())
                 return false;
-            if (*p == '>') {
-                ++p;
-                break;
+            if (*c.p == '>') {
+                ++c.p;
+                return true;
             }
-            if (*p == '/') {
-                if (e - p < 2 || p[1] != '>')
-                    return false;
-                p += 2;
+            if (*c.p == '/') {
                 selfClosing = true;
-                break;
+                return c.take("/>");
             }
-            std::string_view *value = *p == 'r' ? &a.r : *p == 's' ? &a.s : *p == 't' ? &a.t : nullptr;
-            if (!value || value->data() || e - p < 3 || p[1] != '=' || (p[2] != '"' && p[2] != '\''))
-                return false;
-            const char quote = p[2];
-            p += 3;
-            const char *close = find_short(p, e, quote, '<');
-            if (!close || *close != quote)
-                return false;
-            *value = std::string_view(p, size_t(close - p));
-            p = close + 1;
-        }
-
-        enum { Empty, Value, Inline } content = Empty;
-        std::string_view text;
-        const auto take = [&p, e](std::string_view literal) {
-            if (size_t(e - p) < literal.size() || std::memcmp(p, literal.data(), literal.size()) != 0)
-                return false;
-            p += literal.size();
-            return true;
-        };
-        // TEXT up to the next '<', without references.
-        const auto take_text = [&p, e, &text]() {
-            const char *lt = find_short(p, e, '<', '&');
-            if (!lt || *lt != '<')
-                return false;
-            text = std::string_view(p, size_t(lt - p));
-            p = lt;
-            return true;
-        };
-        if (!selfClosing) {
-            if (take("<v>")) {
-                if (!take_text() || !take("</v>"))
-                    return false;
-                content = Value;
-            } else if (take("<is><t>") || take("<is><t xml:space=\"preserve\">")) {
-                if (!take_text() || !take("</t></is>"))
-                    return false;
-                content = Inline;
-            }
-            if (!take("</c>"))
+            if (!take_attribute(c, a))
                 return false;
         }
+    }
 
+    // r="...", s="..." or t="..." (or in single quotes), not met before in the tag.
+    static WB_ALWAYS_INLINE bool take_attribute(CellBytes &c, CellAttributes &a)
+    {
+        std::string_view *value = *c.p == 'r' ? &a.r : *c.p == 's' ? &a.s : *c.p == 't' ? &a.t : nullptr;
+        if (!value || value->data() || c.e - c.p < 3 || c.p[1] != '=' || (c.p[2] != '"' && c.p[2] != '\''))
+            return false;
+        const char quote = c.p[2];
+        const char *const start = c.p + 3;
+        const char *const close = find_short(start, c.e, quote, '<');
+        if (!close || *close != quote)
+            return false;
+        *value = std::string_view(start, size_t(close - start));
+        c.p = close + 1;
+        return true;
+    }
+
+    // What follows "<c ATTRS>": nothing, <v>TEXT</v> or <is><t>TEXT</t></is>; then "</c>".
+    static WB_ALWAYS_INLINE bool take_cell_content(CellBytes &c, CellContent &content)
+    {
+        if (c.take("<v>")) {
+            if (!c.take_text(content.text) || !c.take("</v>"))
+                return false;
+            content.kind = CellContent::Value;
+        } else if (c.take("<is><t>") || c.take("<is><t xml:space=\"preserve\">")) {
+            if (!c.take_text(content.text) || !c.take("</t></is>"))
+                return false;
+            content.kind = CellContent::Inline;
+        }
+        return c.take("</c>");
+    }
+
+    // The steps that the cell's tokens would take.
+    WB_ALWAYS_INLINE void store_whole_cell(const CellAttributes &a, const CellContent &content)
+    {
         begin_cell(a);
-        if (content == Value) {
-            end_v(text);
-        } else if (content == Inline) {
+        if (content.kind == CellContent::Value) {
+            end_v(content.text);
+        } else if (content.kind == CellContent::Inline) {
             m_rich.begin();
-            m_rich.end_t(text);
+            m_rich.end_t(content.text);
             end_is();
         }
         end_cell();
-        x.skip(size_t(p - in.data()));
-        return true;
     }
 
     void begin_row(const XmlScanner &x)

@@ -19,7 +19,8 @@ Run with /usr/bin/python3.
 """
 import struct
 import sys
-import zipfile
+
+from zip_entries import raw_entries
 
 U32 = 0xFFFFFFFF
 U16 = 0xFFFF
@@ -50,23 +51,11 @@ DAMAGED = {
 }
 
 
-def entries_of(path):
-    """(ZipInfo, raw compressed bytes) of every entry of the archive, in order."""
-    out = []
-    with zipfile.ZipFile(path) as z, open(path, "rb") as f:
-        for info in z.infolist():
-            f.seek(info.header_offset)
-            header = f.read(30)
-            name_len, extra_len = struct.unpack("<HH", header[26:30])
-            f.seek(info.header_offset + 30 + name_len + extra_len)
-            out.append((info, f.read(info.compress_size)))
-    return out
-
-
 def write_form(src, dst, central_wide, local, descriptor, end64, damage=None):
     """Writes the entries of `src` to `dst` in the given form (see the module's text)."""
     body, directory = bytearray(), bytearray()
-    for info, raw in entries_of(src):
+    entries = raw_entries(src)
+    for info, raw in entries:
         name = info.filename.encode("utf-8")
         flag = 0x800 | (8 if descriptor else 0)
         crc, csize, size = info.CRC, len(raw), info.file_size
@@ -103,12 +92,8 @@ def write_form(src, dst, central_wide, local, descriptor, end64, damage=None):
             wide = [(k, v + 1 if k == "offset" else v) for k, v in wide]
         if damage == "short_extra":
             wide = wide[:-1]
-        extra = b""
-        if wide:
-            extra = struct.pack("<HH", 1, 8 * len([1 for k, _ in wide if k != "disk"]) + 4 * len(
-                [1 for k, _ in wide if k == "disk"]))
-            for k, v in wide:
-                extra += struct.pack("<I" if k == "disk" else "<Q", v)
+        data = b"".join(struct.pack("<I" if k == "disk" else "<Q", v) for k, v in wide)
+        extra = struct.pack("<HH", 1, len(data)) + data if wide else b""
         c_size = U32 if "size" in central_wide else size
         c_csize = U32 if "csize" in central_wide else csize
         c_offset = U32 if "offset" in central_wide else offset
@@ -117,7 +102,7 @@ def write_form(src, dst, central_wide, local, descriptor, end64, damage=None):
                                  0x21, crc, c_csize, c_size, len(name), len(extra), 0, c_disk, 0,
                                  info.external_attr, c_offset) + name + extra
 
-    count = len(entries_of(src))
+    count = len(entries)
     out = bytes(body) + bytes(directory)
     dir_at, dir_size = len(body), len(directory)
     if end64:
