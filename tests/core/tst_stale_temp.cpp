@@ -79,14 +79,14 @@ void TstStaleTemp::journalKeepsItsFiles()
 {
     QTemporaryDir dir;
     const QStringList listed{".甲-2.xml.b2.tmp", ".甲-3.xml.c3.tmp"};
-    QFile journal(dir.filePath(".invoices.5a.journal"));
-    QVERIFY(journal.open(QIODevice::WriteOnly));
-    journal.write(journal::compose({{listed.at(0), "甲-2.xml"}, {listed.at(1), "甲-3.xml"}}));
-    journal.close();
     const QStringList kept = listed + QStringList{".invoices.5a.journal", ".invoices.5a.lock", ".invoices.6b.lock"};
     const QStringList gone{".invoices.7c.lock", ".乙-1.xml.d4.tmp"}; // in sorted order
     for (const QString &name : kept + gone)
         make_file(dir.filePath(name), OLD);
+    QFile journal(dir.filePath(".invoices.5a.journal"));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(journal::compose({{listed.at(0), "甲-2.xml"}, {listed.at(1), "甲-3.xml"}}));
+    journal.close();
     const journal::RunLock living = journal::RunLock::take_existing(dir.filePath(".invoices.6b.lock"));
     QVERIFY(living.held());
 

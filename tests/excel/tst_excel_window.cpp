@@ -81,6 +81,8 @@ private slots:
     void exportFailureIsShown_data();
     void exportFailureIsShown();
     void closingWhileExporting();
+    void cutSetIsFinishedFirst_data();
+    void cutSetIsFinishedFirst();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
