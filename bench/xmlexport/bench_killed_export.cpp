@@ -118,7 +118,7 @@ int main(int argc, char **argv)
     for (int k = 0; k < kills; ++k) {
         const QString folder = root.filePath(QStringLiteral("aged%1").arg(k));
         run_child(folder, qint64(random.bounded(run * 1000.0)));
-        const QDir dir(folder);
+        QDir dir(folder);
         if (!dir.entryList(QStringList{QStringLiteral(".invoices.*.journal")}, QDir::Files | QDir::Hidden).isEmpty())
             ++cutAged;
         age_hidden_files(folder);

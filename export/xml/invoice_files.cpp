@@ -364,6 +364,39 @@ WriteOutcome write_files(const QString &folder, const QVector<InvoiceFile> &file
 
 namespace {
 
+// What the finishing of one journal came to.
+struct Finishing
+{
+    QStringList named;    // paths named
+    int missing = 0;      // files neither under their temporary name nor under their name
+    bool unnamed = false; // a temporary that is there could not be named
+};
+
+// Gives every temporary of `entries` that is still in `dir` its name, never over a file.
+Finishing name_listed(const QDir &dir, const QVector<journal::Entry> &entries)
+{
+    Finishing f;
+    for (const journal::Entry &e : entries) {
+        const QString path = dir.filePath(e.temporary);
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink()) {
+            // Named before the cut, or gone.
+            if (!QFileInfo::exists(dir.filePath(e.name)))
+                ++f.missing;
+            continue;
+        }
+        if (!info.isFile() || info.isSymLink())
+            continue;
+        try {
+            f.named << give_name(dir, path, e.name);
+        } catch (const AppError &err) {
+            qWarning("invoice file of a cut export not named: %s", qPrintable(err.message()));
+            f.unnamed = true;
+        }
+    }
+    return f;
+}
+
 // Finishes the naming of the run `tag` of `dir` unless a living process holds its lock. Returns
 // the paths named.
 QStringList finish_run(const QDir &dir, const QString &tag, const QString &folder, const LostSetTeller &tell)
@@ -383,36 +416,16 @@ QStringList finish_run(const QDir &dir, const QString &tag, const QString &folde
     }
     const QVector<journal::Entry> entries = journal::parse(file.readAll());
     file.close();
-    QStringList named;
-    int missing = 0;
-    bool unnamed = false;
-    for (const journal::Entry &e : entries) {
-        const QString path = dir.filePath(e.temporary);
-        const QFileInfo info(path);
-        if (!info.exists() && !info.isSymLink()) {
-            // Named before the cut, or gone.
-            if (!QFileInfo::exists(dir.filePath(e.name)))
-                ++missing;
-            continue;
-        }
-        if (!info.isFile() || info.isSymLink())
-            continue;
-        try {
-            named << give_name(dir, path, e.name);
-        } catch (const AppError &err) {
-            qWarning("invoice file of a cut export not named: %s", qPrintable(err.message()));
-            unnamed = true;
-        }
-    }
+    const Finishing f = name_listed(dir, entries);
     // The journal keeps the files it lists from being cleaned away: it stays while one of them
     // waits for its name, and while a set with files gone has not been told.
-    if (unnamed || (missing > 0 && !tell))
-        return named;
-    if (missing > 0)
-        tell(LostSet{folder, entries.size(), missing});
+    if (f.unnamed || (f.missing > 0 && !tell))
+        return f.named;
+    if (f.missing > 0)
+        tell(LostSet{folder, entries.size(), f.missing});
     file.remove();
     lock.remove();
-    return named;
+    return f.named;
 }
 
 } // namespace
