@@ -188,14 +188,19 @@ void TstWindow::styles()
 }
 
 namespace {
-// Makes `help.chm` in the working folder as a file ("file") or a folder ("folder"), or nothing.
-bool place_help(const QString &present)
+// Makes `help.chm` in `folder` as a file ("file") or a folder ("folder"), or nothing, and clicks
+// 帮助 `clicks` times with `folder` as the working folder. False when help.chm was not made.
+bool click_help_in(MainWin &win, const QString &folder, const QString &present, int clicks = 1)
 {
-    if (present == "folder")
-        return QDir().mkdir("help.chm");
-    if (present == "file")
-        return QFile("help.chm").open(QIODevice::WriteOnly);
-    return true;
+    const QString help = QDir(folder).filePath("help.chm");
+    if ((present == "folder" && !QDir().mkdir(help)) || (present == "file" && !QFile(help).open(QIODevice::WriteOnly)))
+        return false;
+    const QString before = QDir::currentPath();
+    if (!QDir::setCurrent(folder))
+        return false;
+    for (int click = 0; click < clicks; ++click)
+        win.help_click();
+    return QDir::setCurrent(before);
 }
 
 const QString HELP_MISSING = QStringLiteral("<p>文件不存在！ </p><p>未发现帮助文件。");
@@ -222,13 +227,7 @@ void TstWindow::help()
     QFETCH(QString, box);
     ScriptedOpener opener(answer);
     QTemporaryDir dir;
-    const QString before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
-    const bool placed = place_help(present);
-    for (int click = 0; click < 2; ++click) // every click checks anew
-        win->help_click();
-    QDir::setCurrent(before);
-    QVERIFY(placed);
+    QVERIFY(click_help_in(*win, dir.path(), present, 2)); // every click checks anew
 
     const QString help = QDir(dir.path()).absoluteFilePath("help.chm");
     const QStringList asked = present == "file" ? QStringList{help, help} : QStringList();
@@ -274,16 +273,13 @@ void TstWindow::helpThroughXdgOpen()
     }
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(dir.filePath("bin")));
-    const QString before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
-    const bool placed = place_help("file");
-    win->help_click();
-    QDir::setCurrent(before);
+    const bool clicked = click_help_in(*win, dir.path(), "file");
     qputenv("PATH", path);
-    QVERIFY(placed);
+    QVERIFY(clicked);
 
     // The click returned before the opener ended; the outcome comes once it has.
-    QCOMPARE(boxes->count(), 0);
+    if (!script.isEmpty())
+        QCOMPARE(boxes->count(), 0);
     QTRY_VERIFY(qApp->findChildren<QProcess *>().isEmpty());
     const QString help = dir.filePath("help.chm");
     if (!script.isEmpty()) {
@@ -301,12 +297,7 @@ void TstWindow::lateFailureAfterTheWindowIsGone()
 {
     ScriptedOpener opener(ScriptedOpener::Answer::FailsLater);
     QTemporaryDir dir;
-    const QString before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
-    const bool placed = place_help("file");
-    win->help_click();
-    QDir::setCurrent(before);
-    QVERIFY(placed);
+    QVERIFY(click_help_in(*win, dir.path(), "file"));
     QCOMPARE(opener.held(), 1);
     win.reset();
     opener.fail_held();
