@@ -12,14 +12,6 @@
 
 namespace listtable {
 
-QStringList header_labels()
-{
-    return {QStringLiteral("商品全名"), QStringLiteral("货物或应税劳务名称"), QStringLiteral("税收分类编码"),
-            QStringLiteral("规格型号"), QStringLiteral("单位"), QStringLiteral("数量"),
-            QStringLiteral("含税单价"), QStringLiteral("含税金额"), QStringLiteral("税率"),
-            QStringLiteral("不含税单价"), QStringLiteral("不含税金额"), QStringLiteral("税额")};
-}
-
 bool feeds_pricing(int column)
 {
     return column == salelist::C_SL || column == salelist::C_HSDJ || column == salelist::C_HSJE
@@ -55,7 +47,7 @@ QindanTable::QindanTable(QTableWidget *table, TotalFields totals, KeyFilterSourc
 QLabel *QindanTable::setup(const QVector<int> &widths)
 {
     QTableWidget *table = m_table;
-    QLabel *corner = tablelook::apply(table, listtable::header_labels(), widths, [table] {
+    QLabel *corner = tablelook::apply(table, salelist::column_titles(), widths, [table] {
         table->setSelectionBehavior(QAbstractItemView::SelectItems);
         table->horizontalHeader()->setSectionsClickable(false);
         table->verticalHeader()->setSectionsClickable(false);

@@ -33,9 +33,6 @@ inline const QString MENU_QSS = QStringLiteral(
     "QMenu::item:selected:enabled{background:green;}QMenu::item:selected:enabled{color:white;}"
     "QMenu::item:selected:!enabled{background:transparent;}");
 
-// Header labels of the twelve columns.
-BRANNIC_EXPORT QStringList header_labels();
-
 // Whether an edit of the column changes the prices (quantity, prices and amounts).
 BRANNIC_EXPORT bool feeds_pricing(int column);
 

@@ -61,7 +61,7 @@ void TstListTable::setUp()
     QStringList headers;
     for (int c = 0; c < 12; ++c)
         headers << t->horizontalHeaderItem(c)->text();
-    QCOMPARE(headers, listtable::header_labels());
+    QCOMPARE(headers, salelist::column_titles());
     QCOMPARE(headers.at(8), QStringLiteral("税率"));
     for (int r = 0; r < 13; ++r)
         for (int c = 0; c < 12; ++c)

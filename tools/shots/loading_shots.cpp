@@ -12,6 +12,7 @@
 #include "platform/workbook/new_workbook.h"
 #include "salelist/gui/zdy_win.h"
 #include "salelist/readers.h"
+#include "salelist/zdy_map.h"
 #include "tools/shots/shots.h"
 
 #include <QApplication>
