@@ -121,7 +121,8 @@ bool QindanTable::has_list() const
     return true;
 }
 
-ListRows QindanTable::rows_from_cells(salelist::Mode mode, const QString &fieldRate) const
+ListRows QindanTable::rows_from_cells(salelist::Mode mode, const QString &fieldRate,
+                                     const std::optional<QString> &rateText, const slices::Progress &progress) const
 {
     const int priceColumn = mode == salelist::Mode::TaxIncluded ? salelist::C_HSDJ : salelist::C_BHSDJ;
     const int rows = m_table->rowCount();
@@ -135,9 +136,9 @@ ListRows QindanTable::rows_from_cells(salelist::Mode mode, const QString &fieldR
 
     ListRows list;
     list.reserve(rows);
-    slices::Slicer slicer;
+    slices::Slicer slicer(progress, rows);
     for (int r = 0; r < rows; ++r) {
-        slicer.breathe();
+        slicer.breathe(r);
         ListRow row;
         row.reserve(LIST_ROW_FIELDS);
         for (int c = salelist::C_SPQM; c <= salelist::C_SL; ++c)
@@ -149,8 +150,8 @@ ListRows QindanTable::rows_from_cells(salelist::Mode mode, const QString &fieldR
             throw salelist::RowError(r, salelist::Fault::PriceNoNumber, name);
         row << num::shortest_text(*price) << 0.0 << 0.0;
 
-        const QString rateText = cell(r, salelist::C_SUILV);
-        const auto rate = num::read_number(rateText.isEmpty() ? fieldRate : rateText);
+        const QString rateCell = rateText ? *rateText : cell(r, salelist::C_SUILV);
+        const auto rate = num::read_number(rateCell.isEmpty() ? fieldRate : rateCell);
         if (!rate)
             throw salelist::RowError(r, salelist::Fault::RateNoNumber, name);
         row << *rate << 0.0 << 0.0 << 0.0;

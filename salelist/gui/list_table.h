@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -80,9 +81,13 @@ public:
     bool has_list() const;
 
     // The list as the cells hold it, to be priced again: the first six columns as texts, the
-    // unit price of the mode, and the row's tax rate (the field's rate for an empty cell).
-    // Throws salelist::RowError for a price or rate that is no number.
-    ListRows rows_from_cells(salelist::Mode mode, const QString &fieldRate) const;
+    // unit price of the mode, and the row's tax rate (the field's rate for an empty cell;
+    // `rateText`, when given, stands for the rate cell of every row). Throws salelist::RowError
+    // for a price or rate that is no number. A long list is read in slices, telling the
+    // progress by rows read.
+    ListRows rows_from_cells(salelist::Mode mode, const QString &fieldRate,
+                             const std::optional<QString> &rateText = std::nullopt,
+                             const slices::Progress &progress = {}) const;
 
     // The tax code of an edited item name: the code of the first catalogue entry of that name,
     // trimmed, or an empty code. Signals must be blocked by the caller.
