@@ -8,8 +8,7 @@
 #include "platform/text/gbk_encode.h"
 #include "support/cut_naming.h"
 
-#include <QTableWidget> // before the list table controller, which holds a pointer to one
-#include "salelist/gui/list_table.h"
+#include "salelist/pricing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -388,7 +387,7 @@ void TstInvoiceFiles::textsThatCannotBeWritten()
         prepare_files(cells, numbers, split(cells, numbers, threshold_cents(0)), fields, layout,
                       [] { return STAMP; });
     } catch (const TextRefusal &e) {
-        QCOMPARE(e.text(listtable::header_labels()), message);
+        QCOMPARE(e.text(salelist::column_titles()), message);
     }
 }
 
