@@ -6,7 +6,7 @@
 #include "core/helpers.h"
 #include "core/stale_temp.h"
 #include "core/state.h"
-#include "export/xml/invoice_files.h"
+#include "export/xml/gui/output_folder.h"
 #include "mainwindow/gui/mainwin.h"
 #include "mainwindow/shell.h"
 
@@ -28,13 +28,14 @@ int function111(int &argc, char **argv)
     // A database that cannot be made is reported; the program still starts.
     // What interrupted settings saves of earlier runs left in the data folder goes first.
     staletemp::clean_data_folder();
-    // An invoice export killed while it named its files is finished in the output folder.
-    xml::finish_cut_runs(settings::read(settings::Key::XLMDIR).trimmed());
     QString databaseError;
     guarded(ensure_database, [&databaseError](const QString &failure) { databaseError = failure; });
     MainWin win(MainWin::Catalogue::AfterShow);
     mod::window = &win;
     start_window(win, databaseError);
+    // An invoice export killed while it named its files is finished in the output folder; a
+    // set with files gone is told over the window.
+    xml::finish_cut_sets(&win, settings::read(settings::Key::XLMDIR).trimmed());
     return app.exec();
 }
 

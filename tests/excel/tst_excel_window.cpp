@@ -2,6 +2,7 @@
 // names, cancelled dialogs, the worker started under the window's protocol, the messages shown
 // at the end, and closing the window while an export runs.
 
+#include "core/helpers.h"
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/settings.h"
@@ -11,6 +12,7 @@
 #include "salelist/gui/list_tab.h"
 #include "salelist/gui/list_table.h"
 #include "salelist/list_fixture.h"
+#include "support/cut_naming.h"
 #include "support/scripted.h"
 #include "support/test_clock.h"
 #include "workbook/readback.h"
@@ -78,6 +80,8 @@ private slots:
     void exportFailureIsShown_data();
     void exportFailureIsShown();
     void closingWhileExporting();
+    void cutSetIsFinishedFirst_data();
+    void cutSetIsFinishedFirst();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -400,6 +404,74 @@ void TstExcelWindow::closingWhileExporting()
     QVERIFY2(files.isEmpty() || files == QStringList{"big.xlsx"}, qPrintable(files.join(',')));
     if (!files.isEmpty())
         QCOMPARE(sheet_of(read_back(chosen), 0).value("max_row").toInt(), 20001);
+}
+
+// An invoice export into the folder was killed while it named its files, and its leftovers are
+// an hour old: the template or the list's workbook saved there first finishes that set, so
+// nothing of it is lost; when its files are gone (cleaned away by an older build, or by hand) a
+// notice names the folder and the counts. The workbook is saved either way.
+void TstExcelWindow::cutSetIsFinishedFirst_data()
+{
+    QTest::addColumn<bool>("isTemplate");
+    QTest::addColumn<bool>("filesGone");
+    for (bool isTemplate : {true, false}) {
+        const char *which = isTemplate ? "template" : "export";
+        QTest::addRow("%s: the cut set finished", which) << isTemplate << false;
+        QTest::addRow("%s: files of the cut set gone, told", which) << isTemplate << true;
+    }
+}
+
+void TstExcelWindow::cutSetIsFinishedFirst()
+{
+    QFETCH(bool, isTemplate);
+    QFETCH(bool, filesGone);
+    MainWin &w = *m_f->w;
+    if (!isTemplate)
+        w.fill_qindantable(three_rows());
+    const QString folder = m_dir->filePath("发票 目录");
+    QVERIFY(QDir().mkpath(folder));
+    QVector<xml::InvoiceFile> files;
+    for (int k = 1; k <= 6; ++k)
+        files.append({QStringLiteral("某某科技211225153045-%1.xml").arg(k), QByteArray(500, char('0' + k))});
+    QVERIFY(kill_while_naming(folder, files, 2));
+    if (filesGone) {
+        const QStringList temporaries = QDir(folder).entryList({".*.xml.*.tmp"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(temporaries.size(), 4);
+        for (const QString &name : temporaries)
+            QVERIFY(QFile::remove(QDir(folder).filePath(name)));
+    }
+    age_hidden_files(folder, 2 * 3600);
+
+    const QString chosen = folder + (isTemplate ? "/标准清单模板.xlsx" : "/清单.xlsx");
+    m_dialogs->answer(chosen);
+    isTemplate ? w.downLoadMoBan() : w.table_toexcel();
+    QTRY_VERIFY_WITH_TIMEOUT(!w._thread, 30000);
+
+    const int kept = filesGone ? 2 : files.size();
+    QStringList want{QFileInfo(chosen).fileName()};
+    for (int k = 0; k < kept; ++k)
+        want << files.at(k).name;
+    want.sort();
+    QCOMPARE(files_in(folder), want);
+    for (int k = 0; k < kept; ++k)
+        QCOMPARE(file_bytes(QDir(folder).filePath(files.at(k).name)), files.at(k).bytes);
+    QVERIFY(QFileInfo(chosen).size() > 0);
+
+    const QList<AskedBox> told = [this] {
+        QList<AskedBox> boxes;
+        for (const AskedBox &box : m_boxes->asked())
+            if (box.text.contains(QStringLiteral("中断")))
+                boxes << box;
+        return boxes;
+    }();
+    QCOMPARE(told.size(), filesGone ? 1 : 0);
+    if (filesGone) {
+        const AskedBox &box = told.first();
+        QVERIFY2(box.text.contains(html(QDir::toNativeSeparators(folder))), qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("共 6 张发票，其中 4 张")), qPrintable(box.text));
+        QCOMPARE(box.buttons, QStringList{"确定"});
+        QCOMPARE(box.parent, &w);
+    }
 }
 
 QTEST_MAIN(TstExcelWindow)

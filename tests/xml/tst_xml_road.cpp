@@ -15,6 +15,7 @@
 #include "mainwindow/gui/mainwin.h"
 #include "mainwindow/gui/settings_form.h"
 #include "salelist/list_fixture.h"
+#include "support/cut_naming.h"
 #include "support/scripted.h"
 #include "support/test_clock.h"
 
@@ -83,6 +84,7 @@ private slots:
     void folderThatCannotBeOpened_data();
     void folderThatCannotBeOpened();
     void secondRunInTheSameSecondKeepsTheFirstFiles();
+    void cutSetWithFilesGoneIsTold();
     void databaseWithoutKhxx();
     void listRefusedBeforeAnythingIsSaved_data();
     void listRefusedBeforeAnythingIsSaved();
@@ -382,6 +384,37 @@ void TstXmlRoad::secondRunInTheSameSecondKeepsTheFirstFiles()
     QCOMPARE(iniValue(settings::Key::ISHEBIN), QStringLiteral("1"));
     QCOMPARE(opener->asked(), QStringList()); // 退出 opens nothing
     QCOMPARE(fixture::khxx_rows().size(), 1); // the stored buyer is updated, not added again
+}
+
+// An earlier export into the folder was killed while it named its files, and the files it had
+// not named yet are gone: the export tells so (the folder, the invoices of that set, how many are
+// gone) before it writes its own set, and that set's journal goes after the notice.
+void TstXmlRoad::cutSetWithFilesGoneIsTold()
+{
+    prepare();
+    QVector<InvoiceFile> earlier;
+    for (int k = 1; k <= 4; ++k)
+        earlier.append({QStringLiteral("某某211225150000-%1.xml").arg(k), QByteArray(100, 'x')});
+    QVERIFY(kill_while_naming(out->path(), earlier, 1));
+    const QStringList temporaries = QDir(out->path()).entryList({".*.xml.*.tmp"}, QDir::Files | QDir::Hidden);
+    QCOMPARE(temporaries.size(), 3);
+    for (const QString &name : temporaries)
+        QVERIFY(QFile::remove(out->filePath(name)));
+    boxes->answer(QStringLiteral("继续导出"));
+    boxes->answer(QStringLiteral("确定"));
+    boxes->answer(QStringLiteral("退出"));
+    w->output_xml();
+
+    QCOMPARE(boxes->count(), 3);
+    const AskedBox told = boxes->asked().at(1);
+    QCOMPARE(told.text, QStringLiteral("<p>文件夹 %1 中有一次被中断的发票导出：这一组共 4 张发票，其中 3 "
+                                       "张的发票文件已经不在了，无法恢复。</p><p>请核对这个文件夹中的发票文件，"
+                                       "补导缺少的发票。</p>")
+                            .arg(QDir::toNativeSeparators(out->path())));
+    verifyStyled(told, 400, {"确定"});
+    QStringList want{"某某211225150000-1.xml", BUYER.left(4) + "211225153045-1.xml", BUYER.left(4) + "211225153045-2.xml"};
+    want.sort();
+    QCOMPARE(outputFiles(), want);
 }
 
 void TstXmlRoad::databaseWithoutKhxx()

@@ -7,9 +7,9 @@
 #include "core/gui/worker_host.h"
 #include "core/helpers.h"
 #include "core/settings.h"
-#include "core/stale_temp.h"
 #include "core/state.h"
 #include "export/xml/export_road.h"
+#include "export/xml/gui/output_folder.h"
 #include "export/xml/invoice_files.h"
 #include "platform/gui/desktop.h"
 #include "salelist/gui/list_tab.h"
@@ -229,8 +229,7 @@ void XmlExportRun::run()
     const QVector<InvoiceFile> files =
         prepare_files(*cells, prepared->numbers, prepared->plan, fields, layout, &Clock::now);
     // What a killed export left there: a naming cut short is finished, temporaries go.
-    xml::finish_cut_runs(*dir_xml);
-    staletemp::clean_export_folder(*dir_xml);
+    prepare_output_folder(m_parent, *dir_xml);
     const WriteOutcome outcome = write_files(*dir_xml, files);
     if (!outcome.error.isEmpty()) {
         show_write_error(layout, write_error_html(outcome.error, outcome.written));
