@@ -159,10 +159,10 @@ void MainWin::make_tabs()
     // The product-code table's loads show the progress frame unless a worker holds it.
     m_codes = new CodesTab({this, table_bianma, txt_bm_cha, cmd_spbm_add, cmd_spbm_del, pBar, frm_pbar},
                            [this] { return _thread.isNull() ? frame_progress(this) : slices::Progress(); }, cwd,
-                           this);
+                           m_selectrow, this);
     m_buyers = new BuyersTab({this, table_khxx, txt_cha, cmd_khxx_del, txt_gmf_name, txt_gmf_suihao, txt_gmf_dizi,
                               txt_gmf_zhanghao},
-                             cwd, this);
+                             cwd, m_selectrow, this);
     // `lab` names the corner label of the table set up last.
     connect(m_codes, &CodesTab::tableSetUp, this, [this](QLabel *corner) { lab = corner; });
     connect(m_buyers, &BuyersTab::tableSetUp, this, [this](QLabel *corner) { lab = corner; });

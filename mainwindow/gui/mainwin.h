@@ -160,6 +160,7 @@ private:
     void make_tabs();
 
     QindanTable *m_qindan = nullptr;
+    int m_selectrow = -1; // the row both catalogue tabs work on (their selectrow)
     CodesTab *m_codes = nullptr;
     BuyersTab *m_buyers = nullptr;
     SettingsForm *m_settings = nullptr;

@@ -71,6 +71,7 @@ private slots:
     void modifyWithoutBuyerRowAsksToPickOne_data();
     void modifyWithoutBuyerRowAsksToPickOne();
     void saveFailureKeepsFields();
+    void updateThatChangesNoRowIsNoSuccess();
     void savesInTheModeAndKeyItWasGiven();
     void selectNameLooksInNameColumnOnly();
     void deleteBuyer_data();
@@ -381,6 +382,27 @@ void TstBuyerDialog::saveFailureKeepsFields()
     QCOMPARE(mod::is_khxxAdd, QString());
 }
 
+void TstBuyerDialog::updateThatChangesNoRowIsNoSuccess()
+{
+    // Adding a stored name updates its rows after the question; when that update changes none
+    // (here a trigger keeps them as they are), the save says that nothing was saved.
+    QList<QVariantList> sql = fixture::buyers({"甲"});
+    sql << QVariantList{"CREATE TRIGGER keep BEFORE UPDATE ON KHXX BEGIN SELECT RAISE(IGNORE); END"};
+    fixture::sql(sql);
+    m_win = buyerwin::make();
+    ScriptedBoxes scripted;
+    scripted.answer("更新");
+    with_dialog(m_win.get(), &MainWin::khxx_add, [&](khxxWin *d) {
+        type_fields(d, {"甲", "777"});
+        d->cmd_ok->click();
+        QCOMPARE(scripted.count(), 2);
+        QCOMPARE(scripted.last().parent, d);
+        QVERIFY2(scripted.last().text.startsWith("保存购买方信息时出错！"), qPrintable(scripted.texts()));
+        QVERIFY2(scripted.last().text.contains("没有保存"), qPrintable(scripted.texts()));
+    });
+    QCOMPARE(fixture::rows("SELECT MC, SH FROM KHXX"), (Rows{{"甲", "00910"}}));
+}
+
 void TstBuyerDialog::savesInTheModeAndKeyItWasGiven()
 {
     // The module variables tell the mode and the old name; the dialog saves by what its opener
@@ -390,7 +412,7 @@ void TstBuyerDialog::savesInTheModeAndKeyItWasGiven()
     m_win->table_khxx->selectRow(1);
     ScriptedBoxes scripted;
     with_dialog(m_win.get(), &MainWin::khxx_modofy, [&](khxxWin *d) {
-        QCOMPARE(d->mode().kind, DialogMode::Modify);
+        QCOMPARE(d->mode().kind, catalogue::DialogMode::Modify);
         QCOMPARE(d->mode().key, QString("乙"));
         mod::is_khxxAdd = "add";
         mod::mc_modify = "甲";
