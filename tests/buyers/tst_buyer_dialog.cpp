@@ -22,7 +22,7 @@ void with_dialog(MainWin *w, void (MainWin::*open)(), const std::function<void(k
 {
     bool ran = false;
     QTimer::singleShot(0, w, [&] {
-        khxxWin *d = w->buyers_tab()->khxx;
+        khxxWin *d = w->khxx();
         if (d && d->isVisible()) {
             ran = true;
             steps(d);
@@ -134,7 +134,7 @@ void TstBuyerDialog::dialogSetUpAndReturnChain()
         QCOMPARE(field_texts(d), (QStringList{"", "", "", "", "", ""}));
     });
     // Closing through the window's close button ends the run the same way.
-    QTimer::singleShot(0, m_win.get(), [&] { m_win->buyers_tab()->khxx->close(); });
+    QTimer::singleShot(0, m_win.get(), [&] { m_win->khxx()->close(); });
     m_win->khxx_modofy();
     QCOMPARE(mod::is_khxxAdd, QString());
 }
@@ -245,7 +245,7 @@ void TstBuyerDialog::saveAdd()
     QCOMPARE(stored(), after);
     for (const AskedBox &b : scripted.asked()) {
         const bool question = b.buttons.size() == 2;
-        QCOMPARE(b.parent, question ? static_cast<QWidget *>(m_win.get()) : static_cast<QWidget *>(m_win->buyers_tab()->khxx));
+        QCOMPARE(b.parent, question ? static_cast<QWidget *>(m_win.get()) : static_cast<QWidget *>(m_win->khxx()));
         QVERIFY(b.styleSheet.contains("min-width: 350px"));
         if (question) {
             QCOMPARE(b.buttons, (QStringList{"更新", "取消"}));
@@ -346,7 +346,7 @@ void TstBuyerDialog::modifyWithoutBuyerRowAsksToPickOne()
     ScriptedBoxes scripted;
     m_win->cmd_khxx_xg->click();
     QCOMPARE(scripted.texts(), QString("<p>请先选择要修改的购买方。</p>"));
-    QVERIFY(!m_win->buyers_tab()->khxx);
+    QVERIFY(!m_win->khxx());
     QCOMPARE(mod::is_khxxAdd, QString());
     QCOMPARE(mod::mc_modify, QString("甲"));
 }

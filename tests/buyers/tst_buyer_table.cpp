@@ -323,7 +323,7 @@ void TstBuyerTable::pick()
     }
     const int current = t->currentRow();
     m_win->cmd_khxx_select->click();
-    QCOMPARE(m_win->buyers_tab()->selectrow(), current);
+    QCOMPARE(m_win->selectrow(), current);
     QCOMPARE((QStringList{m_win->txt_gmf_name->text(), m_win->txt_gmf_suihao->text(), m_win->txt_gmf_dizi->text(),
                           m_win->txt_gmf_zhanghao->text()}),
              fields);

@@ -61,7 +61,7 @@ bool run_dialog(MainWin *w, void (MainWin::*opener)(), const std::function<void(
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        bmWin *d = w->codes_tab()->frmbm;
+        bmWin *d = w->frmbm();
         if (!d || !d->isVisible())
             return;
         ran = true;
@@ -232,7 +232,7 @@ void TstCodesDialog::save()
             QVERIFY2(box.text.startsWith(boxes.at(i).chopped(1)), qPrintable(box.text));
         else
             QCOMPARE(box.text, boxes.at(i));
-        QCOMPARE(box.parent, static_cast<QWidget *>(w->codes_tab()->frmbm.data()));
+        QCOMPARE(box.parent, static_cast<QWidget *>(w->frmbm()));
     }
     QCOMPARE(stored(), after);
     QCOMPARE(w->table_bianma->currentRow(), selected);
@@ -317,9 +317,9 @@ void TstCodesDialog::openers()
     QCOMPARE(seen, (QStringList{" 钢笔 ", "0.13", "", "", "5", A, "简称", "", "0", "说明 "}));
     QCOMPARE(modeSeen, mode);
     QCOMPARE(mod::is_bmAdd, QString());
-    QCOMPARE(w->codes_tab()->selectrow(), 0);
+    QCOMPARE(w->selectrow(), 0);
     QCOMPARE(mod::mc_modify, QString(mode == "add" ? "earlier" : " 钢笔 "));
-    QCOMPARE(w->codes_tab()->frmbm.data(), first.data());
+    QCOMPARE(w->frmbm(), first.data());
     QVERIFY(first && !first->isVisible()); // the closed dialog stays until the next opening
 
     // A second opening makes a new dialog on the row now current; a cancel changes nothing.
@@ -328,11 +328,16 @@ void TstCodesDialog::openers()
     QVERIFY(run_dialog(w, handler, [&](bmWin *d) {
         seen = field_texts(d);
         QVERIFY(!first); // replaced: the dialog of the first opening is gone
-        QCOMPARE(w->codes_tab()->frmbm.data(), d);
+        QCOMPARE(w->frmbm(), d);
     }));
     QCOMPARE(seen.first(), QString("墨水"));
     QCOMPARE(fixture::rows("SELECT * FROM SPXX").value(1), before);
-    QCOMPARE(w->codes_tab()->selectrow(), 1);
+    QCOMPARE(w->selectrow(), 1);
+
+    // The window has one selectrow: a handler of the buyer table writes the same row.
+    w->table_khxx->setCurrentCell(5, 0);
+    w->select_khxx();
+    QCOMPARE(w->selectrow(), 5);
 }
 
 void TstCodesDialog::modifyNeedsARowWithAName_data()
