@@ -49,7 +49,7 @@ enum class SaveOutcome {
 
 struct SaveResult
 {
-    SaveOutcome outcome;
+    SaveOutcome outcome = SaveOutcome::Cancelled;
     QString name;    // the name as saved (trimmed)
     int changed = 0; // entries inserted or updated
 };

@@ -69,10 +69,9 @@ protected:
     // The owner of a dialog that this tab opens: the window, the reload given and the table.
     CatalogueDialog::Owner dialog_owner(std::function<void()> reload) const;
 
+private:
     QWidget *const m_window;
     QTableWidget *const m_tableWidget;
-
-private:
     QLineEdit *const m_search;
     int &m_selectrow;
     const Words m_words;
