@@ -39,9 +39,6 @@ MainWin::MainWin(Catalogue catalogue)
     setWindowIcon(QIcon(QStringLiteral(":/img/pic/piao64.ico")));
     cwd = QDir::currentPath();
     m_formSize = size();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        fit_to_screen(screen->availableGeometry());
-    center();
 
     auto *bar = new QStatusBar(this);
     bar->setStyleSheet(QStringLiteral("QStatusBar::item {border:None;}"));
@@ -110,6 +107,12 @@ MainWin::MainWin(Catalogue catalogue)
     else
         m_codes->set_up_for_later();
     m_buyers->initable_khxx();
+
+    // Fitted once the styles, the status bar and the tables are in place: they set what the
+    // layouts need at least.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        fit_to_screen(screen->availableGeometry());
+    center();
 }
 
 MainWin::~MainWin()

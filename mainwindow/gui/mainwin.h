@@ -82,8 +82,10 @@ public:
     QAction *kh_simple = nullptr;
     QAction *kh_hard = nullptr;
 
-    // On a screen whose available area cannot hold the form, the form goes into a scroll area
-    // and the window takes the size the area allows; on a larger one nothing changes.
+    // On a screen whose available area cannot hold the form, the window takes the size the area
+    // allows: its tables and gaps shrink while the area holds what the layouts need at least,
+    // and only on a smaller one the form, as small as its layouts allow, goes into a scroll
+    // area. On a larger one nothing changes.
     void fit_to_screen(const QRect &available);
     QScrollArea *form_scroll() const { return m_formScroll; }
 
@@ -178,8 +180,10 @@ private:
     SettingsForm *m_settings = nullptr;
     WorkerHost *m_workers = nullptr;
     ListTab *m_list = nullptr;
-    // The form's own size, and the scroll area it goes into on a small screen.
+    // The form's own size, the least its layouts allow, and the scroll area it goes into on a
+    // small screen.
     QSize m_formSize;
+    QSize m_formLeast;
     QScrollArea *m_formScroll = nullptr;
     static constexpr int MIN_SMALL_WIDTH = 800;
     static constexpr int MIN_SMALL_HEIGHT = 560;

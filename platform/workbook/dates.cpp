@@ -6,12 +6,15 @@
 
 namespace wb::detail {
 
-bool is_date_format(int id, const QString &code)
+namespace {
+
+bool is_builtin_date_id(int id)
 {
-    if ((id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58))
-        return true;
-    if (code.isEmpty())
-        return false;
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+}
+
+bool is_date_code(const QString &code)
+{
     // Drop quoted literals, escaped characters and bracketed parts (colours, conditions,
     // locales); elapsed-time brackets [h] [mm] [ss] still mean time.
     bool inQuote = false;
@@ -46,6 +49,13 @@ bool is_date_format(int id, const QString &code)
         }
     }
     return false;
+}
+
+} // namespace
+
+bool is_date_format(int id, const std::optional<QString> &definedCode)
+{
+    return definedCode ? is_date_code(*definedCode) : is_builtin_date_id(id);
 }
 
 QString serial_to_text(double serial, bool date1904)

@@ -2,11 +2,15 @@
 // Dates in workbooks: which number formats show a date or time, and the text a date cell gives.
 
 #include <QString>
+#include <optional>
 
 namespace wb::detail {
 
-// True when the number format (built-in id, or its format code) shows a date or a time.
-bool is_date_format(int numFmtId, const QString &formatCode);
+// True when the number format shows a date or a time. A format the workbook defines itself
+// (`definedCode`: an xlsx numFmt, an xls FORMAT record) is judged by its code alone, whatever its
+// id: writers number their own formats from low ids too (a currency format under id 50 is no
+// date). Only an id the workbook leaves undefined is looked up among the built-in date formats.
+bool is_date_format(int numFmtId, const std::optional<QString> &definedCode);
 
 // "YYYY-MM-DD HH:MM:SS" for an Excel serial day number, rounded to the second. Serials before
 // 1900-03-01 follow Excel's count (which holds the non-existent 1900-02-29), as other readers do.

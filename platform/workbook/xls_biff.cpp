@@ -616,7 +616,8 @@ void Book::read_globals()
         auto known = isDate.find(id);
         if (known == isDate.end()) {
             const auto f = formats.find(id);
-            known = isDate.emplace(id, wb::detail::is_date_format(id, f == formats.end() ? QString() : f->second)).first;
+            const std::optional<QString> defined = f == formats.end() ? std::nullopt : std::optional<QString>(f->second);
+            known = isDate.emplace(id, wb::detail::is_date_format(id, defined)).first;
         }
         m_dateXf.push_back(known->second);
     }

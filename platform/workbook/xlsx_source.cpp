@@ -1068,7 +1068,9 @@ void XlsxSource::read_styles(const QString &part)
                 inCellXfs = true;
             } else if (name == QLatin1String("xf") && inCellXfs) {
                 const int id = a.value(QLatin1String("numFmtId")).toInt();
-                m_dateStyle.push_back(is_date_format(id, formats.value(id)));
+                const auto defined = formats.constFind(id);
+                m_dateStyle.push_back(is_date_format(id, defined == formats.cend() ? std::nullopt
+                                                                                  : std::optional<QString>(*defined)));
                 xml.skipCurrentElement();
             }
         } else if (xml.isEndElement() && xml.name() == QLatin1String("cellXfs")) {

@@ -7,7 +7,6 @@
 #include "core/settings.h"
 #include "core/state.h"
 #include "export/excel/save_paths.h"
-#include "platform/gui/desktop.h"
 #include "platform/workbook/new_workbook.h"
 #include "salelist/gui/list_tab.h"
 #include "salelist/gui/list_table.h"
@@ -86,7 +85,7 @@ private:
     std::unique_ptr<ScriptedBoxes> m_boxes;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TestClock> m_clock;
-    QStringList m_opened;
+    std::unique_ptr<ScriptedOpener> m_opener;
 };
 
 void TstExcelWindow::init()
@@ -95,11 +94,7 @@ void TstExcelWindow::init()
     m_boxes = std::make_unique<ScriptedBoxes>();
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_clock = std::make_unique<TestClock>(NOW);
-    m_opened.clear();
-    seams::set_open_path_runner([this](const QString &path) {
-        m_opened << path;
-        return true;
-    });
+    m_opener = std::make_unique<ScriptedOpener>();
     store_save_dir("<absent>");
     reset_module_state();
     m_f = std::make_unique<ListFixture>();
@@ -112,7 +107,7 @@ void TstExcelWindow::cleanup()
     m_dialogs.reset();
     m_boxes.reset();
     m_clock.reset();
-    seams::set_open_path_runner({});
+    m_opener.reset();
     m_dir.reset();
 }
 
@@ -170,19 +165,17 @@ void TstExcelWindow::proposalAndCancel()
 
 void TstExcelWindow::templateCommand_data()
 {
-    QTest::addColumn<bool>("opens");
-    QTest::newRow("opened with its program") << true;
-    QTest::newRow("no program to open it") << false;
+    using Answer = ScriptedOpener::Answer;
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("opened with its program") << Answer::Opens;
+    QTest::newRow("no program to open it") << Answer::Fails;
+    QTest::newRow("the opener fails later") << Answer::FailsLater;
 }
 
 void TstExcelWindow::templateCommand()
 {
-    QFETCH(bool, opens);
-    if (!opens)
-        seams::set_open_path_runner([this](const QString &path) {
-            m_opened << path;
-            return false;
-        });
+    QFETCH(ScriptedOpener::Answer, answer);
+    m_opener->set_answer(answer);
     MainWin &w = *m_f->w;
     const QString folder = m_dir->filePath("模板 目录");
     QVERIFY(QDir().mkpath(folder));
@@ -204,16 +197,23 @@ void TstExcelWindow::templateCommand()
     QCOMPARE(w.pBar->maximum(), 100);
 
     QTRY_VERIFY_WITH_TIMEOUT(!w._thread, 30000);
-    QTRY_COMPARE(m_opened, QStringList{chosen});
+    QTRY_COMPARE(m_opener->asked(), QStringList{chosen});
     QVERIFY(w.frm_pbar->isHidden());
     QVERIFY(w.pBar->isHidden());
     QCOMPARE(read_back(chosen).value("active").toString(), QStringLiteral("清单模板"));
     QCOMPARE(files_in(folder), QStringList{"标准清单模板.xlsx"});
-    if (opens) {
+    if (answer == ScriptedOpener::Answer::FailsLater) {
+        QCOMPARE(m_boxes->count(), 0);
+        m_opener->fail_held();
+    }
+    if (answer == ScriptedOpener::Answer::Opens) {
         QCOMPARE(m_boxes->count(), 0);
     } else {
-        QTRY_COMPARE(m_boxes->count(), 1);
-        QVERIFY2(m_boxes->last().text.contains(QDir::toNativeSeparators(chosen)), qPrintable(m_boxes->texts()));
+        QCOMPARE(m_boxes->count(), 1);
+        QCOMPARE(m_boxes->last().text, QStringLiteral("<p>模板已保存到：</p><p>%1</p><p>但无法用关联的程序打开它。</p>")
+                                           .arg(QDir::toNativeSeparators(chosen)));
+        QCOMPARE(m_boxes->last().buttons, QStringList{"确定"});
+        QCOMPARE(m_boxes->last().parent, &w);
     }
 }
 
@@ -304,7 +304,7 @@ void TstExcelWindow::savedWithTheExtension()
              QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
     if (isTemplate) {
         QCOMPARE(mod::mobanfile, saved);
-        QTRY_COMPARE(m_opened, QStringList{saved});
+        QTRY_COMPARE(m_opener->asked(), QStringList{saved});
     } else {
         QTRY_COMPARE(m_boxes->last().text, QStringLiteral("<p>清单表格导出完毕！</p>"));
     }

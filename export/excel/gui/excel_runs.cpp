@@ -126,11 +126,10 @@ void save_template(QWidget *window, WorkerHost &host, QTabWidget *tabs, const QS
             if (!owner || owner->closing())
                 return;
             const QString absolute = QFileInfo(path).absoluteFilePath();
-            if (!seams::open_with_program(absolute))
-                notice(window,
-                       QStringLiteral("<p>模板已保存到：</p><p>%1</p><p>但无法用关联的程序打开它。</p>")
-                           .arg(html(QDir::toNativeSeparators(absolute))),
-                       pic::information, 350);
+            seams::open_or_tell(window, absolute,
+                                QStringLiteral("<p>模板已保存到：</p><p>%1</p><p>但无法用关联的程序打开它。</p>")
+                                    .arg(html(QDir::toNativeSeparators(absolute))),
+                                pic::information, 350);
         }, Qt::QueuedConnection);
         return worker;
     });

@@ -188,10 +188,13 @@ void XmlExportRun::finish_xml(const QString &dir_xml)
                                     {QStringLiteral("打开文件夹"), QStringLiteral("退出")}, 1, Qt::PlainText);
     if (clicked != 0)
         return;
+    // The file manager may say only later that it could not open the folder.
+    const QString failure = QStringLiteral("<p>无法打开导出文件夹：%1</p>").arg(html(QDir::toNativeSeparators(dir_xml)));
     const QFileInfo folder(dir_xml);
-    if (!folder.isDir() || !seams::open_with_program(folder.absoluteFilePath()))
-        tell(QStringLiteral("<p>无法打开导出文件夹：%1</p>").arg(html(QDir::toNativeSeparators(dir_xml))), pic::warning,
-             300);
+    if (folder.isDir())
+        seams::open_or_tell(m_parent, folder.absoluteFilePath(), failure, pic::warning, 300);
+    else
+        tell(failure, pic::warning, 300);
 }
 
 void XmlExportRun::run()
