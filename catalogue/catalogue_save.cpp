@@ -1,7 +1,7 @@
 // The save of one named catalogue entry (see catalogue_save.h).
 #include "catalogue/catalogue_save.h"
 
-#include "core/paths.h"
+#include "core/system_db.h"
 
 #include <optional>
 

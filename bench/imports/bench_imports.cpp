@@ -12,6 +12,7 @@
 #include "catalogue/imports/bw_xml_paths.h"
 #include "catalogue/imports/import_procedure.h"
 #include "core/paths.h"
+#include "core/system_db.h"
 #include "platform/text/gbk_reader.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 
 #include "core/errors.h"
 #include "core/helpers.h"
-#include "core/paths.h"
+#include "core/system_db.h"
 
 namespace buyers {
 

@@ -2,7 +2,7 @@
 #include "catalogue/codes/code_changes.h"
 
 #include "core/helpers.h"
-#include "core/paths.h"
+#include "core/system_db.h"
 
 #include <QSqlRecord>
 #include <QVariant>

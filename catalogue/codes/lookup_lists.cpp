@@ -2,8 +2,8 @@
 #include "catalogue/codes/lookup_lists.h"
 
 #include "core/errors.h"
-#include "core/paths.h"
 #include "core/state.h"
+#include "core/system_db.h"
 
 #include <QMutex>
 #include <QMutexLocker>

@@ -2,8 +2,8 @@
 
 #include "core/bulk_insert.h"
 #include "core/errors.h"
-#include "core/paths.h"
 #include "core/sql_query.h"
+#include "core/system_db.h"
 
 #include <QSqlError>
 #include <QSqlField>

@@ -6,10 +6,10 @@
 #include "catalogue/codes/lookup_lists.h"
 #include "catalogue/codes/spxx_store.h"
 #include "core/errors.h"
-#include "core/paths.h"
 #include "core/gui/slices.h"
-#include "core/state.h"
 #include "code_window.h"
+#include "core/state.h"
+#include "core/system_db.h"
 #include "platform/text/gbk_reader.h"
 #include "support/scripted.h"
 

@@ -5,8 +5,7 @@
 #include "invoice_fixture.h"
 #include "platform/text/gbk_encode.h"
 
-#include <QTableWidget> // before the list table controller, which holds a pointer to one
-#include "salelist/gui/list_table.h"
+#include "salelist/pricing.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -339,7 +338,7 @@ void TstInvoiceFiles::textsThatCannotBeWritten()
         prepare_files(cells, numbers, split(cells, numbers, threshold_cents(0)), fields, layout,
                       [] { return STAMP; });
     } catch (const TextRefusal &e) {
-        QCOMPARE(e.text(listtable::header_labels()), message);
+        QCOMPARE(e.text(salelist::column_titles()), message);
     }
 }
 

@@ -7,8 +7,8 @@
 #include "catalogue/buyers/gui/khxx_win.h"
 #include "catalogue/buyers/khxx_store.h"
 #include "catalogue/codes/database_setup.h"
-#include "core/paths.h"
 #include "core/state.h"
+#include "core/system_db.h"
 #include "mainwindow/gui/mainwin.h"
 
 #include <QApplication>

@@ -8,8 +8,8 @@
 #include "catalogue/codes/gui/codes_tab.h"
 #include "coding/gui/fuma.h"
 #include "core/gui/msgbox.h"
-#include "core/paths.h"
 #include "core/state.h"
+#include "core/system_db.h"
 #include "mainwindow/gui/mainwin.h"
 #include "salelist/gui/list_tab.h"
 

@@ -13,7 +13,7 @@
 #include "export/xml/invoice_files.h"
 #include "platform/gui/desktop.h"
 #include "salelist/gui/list_tab.h"
-#include "salelist/gui/list_table.h"
+#include "salelist/pricing.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -132,7 +132,7 @@ std::optional<QString> XmlExportRun::check_xml_dir()
 // Gives the plan, or nothing after its message.
 std::optional<XmlExportRun::Prepared> XmlExportRun::check_list(const TableCells &cells, Layout layout)
 {
-    const QStringList titles = listtable::header_labels();
+    const QStringList titles = salelist::column_titles();
     try {
         Prepared p;
         p.numbers = read_numbers(cells);
