@@ -252,7 +252,7 @@ std::optional<QSqlRecord> lookup_allbm(SystemDb &db, const QString &code)
     return q.record();
 }
 
-bool has_entries(SystemDb &db)
+bool has_rows(SystemDb &db)
 {
     QSqlQuery q = prepared(db, "SELECT * FROM SPXX");
     return sqlq::any_row(q);

@@ -29,6 +29,8 @@ class QLabel;
 class QScrollArea;
 class QindanTable;
 class SettingsForm;
+class bmWin;
+class khxxWin;
 
 class BRANNIC_EXPORT MainWin : public QMainWindow, public Ui_MainWindow
 {
@@ -123,6 +125,16 @@ public:
     CodesTab *codes_tab() const { return m_codes; }
     BuyersTab *buyers_tab() const { return m_buyers; }
     SettingsForm *settings_form() const { return m_settings; }
+    // The window's attributes that the design names, each kept by the class that uses it:
+    // the row of table_bianma or table_khxx that the handler of those tables running last worked
+    // on (-1: none; both tabs write this one row), the product-code dialog of the latest opening
+    // (CodesTab), the buyer dialog of the latest 增加 or 修改 (BuyersTab), and the stored
+    // per-invoice limit index "0".."3" as the settings load read it (SettingsForm). A dialog is
+    // none before its first opening.
+    int selectrow() const { return m_selectrow; }
+    bmWin *frmbm() const;
+    khxxWin *khxx() const;
+    QString fpxe() const;
     void initable_bianma();
     // Why the product-code catalogue could not be read at the last set-up (empty: it could).
     QString catalogue_error() const;
@@ -162,6 +174,7 @@ private:
     void make_tabs();
 
     QindanTable *m_qindan = nullptr;
+    int m_selectrow = -1; // selectrow(): the row both catalogue tabs write
     CodesTab *m_codes = nullptr;
     BuyersTab *m_buyers = nullptr;
     SettingsForm *m_settings = nullptr;

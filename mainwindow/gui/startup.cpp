@@ -1,11 +1,11 @@
 #include "mainwindow/gui/startup.h"
 
 #include "catalogue/codes/database_setup.h"
+#include "catalogue/codes/lookup_lists.h"
 #include "core/settings.h"
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"
 #include "core/stale_temp.h"
-#include "core/state.h"
 #include "export/xml/gui/output_folder.h"
 #include "mainwindow/gui/mainwin.h"
 #include "mainwindow/shell.h"
@@ -54,7 +54,7 @@ void start_window(MainWin &win, const QString &databaseError)
     } else {
         if (!databaseError.isEmpty())
             show_error_box(&win, databaseError);
-        if (mod::num_bianma == 0)
+        if (catalogue_copy().count == 0)
             show_msgbox(&win,
                         QStringLiteral("<p>检测到还没有商品编码信息！</p><p>请选择【商品编码】选项卡下部的【导入商品编码】导入。</p>"),
                         pic::warning, 400, {QStringLiteral("确定")});

@@ -240,7 +240,7 @@ void ListTab::table_qindan_modify(int row, int column)
     if (!table->item(row, column))
         return;
     table->blockSignals(true);
-    if (column == salelist::C_MC && mod::num_bianma > 0)
+    if (column == salelist::C_MC && catalogue_copy().count > 0)
         m_table.look_up_code(row, catalogue_copy());
     else if (listtable::feeds_pricing(column))
         reprice();

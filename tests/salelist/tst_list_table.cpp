@@ -377,11 +377,10 @@ void TstListTable::codeLookup()
     QFETCH(QString, code);
     ListFixture f;
     f.w->fill_qindantable(three_rows());
-    mod::bianma_name = names;
-    mod::bianma_code.clear();
+    QStringList codes;
     for (int i = 0; i < names.size(); ++i)
-        mod::bianma_code << QStringLiteral("C%1").arg(i);
-    mod::num_bianma = names.size();
+        codes << QStringLiteral("C%1").arg(i);
+    publish_catalogue(names, codes);
 
     f.table()->item(2, 1)->setText(typed); // the table's cellChanged runs the handler
     QCOMPARE(f.table()->item(2, 2)->text(), code);

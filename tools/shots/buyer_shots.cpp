@@ -66,7 +66,7 @@ int main(int argc, char **argv)
     save(&w, QStringLiteral("buyer_tab.png"));
 
     QTimer::singleShot(300, &w, [&] {
-        khxxWin *d = w.buyers_tab()->khxx;
+        khxxWin *d = w.khxx();
         d->txt_khmc->setFocus();
         app.processEvents();
         save(d, QStringLiteral("buyer_dialog.png"));

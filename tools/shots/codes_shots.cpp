@@ -75,7 +75,7 @@ int main(int argc, char **argv)
         return box.buttons().value(0);
     });
     QTimer::singleShot(500, [&] {
-        bmWin *d = w.codes_tab()->frmbm;
+        bmWin *d = w.frmbm();
         d->txt_bm_mc->setText("新笔　");
         d->txt_bm_dj->setText("8.8");
         shoot(d, "codes_dialog");
