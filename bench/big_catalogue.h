@@ -4,7 +4,7 @@
 
 #include "catalogue/codes/database_setup.h"
 #include "catalogue/codes/spxx_store.h"
-#include "core/paths.h"
+#include "core/system_db.h"
 
 namespace bigcatalogue {
 

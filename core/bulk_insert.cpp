@@ -2,7 +2,7 @@
 #include "core/bulk_insert.h"
 
 #include "core/errors.h"
-#include "core/paths.h"
+#include "core/system_db.h"
 
 #include <QSqlDriver>
 #include <QVariant>

@@ -2,17 +2,11 @@
 #include "core/sql_query.h"
 
 #include "core/errors.h"
-#include "core/paths.h"
+#include "core/system_db.h"
 
 #include <QSqlError>
 
 namespace sqlq {
-
-QString library_text(const QSqlError &error)
-{
-    const QString text = error.databaseText().trimmed();
-    return text.isEmpty() ? error.driverText() : text;
-}
 
 void fail(const QSqlQuery &query)
 {

@@ -4,6 +4,7 @@
 // text.
 
 #include "core/brannic_export.h"
+#include "core/system_db.h" // SystemDb, and library_text for the stores' own messages
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -11,14 +12,7 @@
 #include <QVector>
 #include <initializer_list>
 
-class QSqlError;
-class SystemDb;
-
 namespace sqlq {
-
-// The database library's own message of an error ("no such table: KHXX"); the Qt driver's text
-// when the library gave none.
-BRANNIC_EXPORT QString library_text(const QSqlError &error);
 
 // Throws DbError "数据库操作失败：" and the query's error text.
 [[noreturn]] BRANNIC_EXPORT void fail(const QSqlQuery &query);

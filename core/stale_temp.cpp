@@ -1,5 +1,6 @@
 #include "core/stale_temp.h"
 
+#include "core/naming_journal.h"
 #include "core/paths.h"
 
 #include <QDateTime>
@@ -26,6 +27,11 @@ QStringList remove_stale(const QString &folder, const QVector<QRegularExpression
     const QDir dir(folder);
     if (folder.isEmpty() || !dir.exists())
         return removed;
+    // A naming cut short waits for its files: whatever a journal lists stays, with the journal's
+    // lock. A journal that cannot be read might list any of them.
+    const std::optional<QSet<QString>> listed = journal::listed_files(folder);
+    if (!listed)
+        return removed;
     const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-staleSeconds);
     // Hidden files are what we look for; links and folders are never ours.
     const QFileInfoList files = dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System | QDir::NoSymLinks);
@@ -33,9 +39,12 @@ QStringList remove_stale(const QString &folder, const QVector<QRegularExpression
         const QString name = file.fileName();
         const bool ours = std::any_of(patterns.begin(), patterns.end(),
                                       [&name](const QRegularExpression &p) { return p.match(name).hasMatch(); });
-        if (!ours || file.isSymLink() || !file.isFile() || file.lastModified().toUTC() >= before)
+        if (!ours || listed->contains(name) || file.isSymLink() || !file.isFile()
+            || file.lastModified().toUTC() >= before)
             continue;
-        if (QFile::remove(file.absoluteFilePath()))
+        // The file's kernel lock is taken for the removal: a living run's lock is held by it,
+        // and no run can take this one meanwhile.
+        if (journal::RunLock::take_existing(file.absoluteFilePath()).remove())
             removed << name;
     }
     return removed;

@@ -26,7 +26,6 @@ QString G_sulv;
 QString is_khxxAdd;
 QString is_bmAdd;
 QString mc_modify;
-QList<PreviewRow> str_row;
 QMap<QString, int> dict_col;
 
 } // namespace mod

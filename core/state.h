@@ -3,23 +3,14 @@
 // event filters and workers share. Written in the GUI thread only. A value that an object owns
 // (the workbook chosen, the totals, a read's inputs) is written here by its owner where the
 // design writes it, and read from its owner, never back from here. The reference to the main
-// window (mod::window) is declared with the window.
+// window (mod::window) is declared with the window, the preview of a user-defined workbook
+// (mod::str_row) with its types in salelist/zdy_map.h.
 
 #include "core/brannic_export.h"
 
-#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
-
-// One cell of the preview of a user-defined workbook: its cell text and its sheet column (A = 1).
-struct PreviewCell
-{
-    QString text;
-    int column = 0;
-};
-// The cells of one preview row that hold a value, in column order.
-using PreviewRow = QList<PreviewCell>;
 
 namespace mod {
 
@@ -43,7 +34,6 @@ BRANNIC_EXPORT extern QString G_sulv;            // tax rate of the loaded list
 BRANNIC_EXPORT extern QString is_khxxAdd;        // buyer dialog mode: "add" or "modify"
 BRANNIC_EXPORT extern QString is_bmAdd;          // product-code dialog mode: "add" or "modify"
 BRANNIC_EXPORT extern QString mc_modify;         // old name of the entry being modified
-BRANNIC_EXPORT extern QList<PreviewRow> str_row;  // preview of sheet rows 1 to 5 of a user-defined workbook
 BRANNIC_EXPORT extern QMap<QString, int> dict_col; // column map of the user-defined layout
 
 // A reload for the life of the object: is_refreshtable is true from its making to its end, however

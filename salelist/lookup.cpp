@@ -27,6 +27,14 @@ int guige_length(const QString &fullName)
 CodeIndex::CodeIndex(const CatalogueCopy &catalogue)
     : m_exact(catalogue)
 {
+    collect_patterns();
+    const std::vector<TrieEdge> made = build_trie(patterns_by_name());
+    lay_out_edges(made);
+    link_failures();
+}
+
+void CodeIndex::collect_patterns()
+{
     // A name's first entry holds its pattern; a later entry of the same name is its second.
     const int count = m_exact.size();
     std::vector<int> patternOfEntry(size_t(count), -1);
@@ -47,22 +55,24 @@ CodeIndex::CodeIndex(const CatalogueCopy &catalogue)
             p.second = i;
         }
     }
+}
 
-    // The trie of the distinct names, built from the names in order: a name shares with the
-    // trie only the path of its common head with the name before it, and the children of a
-    // node are made in the order of their characters.
+std::vector<int> CodeIndex::patterns_by_name() const
+{
     std::vector<int> order(m_patterns.size());
     for (size_t k = 0; k < order.size(); ++k)
         order[k] = int(k);
     std::sort(order.begin(), order.end(), [this](int a, int b) {
         return m_exact.name(m_patterns[size_t(a)].first) < m_exact.name(m_patterns[size_t(b)].first);
     });
-    struct Made
-    {
-        int from;
-        Edge edge;
-    };
-    std::vector<Made> made;
+    return order;
+}
+
+std::vector<CodeIndex::TrieEdge> CodeIndex::build_trie(const std::vector<int> &order)
+{
+    // A name shares with the trie only the path of its common head with the name before it, and
+    // the children of a node are made in the order of their characters.
+    std::vector<TrieEdge> made;
     std::vector<int> patternAt{-1};
     std::vector<int> path{0}; // path[k]: node of the first k characters of the name before
     const QString *previous = nullptr;
@@ -78,31 +88,39 @@ CodeIndex::CodeIndex(const CatalogueCopy &catalogue)
         for (int c = common; c < name.size(); ++c) {
             const int to = int(patternAt.size());
             patternAt.push_back(-1);
-            made.push_back(Made{path.back(), Edge{name.at(c).unicode(), to}});
+            made.push_back(TrieEdge{path.back(), Edge{name.at(c).unicode(), to}});
             path.push_back(to);
         }
         patternAt[size_t(path.back())] = k;
         previous = &name;
     }
-    const size_t nodes = patternAt.size();
     m_pattern = std::move(patternAt);
+    return made;
+}
 
+void CodeIndex::lay_out_edges(const std::vector<TrieEdge> &made)
+{
     // Compact edge lists: grouped by node, each group in the order the edges were made.
+    const size_t nodes = m_pattern.size();
     m_rootNext.assign(0x10000, 0);
     m_edgeBegin.assign(nodes + 1, 0);
-    for (const Made &m : made)
+    for (const TrieEdge &m : made)
         ++m_edgeBegin[size_t(m.from) + 1];
     for (size_t n = 0; n < nodes; ++n)
         m_edgeBegin[n + 1] += m_edgeBegin[n];
     m_edges.resize(made.size());
     std::vector<int> fill(m_edgeBegin.begin(), m_edgeBegin.end() - 1);
-    for (const Made &m : made) {
+    for (const TrieEdge &m : made) {
         if (m.from == 0)
             m_rootNext[m.edge.ch] = m.edge.to;
         m_edges[size_t(fill[size_t(m.from)]++)] = m.edge;
     }
+}
 
-    // Failure and output links, breadth first.
+void CodeIndex::link_failures()
+{
+    // Breadth first, so that a node's failure link is known before its children's.
+    const size_t nodes = m_pattern.size();
     m_fail.assign(nodes, 0);
     m_dict.assign(nodes, -1);
     std::vector<int> queue;

@@ -68,6 +68,26 @@ private:
         int to;
     };
 
+    // An edge of the trie as it is made: from a node, by a character, to a new node.
+    struct TrieEdge
+    {
+        int from;
+        Edge edge;
+    };
+
+    // The building steps, in this order. Fills m_patterns and the two entries of the empty name.
+    void collect_patterns();
+    // Positions in m_patterns, ordered by name.
+    std::vector<int> patterns_by_name() const;
+    // The trie of the distinct names, built from the names in `order`: fills m_pattern (one
+    // place per node) and gives the edges in the order they were made.
+    std::vector<TrieEdge> build_trie(const std::vector<int> &order);
+    // The edges as compact lists per node (m_edgeBegin, m_edges) and the root's table.
+    void lay_out_edges(const std::vector<TrieEdge> &made);
+    // The failure links and the output links (m_fail, m_dict).
+    void link_failures();
+
+    // The automaton's move from a state by one character, and the child of a node by it (0: none).
     int step(int state, char16_t ch) const;
     int child(int node, char16_t ch) const;
 

@@ -7,6 +7,14 @@
 
 namespace salelist {
 
+QStringList column_titles()
+{
+    return {QStringLiteral("商品全名"), QStringLiteral("货物或应税劳务名称"), QStringLiteral("税收分类编码"),
+            QStringLiteral("规格型号"), QStringLiteral("单位"), QStringLiteral("数量"),
+            QStringLiteral("含税单价"), QStringLiteral("含税金额"), QStringLiteral("税率"),
+            QStringLiteral("不含税单价"), QStringLiteral("不含税金额"), QStringLiteral("税额")};
+}
+
 namespace {
 
 bool is_number_kind(const QVariant &v)

@@ -8,6 +8,7 @@
 #include "core/listrow.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <array>
@@ -35,6 +36,10 @@ enum Column {
     C_BHSJE = 10, // 不含税金额
     C_SE = 11     // 税额
 };
+
+// Titles of the twelve columns, in column order: the list table's header, and the names by which
+// a message refers to a column.
+BRANNIC_EXPORT QStringList column_titles();
 
 // A list-row field as a number: a number is taken unchanged, a text is read.
 BRANNIC_EXPORT std::optional<double> field_number(const QVariant &field);

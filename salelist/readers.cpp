@@ -1,6 +1,7 @@
 #include "salelist/readers.h"
 
 #include "core/errors.h"
+#include "platform/workbook/new_workbook.h"
 #include "platform/workbook/workbook.h"
 #include "salelist/lookup.h"
 #include "salelist/rows.h"
@@ -10,6 +11,30 @@
 #include <memory>
 
 namespace salelist {
+
+namespace {
+
+// The refusal of a list whose rows `first` to `last` are more than a read takes. Where fewer of
+// them hold anything, empty rows stretch the list down to some stray value: the message names
+// the cell of that last value, so that the user can find what to remove.
+AppError too_long(const wb::Worksheet &sht, int first, int last)
+{
+    const int filled = sht.value_rows(first, last);
+    if (filled > MAX_LIST_ROWS)
+        return AppError(QStringLiteral("清单有 %1 行数据，超过了一次最多读入的 %2 行。请把清单分成几个文件，分别读入。")
+                            .arg(filled)
+                            .arg(MAX_LIST_ROWS));
+    const QString cell = wb::column_letters(sht.last_value_column(last)) + QString::number(last);
+    return AppError(QStringLiteral("清单只有 %1 行有内容，但最后一个有内容的单元格在 %2（第 %3 行），使清单跨越 %4 行，"
+                                   "超过了一次最多读入的 %5 行。请删除该单元格或其上方的空行后再读入。")
+                        .arg(filled)
+                        .arg(cell)
+                        .arg(last)
+                        .arg(last - first + 1)
+                        .arg(MAX_LIST_ROWS));
+}
+
+} // namespace
 
 Reader::Reader(QObject *parent, bool hebin, const CatalogueCopy &catalogue, const ReadJob &job)
     : ReaderWorker(parent)
@@ -73,9 +98,7 @@ void Reader::read()
     }
 
     if (nrows - row_title > MAX_LIST_ROWS)
-        throw AppError(QStringLiteral("清单有 %1 行数据，超过了一次最多读入的 %2 行。请把清单分成几个文件，分别读入。")
-                           .arg(nrows - row_title)
-                           .arg(MAX_LIST_ROWS));
+        throw too_long(sht, row_title + 1, nrows);
 
     const std::unique_ptr<CodeIndex> codesBuilt = index.get();
     const CodeIndex &codes = *codesBuilt;

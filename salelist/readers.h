@@ -17,7 +17,8 @@
 namespace salelist {
 
 // The most data rows (sheet rows below the title row, down to the last one that holds a value)
-// that a read takes; a longer list is refused before any row is read.
+// that a read takes; a longer list is refused before any row is read. When fewer of its rows hold
+// anything, the refusal names the cell of the last value, which stretches the list that far.
 constexpr int MAX_LIST_ROWS = 500000;
 
 // The inputs of one read, gathered in the GUI thread by the handler that starts the reader.

@@ -3,6 +3,10 @@
 #include "platform/workbook/workbook.h"
 #include "salelist/columns.h"
 
+namespace mod {
+QList<PreviewRow> str_row;
+} // namespace mod
+
 namespace salelist {
 
 QList<PreviewRow> read_preview(const QString &path)

@@ -4,13 +4,28 @@
 // column map that OK makes.
 
 #include "core/brannic_export.h"
-#include "core/state.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
 #include <optional>
+
+// One cell of the preview of a user-defined workbook: its cell text and its sheet column (A = 1).
+struct PreviewCell
+{
+    QString text;
+    int column = 0;
+};
+// The cells of one preview row that hold a value, in column order.
+using PreviewRow = QList<PreviewCell>;
+
+namespace mod {
+// Module state (core/state.h) declared with its types: the preview of sheet rows 1 to 5 of the
+// user-defined workbook last previewed.
+BRANNIC_EXPORT extern QList<PreviewRow> str_row;
+} // namespace mod
 
 namespace salelist {
 

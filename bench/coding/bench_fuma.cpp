@@ -7,8 +7,8 @@
 #include "catalogue/codes/name_index.h"
 #include "coding/gui/fuma.h"
 #include "core/gui/msgbox.h"
-#include "core/paths.h"
 #include "core/state.h"
+#include "core/system_db.h"
 #include "mainwindow/gui/mainwin.h"
 
 #include <QApplication>

@@ -12,6 +12,7 @@
 #include "catalogue/imports/bw_xml_paths.h"
 #include "catalogue/imports/import_procedure.h"
 #include "core/paths.h"
+#include "core/system_db.h"
 #include "platform/text/gbk_reader.h"
 
 #include <QCoreApplication>
@@ -196,7 +197,7 @@ int main(int argc, char **argv)
     const imports::Progress progress = [&](qint64 done) { told = done; };
     const auto import = [&](const std::function<void(SystemDb &)> &write) {
         const bool committed = imports::write_records(
-            {[](SystemDb &db) { return spxx::has_entries(db); }, [](SystemDb &db) { spxx::delete_all(db); },
+            {[](SystemDb &db) { return spxx::has_rows(db); }, [](SystemDb &db) { spxx::delete_all(db); },
              [&](SystemDb &db, const imports::Progress &) { write(db); }},
             [] { return imports::Choice::Cancel; });
         if (!committed)

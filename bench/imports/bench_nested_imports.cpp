@@ -10,7 +10,7 @@
 #include "catalogue/buyers/khxx_store.h"
 #include "catalogue/codes/database_setup.h"
 #include "core/errors.h"
-#include "core/paths.h"
+#include "core/system_db.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>

@@ -3,18 +3,9 @@
 
 #include "core/errors.h"
 #include "core/helpers.h"
-#include "core/paths.h"
+#include "core/system_db.h"
 
 namespace buyers {
-
-QString check(const Fields &fields)
-{
-    if (fields.name.trimmed().isEmpty())
-        return QStringLiteral("购买方名称不能为空！");
-    if (fields.sh.trimmed().isEmpty())
-        return QStringLiteral("购买方税号不能为空！");
-    return QString();
-}
 
 khxx::Buyer record(const Fields &fields)
 {
@@ -23,28 +14,22 @@ khxx::Buyer record(const Fields &fields)
             fields.yx, fields.bz};
 }
 
-SaveOutcome save_buyer(const khxx::Buyer &buyer, const std::optional<QString> &modifyKey,
-                       const std::function<bool(int count)> &confirmUpdate)
+catalogue::SaveResult save_buyer(const SaveRequest &request, const catalogue::ConfirmUpdate &confirmUpdate)
 {
-    auto db = open_system_db();
-    if (modifyKey) {
-        db->begin();
-        if (khxx::modify_by_name(*db, *modifyKey, buyer) == 0)
-            throw AppError(QStringLiteral("要修改的购买方已不在数据库中（可能已被删除或改名），没有保存任何内容。"
-                                          "请刷新表格后重新选择。"));
-    } else {
-        // The question runs before the transaction begins: no lock is held while it waits.
-        const int count = khxx::count_by_name(*db, buyer.MC);
-        if (count > 0 && !confirmUpdate(count))
-            return SaveOutcome::Cancelled;
-        db->begin();
-        if (count == 0)
-            khxx::insert(*db, buyer);
-        else
-            khxx::update_by_name(*db, buyer.MC, buyer);
-    }
-    db->commit();
-    return SaveOutcome::Saved;
+    using catalogue::SaveOutcome;
+    const khxx::Buyer buyer = record(request.typed);
+    if (buyer.MC.isEmpty())
+        return {SaveOutcome::EmptyName, buyer.MC};
+    if (buyer.SH.isEmpty())
+        return {SaveOutcome::EmptyTaxNumber, buyer.MC};
+    const bool modify = request.mode.kind == catalogue::DialogMode::Modify;
+    return catalogue::save_named(request.mode, buyer.MC, confirmUpdate,
+                                 {khxx::count_by_name, {},
+                                  [&buyer, modify](SystemDb &db, const QString &key) {
+                                      return modify ? khxx::modify_by_name(db, key, buyer)
+                                                    : khxx::update_by_name(db, key, buyer);
+                                  },
+                                  [&buyer](SystemDb &db) { khxx::insert(db, buyer); }});
 }
 
 QString export_failure_text(const std::exception &error)

@@ -6,12 +6,11 @@
 // text when a statement fails; nothing of a failed change stays in KHXX.
 
 #include "catalogue/buyers/khxx_store.h"
+#include "catalogue/catalogue_save.h"
 #include "core/brannic_export.h"
 
 #include <QString>
 #include <exception>
-#include <functional>
-#include <optional>
 
 namespace buyers {
 
@@ -21,26 +20,22 @@ struct Fields
     QString name, sh, dzdh, yhzh, yx, bz;
 };
 
-// The message for fields that cannot be saved, or the empty text: "购买方名称不能为空！" when
-// the name is blank (tested first), "购买方税号不能为空！" when the taxpayer number is.
-BRANNIC_EXPORT QString check(const Fields &fields);
-
 // The record a save writes: name and taxpayer number trimmed (Unicode white space, the
 // ideographic blank included), the other four as typed, JM get_acronym of the name as it
 // returns it (no change of case), BM the empty text.
 BRANNIC_EXPORT khxx::Buyer record(const Fields &fields);
 
-enum class SaveOutcome { Saved, Cancelled };
+// One save of the buyer dialog: its mode and key, and the six fields as typed.
+using SaveRequest = catalogue::SaveRequest<Fields>;
 
-// Writes the record in one transaction on a connection of its own and commits.
-// Add (`modifyKey` empty optional): with no row of that name, inserts it; with rows of that
-// name, `confirmUpdate(count)` decides: true updates every one of them (JM to BZ, MC and BM
-// stay), false writes nothing and gives Cancelled.
-// Modify: updates every row named `*modifyKey` (MC to BZ, BM stays). No row of that name is an
-// error: nothing was saved.
-// Throws AppError on any failure, with everything rolled back.
-BRANNIC_EXPORT SaveOutcome save_buyer(const khxx::Buyer &buyer, const std::optional<QString> &modifyKey,
-                                      const std::function<bool(int count)> &confirmUpdate);
+// Saves the record of the typed fields (catalogue::save_named). A blank name gives EmptyName
+// (tested first), a blank taxpayer number EmptyTaxNumber; nothing is read then.
+// Add: with no row of that name, inserts it; with rows of that name, `confirmUpdate` decides:
+// true updates every one of them (JM to BZ, MC and BM stay), false writes nothing and gives
+// Cancelled. Modify: updates every row named by the key (MC to BZ, BM stays). An update that
+// finds no row gives NotFound. Throws AppError on any failure, with everything rolled back.
+BRANNIC_EXPORT catalogue::SaveResult save_buyer(const SaveRequest &request,
+                                                const catalogue::ConfirmUpdate &confirmUpdate);
 
 // The text a failed buyer save of an export shows: for a database failure the database
 // library's message alone, for any other failure its own text.

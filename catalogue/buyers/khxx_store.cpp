@@ -2,8 +2,8 @@
 #include "catalogue/buyers/khxx_store.h"
 
 #include "core/helpers.h"
-#include "core/paths.h"
 #include "core/sql_query.h"
+#include "core/system_db.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

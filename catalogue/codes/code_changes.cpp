@@ -1,7 +1,8 @@
+// Changes to the product-code catalogue (see code_changes.h).
 #include "catalogue/codes/code_changes.h"
 
 #include "core/helpers.h"
-#include "core/paths.h"
+#include "core/system_db.h"
 
 #include <QSqlRecord>
 #include <QVariant>
@@ -23,46 +24,28 @@ template <typename Write> auto in_transaction(Write write)
 
 } // namespace
 
-SaveResult save_code(const SaveRequest &request, const ConfirmUpdate &confirmUpdate)
+catalogue::SaveResult save_code(const SaveRequest &request, const catalogue::ConfirmUpdate &confirmUpdate)
 {
+    using catalogue::SaveOutcome;
     spxx::Entry entry = request.typed;
     entry.MC = entry.MC.trimmed();
-    SaveResult result{SaveOutcome::Saved, entry.MC};
     if (entry.MC.isEmpty())
         return {SaveOutcome::EmptyName, entry.MC};
     if (entry.SSFLBM.isEmpty())
         return {SaveOutcome::EmptyCode, entry.MC};
     entry.JM = get_acronym(entry.MC);
 
-    // The key of an update; none means a new entry.
-    std::optional<QString> key;
-    if (request.mode == SaveMode::Modify) {
-        key = request.key;
-    } else {
-        const int existing = count_named(entry.MC);
-        if (existing > 0) {
-            if (!confirmUpdate || !confirmUpdate(entry.MC, existing))
-                return {SaveOutcome::Cancelled, entry.MC};
-            key = entry.MC;
-        }
-    }
-
-    return in_transaction([&](SystemDb &db) -> SaveResult {
-        const std::optional<QSqlRecord> national = spxx::lookup_allbm(db, entry.SSFLBM);
-        if (!national)
-            return {SaveOutcome::CodeRejected, entry.MC};
-        entry.BMJC = national->value(spxx::ALLBM_SHORT_NAME).toString();
-        if (key) {
-            result.changed = spxx::update(db, *key, entry);
-            if (result.changed == 0)
-                return {SaveOutcome::NotFound, entry.MC};
-        } else {
-            spxx::insert(db, entry);
-            result.changed = 1;
-        }
-        db.commit();
-        return result;
-    });
+    return catalogue::save_named(
+        request.mode, entry.MC, confirmUpdate,
+        {[](SystemDb &db, const QString &name) { return spxx::select_by_name(db, name).size(); },
+         [&entry](SystemDb &db) {
+             const std::optional<QSqlRecord> national = spxx::lookup_allbm(db, entry.SSFLBM);
+             if (national)
+                 entry.BMJC = national->value(spxx::ALLBM_SHORT_NAME).toString();
+             return national.has_value();
+         },
+         [&entry](SystemDb &db, const QString &key) { return spxx::update(db, key, entry); },
+         [&entry](SystemDb &db) { spxx::insert(db, entry); }});
 }
 
 int count_named(const QString &name)

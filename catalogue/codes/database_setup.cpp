@@ -1,7 +1,7 @@
 #include "catalogue/codes/database_setup.h"
 
 #include "core/errors.h"
-#include "core/paths.h"
+#include "core/system_db.h"
 
 #include <QFile>
 #include <QRegularExpression>

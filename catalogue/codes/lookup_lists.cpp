@@ -1,20 +1,29 @@
+// The catalogue lookup lists (see lookup_lists.h).
 #include "catalogue/codes/lookup_lists.h"
 
 #include "core/errors.h"
-#include "core/paths.h"
 #include "core/state.h"
+#include "core/system_db.h"
 
 #include <QMutex>
 #include <QMutexLocker>
 
 namespace {
 
-// Guards the three module variables against a reader thread that copies them while the GUI
-// thread replaces them.
+// Guards the current lists against a reader thread that copies them while the GUI thread
+// replaces them.
 QMutex &lists_mutex()
 {
     static QMutex m;
     return m;
+}
+
+// The current lists. They are kept here and copied from here; the module variables get each
+// new unit as well (the same shared lists), for the design's sake, and are never read back.
+CatalogueCopy &current_lists()
+{
+    static CatalogueCopy lists;
+    return lists;
 }
 
 } // namespace
@@ -22,13 +31,14 @@ QMutex &lists_mutex()
 CatalogueCopy catalogue_copy()
 {
     QMutexLocker lock(&lists_mutex());
-    return CatalogueCopy{mod::bianma_name, mod::bianma_code, mod::num_bianma};
+    return current_lists();
 }
 
 void publish_catalogue(const QStringList &names, const QStringList &codes)
 {
     Q_ASSERT(names.size() == codes.size());
     QMutexLocker lock(&lists_mutex());
+    current_lists() = CatalogueCopy{names, codes, int(names.size())};
     mod::bianma_name = names;
     mod::bianma_code = codes;
     mod::num_bianma = names.size();

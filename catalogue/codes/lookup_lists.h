@@ -1,10 +1,11 @@
 #pragma once
-// The catalogue lookup lists: every SPXX name with its tax code, in table order, held in the
-// module state (mod::bianma_name, mod::bianma_code, mod::num_bianma).
+// The catalogue lookup lists: every SPXX name with its tax code, in table order, kept here and
+// written to the module state as well (mod::bianma_name, mod::bianma_code, mod::num_bianma),
+// which nothing reads back.
 //
-// Only the GUI thread rebuilds them, and a rebuild replaces all three at once. Code in the GUI
-// thread may read the module variables directly. A reader thread takes a copy when its run
-// starts (catalogue_copy) and uses only that copy: a later rebuild never changes it.
+// Only the GUI thread rebuilds them, and a rebuild replaces all three at once. Whoever needs them
+// takes a copy (catalogue_copy): a reader thread when its run starts, and uses only that copy, so
+// a later rebuild never changes it.
 
 #include "catalogue/codes/spxx_store.h"
 #include "core/brannic_export.h"
@@ -23,7 +24,7 @@ struct BRANNIC_EXPORT CatalogueCopy
 // and safe from any thread.
 BRANNIC_EXPORT CatalogueCopy catalogue_copy();
 
-// Replaces the current lists by these (GUI thread only).
+// Replaces the current lists by these, and the module variables with them (GUI thread only).
 BRANNIC_EXPORT void publish_catalogue(const QStringList &names, const QStringList &codes);
 
 // The lists as SPXX holds them now, read without publishing them (any thread, on a connection of

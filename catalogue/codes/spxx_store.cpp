@@ -2,8 +2,8 @@
 
 #include "core/bulk_insert.h"
 #include "core/errors.h"
-#include "core/paths.h"
 #include "core/sql_query.h"
+#include "core/system_db.h"
 
 #include <QSqlError>
 #include <QSqlField>
@@ -252,7 +252,7 @@ std::optional<QSqlRecord> lookup_allbm(SystemDb &db, const QString &code)
     return q.record();
 }
 
-bool has_entries(SystemDb &db)
+bool has_rows(SystemDb &db)
 {
     QSqlQuery q = prepared(db, "SELECT * FROM SPXX");
     return sqlq::any_row(q);

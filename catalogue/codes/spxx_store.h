@@ -71,7 +71,7 @@ BRANNIC_EXPORT std::optional<qint64> code_as_number(QStringView code);
 BRANNIC_EXPORT std::optional<QSqlRecord> lookup_allbm(SystemDb &db, const QString &code);
 
 // Whether SPXX holds an entry: the first row of "SELECT * FROM SPXX" (the imports).
-BRANNIC_EXPORT bool has_entries(SystemDb &db);
+BRANNIC_EXPORT bool has_rows(SystemDb &db);
 
 // Many inserts in one transaction through one prepared statement (the imports); the statement
 // is the one insert() runs. Lives no longer than the connection it was made on.

@@ -41,6 +41,11 @@ public:
     // top of the view as far as the table allows; returns the row, or -1 (nothing changes).
     int select_name(const QString &name);
 
+    // Shows the entries whose name contains the word (LIKE: % and _ as wildcards, ASCII letters
+    // in either case) and selects the first; the delete button is left as it is. Throws AppError
+    // when the catalogue cannot be read; the table then stays as it was.
+    virtual void search(const QString &word) = 0;
+
 protected:
     CatalogueTable(QTableWidget *table, QAbstractButton *deleteButton, QStringList headers, QObject *parent);
 

@@ -1,7 +1,7 @@
 // The shared database part of the catalogue imports (see import_procedure.h).
 #include "catalogue/imports/import_procedure.h"
 
-#include "core/paths.h"
+#include "core/system_db.h"
 
 namespace imports {
 

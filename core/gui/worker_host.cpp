@@ -91,13 +91,13 @@ void WorkerHost::message(const QString &code, const QString &kind, const QString
                 emit readStopped();
             }
             const int clicked = show_msgbox(m_w.window, text, pic::warning, 450, {ok});
-            mod::isYes_press = clicked == 0;
+            record_answer(clicked == 0);
         } else if (k == MsgKind::C2) {
-            mod::isYes_press = false;
+            record_answer(false);
             const int clicked = show_msgbox(m_w.window, text, pic::warning, 350,
                                             {QStringLiteral("跳过继续"), QStringLiteral("中止")}, 1);
             if (clicked == 0) {
-                mod::isYes_press = true;
+                record_answer(true);
             } else {
                 hide_frame();
                 show_status(IDLE_STATUS_TEXT);
@@ -106,7 +106,7 @@ void WorkerHost::message(const QString &code, const QString &kind, const QString
         } else {
             const int clicked = show_msgbox(m_w.window, text, pic::information, 350, {ok});
             hide_frame();
-            mod::isYes_press = clicked == 0;
+            record_answer(clicked == 0);
         }
     });
     // The answer is recorded above, before the reader leaves its wait and reads it.
@@ -114,10 +114,16 @@ void WorkerHost::message(const QString &code, const QString &kind, const QString
         open_gate(from);
 }
 
+void WorkerHost::record_answer(bool answer)
+{
+    m_answer = answer;
+    mod::isYes_press = answer;
+}
+
 void WorkerHost::open_gate(Worker *worker)
 {
     if (worker)
-        worker->openGate(mod::isYes_press);
+        worker->openGate(m_answer);
 }
 
 void WorkerHost::suspend()
@@ -224,7 +230,7 @@ void WorkerHost::stop_all(QObject *owner)
         workers << m_current.data();
     for (Worker *worker : workers) {
         if (worker->isRunning()) {
-            mod::isYes_press = false;
+            record_answer(false);
             worker->requestStop();
         }
     }

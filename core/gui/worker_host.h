@@ -91,11 +91,16 @@ signals:
 
 private:
     void end_worker(quint64 serial, bool reader);
+    // The user's answer to a worker's message, kept here and written to isYes_press.
+    void record_answer(bool answer);
+    // Opens the worker's gate with the answer recorded last.
     void open_gate(Worker *worker);
 
     QPointer<Worker> &m_current;
     Widgets m_w;
     bool m_closing = false;
+    // The answer recorded last (isYes_press, which nothing reads back): true = skip and go on.
+    bool m_answer = false;
     // The reader whose open failure keeps the loading status text when it ends.
     quint64 m_statusKeptFor = 0;
 };

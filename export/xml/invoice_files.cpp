@@ -1,5 +1,6 @@
 #include "export/xml/invoice_files.h"
 
+#include "core/naming_journal.h"
 #include "export/xml/invoice_rows.h"
 #include "export/xml/xml_tree.h"
 #include "platform/text/gbk_encode.h"
@@ -7,12 +8,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QLockFile>
-#include <QRegularExpression>
 #include <QRandomGenerator>
 
 #include <cerrno>
-#include <memory>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -270,26 +268,6 @@ QString write_new_file(const QString &folder, const QString &name, const QByteAr
 
 namespace {
 
-// The journal of a run's naming and its lock: ".invoices.<hex>.journal", ".invoices.<hex>.lock".
-const QRegularExpression &journal_name()
-{
-    static const QRegularExpression re(QStringLiteral("^\\.invoices\\.([0-9a-f]{1,8})\\.journal$"));
-    return re;
-}
-
-QString lock_path(const QDir &dir, const QString &tag)
-{
-    return dir.filePath(QStringLiteral(".invoices.%1.lock").arg(tag));
-}
-
-// A lock that only the death of its process makes stale, however long the naming takes.
-std::unique_ptr<QLockFile> make_lock(const QString &path)
-{
-    auto lock = std::make_unique<QLockFile>(path);
-    lock->setStaleLockTime(0);
-    return lock;
-}
-
 // The naming of one run: its lock taken and its journal in place (written under a temporary
 // name first, so that a journal is always whole), until done() takes both away.
 class Naming
@@ -297,26 +275,26 @@ class Naming
 public:
     Naming(const QDir &dir, const QStringList &temporaries, const QVector<InvoiceFile> &files)
     {
-        for (int attempt = 0; !m_lock; ++attempt) {
+        // A tag whose journal or lock is there already belongs to another run.
+        for (int attempt = 0;; ++attempt) {
             const QString tag = QString::number(QRandomGenerator::global()->generate(), 16);
-            m_journal = dir.filePath(QStringLiteral(".invoices.%1.journal").arg(tag));
-            auto lock = make_lock(lock_path(dir, tag));
-            if (!QFileInfo::exists(m_journal) && lock->tryLock(0)) {
-                m_lock = std::move(lock);
-            } else if (attempt >= 50) {
-                const bool denied = lock->error() == QLockFile::PermissionError;
-                throw write_failure(dir, QFileInfo(m_journal).fileName(),
+            m_journal = dir.filePath(journal::journal_name(tag));
+            const bool taken = QFileInfo::exists(m_journal);
+            m_lock = taken ? journal::RunLock() : journal::RunLock::create(dir.filePath(journal::lock_name(tag)));
+            if (m_lock.held())
+                break;
+            const int error = m_lock.error();
+            if (attempt >= 50 || (!taken && error != EEXIST && error != EWOULDBLOCK)) {
+                const bool denied = error == EACCES || error == EPERM || error == EROFS;
+                throw write_failure(dir, journal::journal_name(tag),
                                     denied ? QStringLiteral("没有写入权限") : QStringLiteral("无法锁定"));
             }
         }
-        QByteArray text;
-        for (int k = 0; k < files.size(); ++k)
-            text += QFileInfo(temporaries.at(k)).fileName().toUtf8() + '\t' + files.at(k).name.toUtf8() + '\n';
-        const QString part = write_temporary(dir, QFileInfo(m_journal).fileName(), text);
-        if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(m_journal).constData()) != 0) {
-            const QString why = QString::fromLocal8Bit(std::strerror(errno));
-            QFile::remove(part);
-            throw write_failure(dir, QFileInfo(m_journal).fileName(), why);
+        try {
+            put_journal(dir, temporaries, files);
+        } catch (const AppError &) {
+            m_lock.remove();
+            throw;
         }
     }
     ~Naming() { done(); }
@@ -325,16 +303,30 @@ public:
 
     void done()
     {
-        if (!m_lock)
+        if (!m_lock.held())
             return;
         QFile::remove(m_journal);
-        m_lock->unlock();
-        m_lock.reset();
+        m_lock.remove();
     }
 
 private:
+    // Writes the journal of the names to give under a temporary name, then puts it in place.
+    void put_journal(const QDir &dir, const QStringList &temporaries, const QVector<InvoiceFile> &files) const
+    {
+        QVector<journal::Entry> entries;
+        entries.reserve(files.size());
+        for (int k = 0; k < files.size(); ++k)
+            entries.append({QFileInfo(temporaries.at(k)).fileName(), files.at(k).name});
+        const QString part = write_temporary(dir, QFileInfo(m_journal).fileName(), journal::compose(entries));
+        if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(m_journal).constData()) != 0) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            QFile::remove(part);
+            throw write_failure(dir, QFileInfo(m_journal).fileName(), why);
+        }
+    }
+
     QString m_journal;
-    std::unique_ptr<QLockFile> m_lock;
+    journal::RunLock m_lock;
 };
 
 } // namespace
@@ -370,7 +362,75 @@ WriteOutcome write_files(const QString &folder, const QVector<InvoiceFile> &file
     return out;
 }
 
-QStringList finish_cut_runs(const QString &folder)
+namespace {
+
+// What the finishing of one journal came to.
+struct Finishing
+{
+    QStringList named;    // paths named
+    int missing = 0;      // files neither under their temporary name nor under their name
+    bool unnamed = false; // a temporary that is there could not be named
+};
+
+// Gives every temporary of `entries` that is still in `dir` its name, never over a file.
+Finishing name_listed(const QDir &dir, const QVector<journal::Entry> &entries)
+{
+    Finishing f;
+    for (const journal::Entry &e : entries) {
+        const QString path = dir.filePath(e.temporary);
+        const QFileInfo info(path);
+        if (!info.exists() && !info.isSymLink()) {
+            // Named before the cut, or gone.
+            if (!QFileInfo::exists(dir.filePath(e.name)))
+                ++f.missing;
+            continue;
+        }
+        if (!info.isFile() || info.isSymLink())
+            continue;
+        try {
+            f.named << give_name(dir, path, e.name);
+        } catch (const AppError &err) {
+            qWarning("invoice file of a cut export not named: %s", qPrintable(err.message()));
+            f.unnamed = true;
+        }
+    }
+    return f;
+}
+
+// Finishes the naming of the run `tag` of `dir` unless a living process holds its lock. Returns
+// the paths named.
+QStringList finish_run(const QDir &dir, const QString &tag, const QString &folder, const LostSetTeller &tell)
+{
+    // A living process holds the lock while it names: its run is not ours to finish.
+    journal::RunLock lock = journal::RunLock::take(dir.filePath(journal::lock_name(tag)));
+    if (!lock.held())
+        return {};
+    QFile file(dir.filePath(journal::journal_name(tag)));
+    if (!file.exists()) { // finished by another meanwhile; the lock is the one just taken
+        lock.remove();
+        return {};
+    }
+    if (!file.open(QIODevice::ReadOnly)) {
+        qWarning("journal of a cut export not read: %s", qPrintable(file.fileName()));
+        return {};
+    }
+    const QVector<journal::Entry> entries = journal::parse(file.readAll());
+    file.close();
+    const Finishing f = name_listed(dir, entries);
+    // The journal keeps the files it lists from being cleaned away: it stays while one of them
+    // waits for its name, and while a set with files gone has not been told.
+    if (f.unnamed || (f.missing > 0 && !tell))
+        return f.named;
+    if (f.missing > 0)
+        tell(LostSet{folder, entries.size(), f.missing});
+    file.remove();
+    lock.remove();
+    return f.named;
+}
+
+} // namespace
+
+QStringList finish_cut_runs(const QString &folder, const LostSetTeller &tell)
 {
     QStringList named;
     if (folder.isEmpty())
@@ -378,40 +438,9 @@ QStringList finish_cut_runs(const QString &folder)
     const QDir dir(folder);
     const QStringList entries = dir.entryList(QDir::Files | QDir::Hidden | QDir::System);
     for (const QString &entry : entries) {
-        const QRegularExpressionMatch m = journal_name().match(entry);
-        if (!m.hasMatch())
-            continue;
-        // A living process holds the lock while it names: its run is not ours to finish.
-        const std::unique_ptr<QLockFile> lock = make_lock(lock_path(dir, m.captured(1)));
-        if (!lock->tryLock(0))
-            continue;
-        QFile journal(dir.filePath(entry));
-        if (!journal.open(QIODevice::ReadOnly))
-            continue;
-        const QList<QByteArray> lines = journal.readAll().split('\n');
-        journal.close();
-        for (const QByteArray &line : lines) {
-            const int tab = line.indexOf('\t');
-            if (tab <= 0)
-                continue;
-            const QString tmp = QString::fromUtf8(line.left(tab));
-            const QString name = QString::fromUtf8(line.mid(tab + 1));
-            // Only names as this program gives them: no folder part, nothing that climbs out.
-            if (tmp.contains(QLatin1Char('/')) || name.contains(QLatin1Char('/')) || !tmp.startsWith(QLatin1Char('.'))
-                || name.isEmpty() || name.startsWith(QLatin1Char('.')))
-                continue;
-            const QString path = dir.filePath(tmp);
-            const QFileInfo info(path);
-            if (!info.isFile() || info.isSymLink())
-                continue;
-            try {
-                named << give_name(dir, path, name);
-            } catch (const AppError &e) {
-                qWarning("invoice file of a cut export not named: %s", qPrintable(e.message()));
-            }
-        }
-        journal.remove();
-        lock->unlock();
+        const QString tag = journal::tag_of(entry);
+        if (!tag.isEmpty())
+            named += finish_run(dir, tag, folder, tell);
     }
     return named;
 }

@@ -87,20 +87,33 @@ struct WriteOutcome
 
 // Writes the files as a whole set: first every file under its temporary name, in order, then,
 // once all are written, each is given its name as write_new_file does. Before the naming starts,
-// a journal of the names to give (".invoices.<hex>.journal", held by the lock
-// ".invoices.<hex>.lock" while the run lives) is put in the folder and taken away after it: a run
-// killed while writing leaves temporaries only, and one killed while naming leaves its journal,
-// with which finish_cut_runs gives the rest of the set its names. At the first failure of
+// a journal of the names to give (".invoices.<hex>.journal", with the lock ".invoices.<hex>.lock"
+// that the run holds while it lives: core/naming_journal.h) is put in the folder and taken away
+// after it: a run killed while writing leaves temporaries only, and one killed while naming
+// leaves its journal, with which finish_cut_runs gives the rest of the set its names. At the first failure of
 // either step the files already named and the temporaries are removed again, so that a failed
 // run leaves no part of a list behind to be imported (and imported twice once the run is
 // repeated); a file that cannot be removed stays in `written`.
 BRANNIC_EXPORT WriteOutcome write_files(const QString &folder, const QVector<InvoiceFile> &files);
 
+// A set whose naming was cut short and some of whose files are gone: neither under their
+// temporary name nor under their name.
+struct LostSet
+{
+    QString folder; // as given to finish_cut_runs
+    int invoices;   // the files the set held
+    int missing;    // of them, the files gone
+};
+using LostSetTeller = std::function<void(const LostSet &)>;
+
 // Finishes the naming of every run in `folder` that was cut short while it named its files (its
-// journal is there and no living process holds its lock): each temporary still listed is given
-// its name, never over an existing file, and the journal and its lock are removed. Returns the
-// paths named. A run whose process still lives is left alone; a file that cannot be named is
-// left as it is (and said in the log).
-BRANNIC_EXPORT QStringList finish_cut_runs(const QString &folder);
+// journal, core/naming_journal.h, is there and no living process holds its lock, whatever
+// process id the lock file records): each temporary still listed is given its name, never over
+// an existing file, and the journal and its lock are removed. Returns the paths named. A run
+// whose process still lives is left alone. A file that cannot be named is left as it is (and
+// said in the log) and its journal stays, so that its files stay with it and a later call names
+// them. A set with files gone is handed to `tell` before its journal is removed (the files
+// cannot come back); without `tell` its journal stays for a caller that can tell.
+BRANNIC_EXPORT QStringList finish_cut_runs(const QString &folder, const LostSetTeller &tell = {});
 
 } // namespace xml

@@ -1,7 +1,9 @@
-// The help button: help.chm in the working folder, opened with its program.
+// The help button: help.chm in the working folder, opened with its program; a desktop that
+// cannot open it is told in a box that names the file.
 #include "mainwindow/gui/mainwin.h"
 
 #include "core/gui/msgbox.h"
+#include "core/helpers.h"
 #include "platform/gui/desktop.h"
 
 #include <QDir>
@@ -15,7 +17,9 @@ void MainWin::help_click()
                     {QStringLiteral("确定")});
         return;
     }
-    if (!seams::open_with_program(help.absoluteFilePath()))
-        show_msgbox(this, QStringLiteral("<p>无法打开帮助文件！</p><p>系统中没有可以打开该文件的程序。</p>"),
-                    pic::warning, 300, {QStringLiteral("确定")});
+    const QString path = help.absoluteFilePath();
+    seams::open_or_tell(this, path,
+                        QStringLiteral("<p>无法打开帮助文件！</p><p>%1</p><p>系统中没有可以打开该文件的程序。</p>")
+                            .arg(html(QDir::toNativeSeparators(path))),
+                        pic::warning, 300);
 }

@@ -32,14 +32,13 @@ MainWin::MainWin(Catalogue catalogue)
     : QMainWindow(nullptr)
 {
     setupUi(this);
-    mod::myname = app_title(mod::TYPE_FAPIAO);
-    setWindowTitle(mod::myname);
+    // The application title: the window's, the list tab's, and every box's (mod::myname).
+    const QString title = app_title(mod::TYPE_FAPIAO);
+    mod::myname = title;
+    setWindowTitle(title);
     setWindowIcon(QIcon(QStringLiteral(":/img/pic/piao64.ico")));
     cwd = QDir::currentPath();
     m_formSize = size();
-    if (const QScreen *screen = QGuiApplication::primaryScreen())
-        fit_to_screen(screen->availableGeometry());
-    center();
 
     auto *bar = new QStatusBar(this);
     bar->setStyleSheet(QStringLiteral("QStatusBar::item {border:None;}"));
@@ -61,7 +60,7 @@ MainWin::MainWin(Catalogue catalogue)
         "QTabBar::tab:middle:hover:!selected{background:rgba(255, 255, 255, 100);}"));
     cmb_xiane->addItems({QStringLiteral("一千元"), QStringLiteral("一万元"), QStringLiteral("十万元"),
                          QStringLiteral("百万元")});
-    cmb_xiane->setCurrentIndex(m_settings->fpxe.toInt());
+    cmb_xiane->setCurrentIndex(fpxe().toInt());
     tabWidget->setCurrentIndex(3);
 
     // Return in the buyer and seller fields, and the tax rate's percentage label.
@@ -99,7 +98,7 @@ MainWin::MainWin(Catalogue catalogue)
                                [this]() -> QObject * { return monitorObj.data(); }, this);
     m_list = new ListTab({this, tabWidget, txt_suilv, radio_djlx_hs, radio_excel_xs, radio_excel_hz, radio_excel_bz,
                           radio_excel_zdy, chkBox_same},
-                         *m_qindan, *m_workers, mod::myname, cwd, this);
+                         *m_qindan, *m_workers, title, cwd, this);
     connect(m_list, &ListTab::exportRequested, this, &MainWin::table_toexcel);
 
     initable();
@@ -108,6 +107,12 @@ MainWin::MainWin(Catalogue catalogue)
     else
         m_codes->set_up_for_later();
     m_buyers->initable_khxx();
+
+    // Fitted once the styles, the status bar and the tables are in place: they set what the
+    // layouts need at least.
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        fit_to_screen(screen->availableGeometry());
+    center();
 }
 
 MainWin::~MainWin()
@@ -159,10 +164,10 @@ void MainWin::make_tabs()
     // The product-code table's loads show the progress frame unless a worker holds it.
     m_codes = new CodesTab({this, table_bianma, txt_bm_cha, cmd_spbm_add, cmd_spbm_del, pBar, frm_pbar},
                            [this] { return _thread.isNull() ? frame_progress(this) : slices::Progress(); }, cwd,
-                           this);
+                           m_selectrow, this);
     m_buyers = new BuyersTab({this, table_khxx, txt_cha, cmd_khxx_del, txt_gmf_name, txt_gmf_suihao, txt_gmf_dizi,
                               txt_gmf_zhanghao},
-                             cwd, this);
+                             cwd, m_selectrow, this);
     // `lab` names the corner label of the table set up last.
     connect(m_codes, &CodesTab::tableSetUp, this, [this](QLabel *corner) { lab = corner; });
     connect(m_buyers, &BuyersTab::tableSetUp, this, [this](QLabel *corner) { lab = corner; });

@@ -29,6 +29,8 @@ class QLabel;
 class QScrollArea;
 class QindanTable;
 class SettingsForm;
+class bmWin;
+class khxxWin;
 
 class BRANNIC_EXPORT MainWin : public QMainWindow, public Ui_MainWindow
 {
@@ -80,8 +82,10 @@ public:
     QAction *kh_simple = nullptr;
     QAction *kh_hard = nullptr;
 
-    // On a screen whose available area cannot hold the form, the form goes into a scroll area
-    // and the window takes the size the area allows; on a larger one nothing changes.
+    // On a screen whose available area cannot hold the form, the window takes the size the area
+    // allows: its tables and gaps shrink while the area holds what the layouts need at least,
+    // and only on a smaller one the form, as small as its layouts allow, goes into a scroll
+    // area. On a larger one nothing changes.
     void fit_to_screen(const QRect &available);
     QScrollArea *form_scroll() const { return m_formScroll; }
 
@@ -121,6 +125,16 @@ public:
     CodesTab *codes_tab() const { return m_codes; }
     BuyersTab *buyers_tab() const { return m_buyers; }
     SettingsForm *settings_form() const { return m_settings; }
+    // The window's attributes that the design names, each kept by the class that uses it:
+    // the row of table_bianma or table_khxx that the handler of those tables running last worked
+    // on (-1: none; both tabs write this one row), the product-code dialog of the latest opening
+    // (CodesTab), the buyer dialog of the latest 增加 or 修改 (BuyersTab), and the stored
+    // per-invoice limit index "0".."3" as the settings load read it (SettingsForm). A dialog is
+    // none before its first opening.
+    int selectrow() const { return m_selectrow; }
+    bmWin *frmbm() const;
+    khxxWin *khxx() const;
+    QString fpxe() const;
     void initable_bianma();
     // Why the product-code catalogue could not be read at the last set-up (empty: it could).
     QString catalogue_error() const;
@@ -160,13 +174,16 @@ private:
     void make_tabs();
 
     QindanTable *m_qindan = nullptr;
+    int m_selectrow = -1; // selectrow(): the row both catalogue tabs write
     CodesTab *m_codes = nullptr;
     BuyersTab *m_buyers = nullptr;
     SettingsForm *m_settings = nullptr;
     WorkerHost *m_workers = nullptr;
     ListTab *m_list = nullptr;
-    // The form's own size, and the scroll area it goes into on a small screen.
+    // The form's own size, the least its layouts allow, and the scroll area it goes into on a
+    // small screen.
     QSize m_formSize;
+    QSize m_formLeast;
     QScrollArea *m_formScroll = nullptr;
     static constexpr int MIN_SMALL_WIDTH = 800;
     static constexpr int MIN_SMALL_HEIGHT = 560;

@@ -2,6 +2,7 @@
 // (catalogue/codes/gui/codes_tab.h).
 #include "mainwindow/gui/mainwin.h"
 
+#include "catalogue/codes/gui/bm_win.h"
 #include "catalogue/codes/gui/codes_tab.h"
 
 void MainWin::initable_bianma() { m_codes->initable_bianma(); }
@@ -13,3 +14,4 @@ void MainWin::bm_refresh() { m_codes->bm_refresh(); }
 void MainWin::bm_del() { m_codes->bm_del(); }
 void MainWin::empty_Bm() { m_codes->empty_Bm(); }
 void MainWin::bm_modify() { m_codes->bm_modify(); }
+bmWin *MainWin::frmbm() const { return m_codes->frmbm; }

@@ -15,6 +15,7 @@
 using settings::Key;
 
 void MainWin::saveset() { m_settings->saveset(); }
+QString MainWin::fpxe() const { return m_settings->fpxe; }
 
 void MainWin::closeEvent(QCloseEvent *event)
 {

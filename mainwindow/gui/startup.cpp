@@ -1,12 +1,12 @@
 #include "mainwindow/gui/startup.h"
 
 #include "catalogue/codes/database_setup.h"
+#include "catalogue/codes/lookup_lists.h"
 #include "core/settings.h"
 #include "core/gui/msgbox.h"
 #include "core/helpers.h"
 #include "core/stale_temp.h"
-#include "core/state.h"
-#include "export/xml/invoice_files.h"
+#include "export/xml/gui/output_folder.h"
 #include "mainwindow/gui/mainwin.h"
 #include "mainwindow/shell.h"
 
@@ -28,13 +28,14 @@ int function111(int &argc, char **argv)
     // A database that cannot be made is reported; the program still starts.
     // What interrupted settings saves of earlier runs left in the data folder goes first.
     staletemp::clean_data_folder();
-    // An invoice export killed while it named its files is finished in the output folder.
-    xml::finish_cut_runs(settings::read(settings::Key::XLMDIR).trimmed());
     QString databaseError;
     guarded(ensure_database, [&databaseError](const QString &failure) { databaseError = failure; });
     MainWin win(MainWin::Catalogue::AfterShow);
     mod::window = &win;
     start_window(win, databaseError);
+    // An invoice export killed while it named its files is finished in the output folder; a
+    // set with files gone is told over the window.
+    xml::finish_cut_sets(&win, settings::read(settings::Key::XLMDIR).trimmed());
     return app.exec();
 }
 
@@ -53,7 +54,7 @@ void start_window(MainWin &win, const QString &databaseError)
     } else {
         if (!databaseError.isEmpty())
             show_error_box(&win, databaseError);
-        if (mod::num_bianma == 0)
+        if (catalogue_copy().count == 0)
             show_msgbox(&win,
                         QStringLiteral("<p>检测到还没有商品编码信息！</p><p>请选择【商品编码】选项卡下部的【导入商品编码】导入。</p>"),
                         pic::warning, 400, {QStringLiteral("确定")});

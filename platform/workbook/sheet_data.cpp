@@ -123,6 +123,31 @@ void SheetData::finish()
     }
 }
 
+uint32_t SheetData::value_rows(uint32_t first, uint32_t last) const
+{
+    auto span = std::lower_bound(m_rows.begin(), m_rows.end(), first,
+                                 [](const RowSpan &s, uint32_t v) { return s.row < v; });
+    uint32_t count = 0;
+    for (; span != m_rows.end() && span->row <= last; ++span) {
+        const auto begin = m_cells.begin() + span->begin, end = m_cells.begin() + span->end;
+        if (std::any_of(begin, end, [](const CellRecord &c) { return c.kind != CellRecord::Blank; }))
+            ++count;
+    }
+    return count;
+}
+
+uint32_t SheetData::last_value_column(uint32_t row) const
+{
+    const auto span = std::lower_bound(m_rows.begin(), m_rows.end(), row,
+                                       [](const RowSpan &s, uint32_t v) { return s.row < v; });
+    if (span == m_rows.end() || span->row != row)
+        return 0;
+    for (uint32_t i = span->end; i > span->begin; --i)
+        if (m_cells[i - 1].kind != CellRecord::Blank)
+            return m_cells[i - 1].col;
+    return 0;
+}
+
 const CellRecord *SheetData::find(uint32_t row, uint32_t col) const
 {
     if (col > 0xFFFF || m_rows.empty() || row < m_rows.front().row)

@@ -65,6 +65,10 @@ public:
     // The last row with a cell that holds a value (an empty text counts, a blank does not); 0
     // when no cell does. Known after finish().
     uint32_t last_value_row() const { return m_lastValueRow; }
+    // How many rows from `first` to `last` have a cell that holds a value; after finish().
+    uint32_t value_rows(uint32_t first, uint32_t last) const;
+    // The last column of the row whose cell holds a value; 0 when none does. After finish().
+    uint32_t last_value_column(uint32_t row) const;
 
     CellValue value(uint32_t row, uint32_t col) const;
     // cell_text(value(row, col)), made without an intermediate value.

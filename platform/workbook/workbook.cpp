@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace wb {
 
 using detail::BookSource;
@@ -64,6 +66,18 @@ UsedRange Worksheet::used_range() const
 int Worksheet::last_value_row() const
 {
     return int(m_data->last_value_row());
+}
+
+int Worksheet::value_rows(int first, int last) const
+{
+    if (last < first || last < 1)
+        return 0;
+    return int(m_data->value_rows(uint32_t(std::max(first, 1)), uint32_t(last)));
+}
+
+int Worksheet::last_value_column(int row) const
+{
+    return row < 1 ? 0 : int(m_data->last_value_column(uint32_t(row)));
 }
 
 CellValue Worksheet::cells(int row, int col) const

@@ -72,6 +72,12 @@ public:
     // The last sheet row with a cell that holds a value (an empty text counts; a cell that
     // carries only a style does not); 0 when no cell does. The used range may reach further.
     int last_value_row() const;
+    // How many sheet rows from `first` to `last` have a cell that holds a value (as counted by
+    // last_value_row).
+    int value_rows(int first, int last) const;
+    // The last column of the sheet row whose cell holds a value (as counted by last_value_row);
+    // 0 when none does.
+    int last_value_column(int row) const;
     // Cells(row, col).Value, 1-based; any cell of the sheet, also outside the used range
     // (empty there). Out-of-sheet numbers give an empty value.
     CellValue cells(int row, int col) const;

@@ -1,6 +1,7 @@
 // Saving an xlsx workbook in place after cells were written: the worksheet part is patched as
 // bytes (the new cells spliced in, nothing else of it rewritten) and the archive is copied
-// entry by entry with minizip, the other entries as raw compressed data.
+// entry by entry (read through ZipArchive, written with minizip), the other entries as raw
+// compressed data.
 
 #include "platform/workbook/xlsx_patch.h"
 
@@ -9,12 +10,12 @@
 #include "platform/workbook/source.h"
 #include "platform/workbook/workbook.h"
 #include "platform/workbook/xml_scanner.h"
+#include "platform/workbook/zip_archive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <unzip.h>
 #include <zip.h>
 
 #include <algorithm>
@@ -203,77 +204,126 @@ private:
     {
         XmlScanner x(m_xml.constData(), m_xml.constData() + m_xml.size());
         std::vector<Ctx> stack;
-        int lastRow = 0;
         for (XmlScanner::Token tok; (tok = x.next()) != XmlScanner::End;) {
             if (tok == XmlScanner::StartTag) {
-                const Ctx parent = stack.empty() ? Other : stack.back();
-                const std::string_view name = x.name();
-                Ctx ctx = Skip;
-                if (parent == Other) {
-                    ctx = Sheet;
-                } else if (parent == Sheet && name == "dimension") {
-                    std::string_view ref;
-                    if (x.attribute("ref", ref))
-                        m_dimension = ref;
-                } else if (parent == Sheet && name == "sheetData") {
-                    ctx = SheetData;
-                    m_sawSheetData = true;
-                    m_prefix = prefix_of(m_xml, x.tag_begin());
-                    if (x.self_closing())
-                        m_sheetDataSelfClosingEnd = x.tag_end();
-                } else if (parent == SheetData && name == "row") {
-                    ctx = Row;
-                    m_row = RowPos();
-                    std::string_view r;
-                    const auto n = x.attribute("r", r) ? parse_int(r) : std::optional<int>(lastRow + 1);
-                    if (!n || *n < 1)
-                        throw detail::error_corrupt(m_path, QStringLiteral("%1 中的行号无效").arg(m_part));
-                    m_row.number = lastRow = *n;
-                    m_row.startBegin = x.tag_begin();
-                    m_row.startEnd = x.tag_end();
-                    m_row.selfClosing = x.self_closing();
-                    m_row.prefix = prefix_of(m_xml, x.tag_begin());
-                    std::string_view spans;
-                    if (x.attribute("spans", spans))
-                        m_row.spans = spans;
-                    insert_rows_before(m_row.number, m_row.startBegin);
-                    m_lastCol = 0;
-                } else if (parent == Row && name == "c") {
-                    ctx = Cell;
-                    std::string_view ref, style;
-                    int col = m_lastCol + 1;
-                    if (x.attribute("r", ref)) {
-                        size_t letters = 0;
-                        col = 0;
-                        while (letters < ref.size() && std::isalpha(static_cast<unsigned char>(ref[letters])) && col <= 16384)
-                            col = col * 26 + (std::toupper(static_cast<unsigned char>(ref[letters++])) - 'A' + 1);
-                        if (letters == 0 || col > 16384)
-                            throw detail::error_corrupt(m_path, QStringLiteral("%1 中的单元格地址无效").arg(m_part));
-                    }
-                    m_lastCol = col;
-                    CellPos cell{col, x.tag_begin()};
-                    if (x.attribute("s", style))
-                        cell.style = std::string(style);
-                    m_row.cells.push_back(cell);
-                } else if (parent == Cell && name == "f") {
-                    m_row.cells.back().formula = true;
-                }
-                stack.push_back(ctx);
+                stack.push_back(start(x, stack.empty() ? Other : stack.back()));
             } else if (tok == XmlScanner::EndTag) {
-                const Ctx ctx = stack.back();
+                end(x, stack.back());
                 stack.pop_back();
-                if (ctx == Cell) {
-                    m_row.cells.back().end = x.tag_end();
-                } else if (ctx == Row) {
-                    patch_row(x.tag_begin());
-                } else if (ctx == SheetData) {
-                    if (m_sheetDataSelfClosingEnd)
-                        open_self_closing(*m_sheetDataSelfClosingEnd, m_prefix, "sheetData", rows_xml_until(INT_MAX));
-                    else
-                        insert(x.tag_begin(), rows_xml_until(INT_MAX));
-                }
             }
         }
+    }
+
+    // A start tag within `parent`: what it opens.
+    Ctx start(const XmlScanner &x, Ctx parent)
+    {
+        const std::string_view name = x.name();
+        switch (parent) {
+        case Other:
+            return Sheet;
+        case Sheet:
+            if (name == "sheetData")
+                return start_sheet_data(x);
+            if (name == "dimension")
+                start_dimension(x);
+            return Skip;
+        case SheetData:
+            return name == "row" ? start_row(x) : Skip;
+        case Row:
+            return name == "c" ? start_cell(x) : Skip;
+        case Cell:
+            if (name == "f")
+                m_row.cells.back().formula = true;
+            return Skip;
+        default:
+            return Skip;
+        }
+    }
+
+    // The end tag of an element that opened `ctx`.
+    void end(const XmlScanner &x, Ctx ctx)
+    {
+        switch (ctx) {
+        case Cell:
+            m_row.cells.back().end = x.tag_end();
+            break;
+        case Row:
+            patch_row(x.tag_begin());
+            break;
+        case SheetData:
+            // The rows below every row of the sheet go last.
+            if (m_sheetDataSelfClosingEnd)
+                open_self_closing(*m_sheetDataSelfClosingEnd, m_prefix, "sheetData", rows_xml_until(INT_MAX));
+            else
+                insert(x.tag_begin(), rows_xml_until(INT_MAX));
+            break;
+        default:
+            break;
+        }
+    }
+
+    void start_dimension(const XmlScanner &x)
+    {
+        std::string_view ref;
+        if (x.attribute("ref", ref))
+            m_dimension = ref;
+    }
+
+    Ctx start_sheet_data(const XmlScanner &x)
+    {
+        m_sawSheetData = true;
+        m_prefix = prefix_of(m_xml, x.tag_begin());
+        if (x.self_closing())
+            m_sheetDataSelfClosingEnd = x.tag_end();
+        return SheetData;
+    }
+
+    // A row: its number (a row without r follows the one before), and the new rows that go
+    // before it.
+    Ctx start_row(const XmlScanner &x)
+    {
+        m_row = RowPos();
+        std::string_view r;
+        const auto n = x.attribute("r", r) ? parse_int(r) : std::optional<int>(m_lastRow + 1);
+        if (!n || *n < 1)
+            throw detail::error_corrupt(m_path, QStringLiteral("%1 中的行号无效").arg(m_part));
+        m_row.number = m_lastRow = *n;
+        m_row.startBegin = x.tag_begin();
+        m_row.startEnd = x.tag_end();
+        m_row.selfClosing = x.self_closing();
+        m_row.prefix = prefix_of(m_xml, x.tag_begin());
+        std::string_view spans;
+        if (x.attribute("spans", spans))
+            m_row.spans = spans;
+        insert_rows_before(m_row.number, m_row.startBegin);
+        m_lastCol = 0;
+        return Row;
+    }
+
+    // A cell of the row: its column (a cell without r follows the one before) and style.
+    Ctx start_cell(const XmlScanner &x)
+    {
+        std::string_view ref, style;
+        const int col = x.attribute("r", ref) ? column_of(ref) : m_lastCol + 1;
+        m_lastCol = col;
+        CellPos cell{col, x.tag_begin()};
+        if (x.attribute("s", style))
+            cell.style = std::string(style);
+        m_row.cells.push_back(cell);
+        return Cell;
+    }
+
+    // The column of a cell reference ("AB12" -> 28); throws for one without letters or beyond
+    // column XFD.
+    int column_of(std::string_view ref) const
+    {
+        size_t letters = 0;
+        int col = 0;
+        while (letters < ref.size() && std::isalpha(static_cast<unsigned char>(ref[letters])) && col <= 16384)
+            col = col * 26 + (std::toupper(static_cast<unsigned char>(ref[letters++])) - 'A' + 1);
+        if (letters == 0 || col > 16384)
+            throw detail::error_corrupt(m_path, QStringLiteral("%1 中的单元格地址无效").arg(m_part));
+        return col;
     }
 
     void insert(size_t at, std::string text)
@@ -397,20 +447,11 @@ private:
     std::string_view m_prefix;
     bool m_sawSheetData = false;
     RowPos m_row;
+    int m_lastRow = 0;
     int m_lastCol = 0;
 };
 
 // ---- the archive
-
-struct Unzip
-{
-    unzFile file = nullptr;
-    ~Unzip()
-    {
-        if (file)
-            unzClose(file);
-    }
-};
 
 struct Zip
 {
@@ -428,6 +469,45 @@ struct Zip
     }
 };
 
+// The date and time of a DOS date field, as the zip writer takes them.
+tm_zip dos_date_tm(quint32 dosDate)
+{
+    tm_zip tm = {};
+    tm.tm_mday = dosDate >> 16 & 0x1F;
+    tm.tm_mon = (dosDate >> 21 & 0x0F) - 1;
+    tm.tm_year = (dosDate >> 25 & 0x7F) + 1980;
+    tm.tm_hour = dosDate >> 11 & 0x1F;
+    tm.tm_min = dosDate >> 5 & 0x3F;
+    tm.tm_sec = 2 * (dosDate & 0x1F);
+    return tm;
+}
+
+// The deflate level that the flag's bits 1 and 2 stand for (the zip writer sets them from it).
+int level_of(quint16 flag)
+{
+    switch (flag & 0x06) {
+    case 6:
+        return 1;
+    case 4:
+        return 2;
+    case 2:
+        return 9;
+    default:
+        return 6;
+    }
+}
+
+// `extra` without its zip64 field: the zip writer writes its own where one is needed, and a
+// copied one would stand twice.
+QByteArray without_zip64(QByteArray extra)
+{
+    int length = extra.size();
+    if (length > 0)
+        zipRemoveExtraInfoBlock(extra.data(), &length, 0x0001);
+    extra.resize(length);
+    return extra;
+}
+
 // Copies an archive entry by entry into `out`; the entry named `part` gets `replace` (deflated
 // anew), every other entry its raw compressed bytes.
 class ArchiveCopy
@@ -438,150 +518,116 @@ public:
 
     void write(const QString &target)
     {
-        Unzip in;
-        in.file = unzOpen64(QFile::encodeName(m_path).constData());
-        if (!in.file)
-            throw detail::error_corrupt(m_path, QStringLiteral("压缩包无法打开"));
+        const detail::ZipArchive in(m_path);
         Zip out;
         out.file = zipOpen64(QFile::encodeName(target).constData(), APPEND_STATUS_CREATE);
         if (!out.file)
             throw save_error(m_path, QStringLiteral("无法创建临时文件"));
 
         bool patched = false;
-        int rc = unzGoToFirstFile(in.file);
-        while (rc == UNZ_OK) {
-            patched = copy_entry(in.file, out.file) || patched;
-            rc = unzGoToNextFile(in.file);
-        }
-        if (rc != UNZ_END_OF_LIST_OF_FILE)
-            throw detail::error_corrupt(m_path, QStringLiteral("压缩包目录已损坏"));
+        for (const detail::ZipEntry &entry : in.entries())
+            patched = copy_entry(in, entry, out.file) || patched;
         if (!patched)
             throw detail::error_corrupt(m_path, QStringLiteral("缺少 %1").arg(m_part));
 
-        unz_global_info64 global;
-        QByteArray comment;
-        if (unzGetGlobalInfo64(in.file, &global) == UNZ_OK && global.size_comment > 0) {
-            comment.resize(int(global.size_comment) + 1);
-            if (unzGetGlobalComment(in.file, comment.data(), uLong(comment.size())) < 0)
-                comment.clear();
-        }
+        const QByteArray &comment = in.comment();
         if (out.close(comment.isEmpty() ? nullptr : comment.constData()) != ZIP_OK)
             throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
     }
 
 private:
-    // Copies the current entry of `in`; true when it was the patched part.
-    bool copy_entry(unzFile in, zipFile out)
+    // Copies `entry` of `in`; true when it was the patched part.
+    bool copy_entry(const detail::ZipArchive &in, const detail::ZipEntry &entry, zipFile out)
     {
-        unz_file_info64 info;
-        if (unzGetCurrentFileInfo64(in, &info, nullptr, 0, nullptr, 0, nullptr, 0) != UNZ_OK)
-            throw detail::error_corrupt(m_path, QStringLiteral("压缩包目录已损坏"));
-        QByteArray name(int(info.size_filename) + 1, '\0');
-        QByteArray extra(int(info.size_file_extra), '\0');
-        QByteArray comment(int(info.size_file_comment) + 1, '\0');
-        if (unzGetCurrentFileInfo64(in, &info, name.data(), uLong(name.size()), extra.data(), uLong(extra.size()),
-                                    comment.data(), uLong(comment.size()))
-            != UNZ_OK)
-            throw detail::error_corrupt(m_path, QStringLiteral("压缩包目录已损坏"));
-        name.resize(int(info.size_filename));
-        if (info.flag & 1)
+        if (entry.flag & 1)
             throw save_error(m_path, QStringLiteral("工作簿已加密"));
-
-        zip_fileinfo zi = {};
-        zi.tmz_date.tm_sec = info.tmu_date.tm_sec;
-        zi.tmz_date.tm_min = info.tmu_date.tm_min;
-        zi.tmz_date.tm_hour = info.tmu_date.tm_hour;
-        zi.tmz_date.tm_mday = info.tmu_date.tm_mday;
-        zi.tmz_date.tm_mon = info.tmu_date.tm_mon;
-        zi.tmz_date.tm_year = info.tmu_date.tm_year;
-        zi.dosDate = info.dosDate;
-        zi.internal_fa = info.internal_fa;
-        zi.external_fa = info.external_fa;
-        // minizip writes its own zip64 block where one is needed; a copied one would stand twice.
-        int extraLen = extra.size();
-        if (extraLen > 0)
-            zipRemoveExtraInfoBlock(extra.data(), &extraLen, 0x0001);
-        const char *entryComment = info.size_file_comment > 0 ? comment.constData() : nullptr;
-        const uLong utf8Flag = info.flag & 0x800;
-
-        const bool isPart = QString::fromUtf8(name).toLower() == m_part;
-        if (isPart) {
-            const std::string patched = SheetPatcher(read_part(in, info), m_texts, m_path, m_part).run();
-            if (zipOpenNewFileInZip4_64(out, name.constData(), &zi, nullptr, 0, extraLen ? extra.constData() : nullptr,
-                                        uInt(extraLen), entryComment, Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS,
-                                        DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr, 0, info.version, utf8Flag,
-                                        patched.size() >= ZIP64_LIMIT ? 1 : 0)
-                    != ZIP_OK
-                || zipWriteInFileInZip(out, patched.data(), unsigned(patched.size())) != ZIP_OK
-                || zipCloseFileInZip(out) != ZIP_OK)
-                throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
+        const QString name = QString::fromUtf8(entry.name);
+        if (name.toLower() == m_part) {
+            write_patched(in, entry, out);
             return true;
         }
-
-        int method = 0, level = 0;
-        if (unzOpenCurrentFile2(in, &method, &level, 1) != UNZ_OK)
-            throw detail::error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(QString::fromUtf8(name)));
-        QByteArray localExtra(unzGetLocalExtrafield(in, nullptr, 0), '\0');
-        if (!localExtra.isEmpty() && unzGetLocalExtrafield(in, localExtra.data(), unsigned(localExtra.size())) < 0)
-            localExtra.clear();
-        int localLen = localExtra.size();
-        if (localLen > 0)
-            zipRemoveExtraInfoBlock(localExtra.data(), &localLen, 0x0001);
-        const bool zip64 = info.uncompressed_size >= ZIP64_LIMIT || info.compressed_size >= ZIP64_LIMIT;
-        if (zipOpenNewFileInZip4_64(out, name.constData(), &zi, localLen ? localExtra.constData() : nullptr,
-                                    uInt(localLen), extraLen ? extra.constData() : nullptr, uInt(extraLen),
-                                    entryComment, method, level, 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
-                                    nullptr, 0, info.version, utf8Flag, zip64 ? 1 : 0)
-            != ZIP_OK) {
-            unzCloseCurrentFile(in);
-            throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
-        }
-        QByteArray buffer(1 << 16, Qt::Uninitialized);
-        ZPOS64_T copied = 0;
-        for (;;) {
-            const int n = unzReadCurrentFile(in, buffer.data(), unsigned(buffer.size()));
-            if (n < 0) {
-                unzCloseCurrentFile(in);
-                throw detail::error_corrupt(m_path, QStringLiteral("%1 的压缩数据已损坏").arg(QString::fromUtf8(name)));
-            }
-            if (n == 0)
-                break;
-            copied += ZPOS64_T(n);
-            if (zipWriteInFileInZip(out, buffer.constData(), unsigned(n)) != ZIP_OK) {
-                unzCloseCurrentFile(in);
-                throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
-            }
-        }
-        unzCloseCurrentFile(in);
-        if (copied != info.compressed_size)
-            throw detail::error_corrupt(m_path, QStringLiteral("%1 的压缩数据不完整").arg(QString::fromUtf8(name)));
-        if (zipCloseFileInZipRaw64(out, info.uncompressed_size, info.crc) != ZIP_OK)
-            throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
+        copy_raw(in, entry, name, out);
         return false;
     }
 
-    // The current entry inflated, its CRC checked.
-    QByteArray read_part(unzFile in, const unz_file_info64 &info)
+    // What the copy of an entry keeps of its directory record, whichever way its data is written.
+    struct EntryHeader
     {
-        if (info.uncompressed_size > MAX_PART_BYTES)
-            throw detail::error_too_large(m_path, m_part);
-        if (unzOpenCurrentFile(in) != UNZ_OK)
-            throw detail::error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(m_part));
-        QByteArray data(int(info.uncompressed_size), Qt::Uninitialized);
-        int filled = 0;
-        while (filled < data.size()) {
-            const int n = unzReadCurrentFile(in, data.data() + filled, unsigned(std::min(data.size() - filled, 1 << 20)));
-            if (n < 0) {
-                unzCloseCurrentFile(in);
-                throw detail::error_corrupt(m_path, QStringLiteral("%1 的压缩数据已损坏").arg(m_part));
-            }
-            if (n == 0)
-                break;
-            filled += n;
+        zip_fileinfo info = {};
+        QByteArray extra;  // the central directory's extra field, without its zip64 field
+        const char *comment = nullptr;
+        uLong utf8Flag = 0;
+    };
+
+    static EntryHeader header_of(const detail::ZipEntry &entry)
+    {
+        EntryHeader h;
+        h.info.tmz_date = dos_date_tm(entry.dosDate);
+        h.info.dosDate = entry.dosDate;
+        h.info.internal_fa = entry.internalAttributes;
+        h.info.external_fa = entry.externalAttributes;
+        h.extra = without_zip64(entry.extra);
+        h.comment = entry.comment.isEmpty() ? nullptr : entry.comment.constData();
+        h.utf8Flag = entry.flag & 0x800;
+        return h;
+    }
+
+    // The worksheet part, patched and deflated anew.
+    void write_patched(const detail::ZipArchive &in, const detail::ZipEntry &entry, zipFile out)
+    {
+        const std::string patched = SheetPatcher(read_part(in, entry), m_texts, m_path, m_part).run();
+        const EntryHeader h = header_of(entry);
+        if (zipOpenNewFileInZip4_64(out, entry.name.constData(), &h.info, nullptr, 0,
+                                    h.extra.isEmpty() ? nullptr : h.extra.constData(), uInt(h.extra.size()), h.comment,
+                                    Z_DEFLATED, Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                    nullptr, 0, entry.versionMadeBy, h.utf8Flag, patched.size() >= ZIP64_LIMIT ? 1 : 0)
+                != ZIP_OK
+            || zipWriteInFileInZip(out, patched.data(), unsigned(patched.size())) != ZIP_OK
+            || zipCloseFileInZip(out) != ZIP_OK)
+            throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
+    }
+
+    // Any other entry: its compressed bytes as they are, its local extra field kept.
+    void copy_raw(const detail::ZipArchive &in, const detail::ZipEntry &entry, const QString &name, zipFile out)
+    {
+        // The methods that the zip library reads (stored, deflated, bzip2); another one it has
+        // always refused.
+        if (entry.method != 0 && entry.method != Z_DEFLATED && entry.method != 12)
+            throw detail::error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(name));
+        QByteArray localExtra;
+        const quint64 start = in.data_start(entry, name, &localExtra);
+        localExtra = without_zip64(localExtra);
+        const EntryHeader h = header_of(entry);
+        const bool zip64 = entry.sizes.data >= ZIP64_LIMIT || entry.sizes.packed >= ZIP64_LIMIT;
+        if (zipOpenNewFileInZip4_64(out, entry.name.constData(), &h.info,
+                                    localExtra.isEmpty() ? nullptr : localExtra.constData(), uInt(localExtra.size()),
+                                    h.extra.isEmpty() ? nullptr : h.extra.constData(), uInt(h.extra.size()), h.comment,
+                                    entry.method, level_of(entry.flag), 1, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY,
+                                    nullptr, 0, entry.versionMadeBy, h.utf8Flag, zip64 ? 1 : 0)
+            != ZIP_OK)
+            throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
+        for (quint64 copied = 0; copied < entry.sizes.packed;) {
+            const QByteArray piece = in.read_at(start + copied, std::min<quint64>(entry.sizes.packed - copied, 1 << 16), name);
+            if (piece.isEmpty())
+                throw detail::error_corrupt(m_path, QStringLiteral("%1 的压缩数据不完整").arg(name));
+            if (zipWriteInFileInZip(out, piece.constData(), unsigned(piece.size())) != ZIP_OK)
+                throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
+            copied += quint64(piece.size());
         }
-        data.resize(filled);
-        if (unzCloseCurrentFile(in) != UNZ_OK)
-            throw detail::error_corrupt(m_path, QStringLiteral("%1 的压缩数据校验失败").arg(m_part));
+        if (zipCloseFileInZipRaw64(out, entry.sizes.data, entry.crc) != ZIP_OK)
+            throw save_error(m_path, QStringLiteral("写入文件失败，磁盘可能已满"));
+    }
+
+    // The entry's data inflated, its CRC checked.
+    QByteArray read_part(const detail::ZipArchive &in, const detail::ZipEntry &entry)
+    {
+        if (entry.sizes.data > MAX_PART_BYTES)
+            throw detail::error_too_large(m_path, m_part);
+        const std::unique_ptr<detail::EntryReader> reader = in.open(entry, m_part);
+        QByteArray data(int(entry.sizes.data), Qt::Uninitialized);
+        int filled = 0;
+        while (const size_t n = reader->read(data.data() + filled, size_t(data.size() - filled)))
+            filled += int(n);
         return data;
     }
 

@@ -4,12 +4,12 @@
 #include "core/errors.h"
 #include "core/seam.h"
 #include "platform/workbook/new_workbook.h"
+#include "platform/workbook/zip_archive.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
-#include <unzip.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
@@ -239,47 +239,18 @@ private:
     std::map<uint16_t, lxw_format *> m_formats;
 };
 
-quint64 little_endian(const QByteArray &bytes, int at, int size)
-{
-    quint64 value = 0;
-    for (int i = size - 1; i >= 0; --i)
-        value = value << 8 | uchar(bytes.at(at + i));
-    return value;
-}
-
 // Whether the file ends as a whole zip archive: an end-of-central-directory record without a
 // comment closes it, right after the central directory that the record (or the zip64 record
 // it points to) names.
 bool ends_as_zip(const QString &path)
 {
+    constexpr quint64 END_RECORD_BYTES = 22;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return false;
-    const qint64 size = file.size();
-    constexpr int END = 22, LOCATOR = 20, END64 = 56;
-    if (size < END || !file.seek(size - END))
-        return false;
-    const QByteArray end = file.read(END);
-    if (end.size() != END || little_endian(end, 0, 4) != 0x06054b50 || little_endian(end, 20, 2) != 0)
-        return false;
-    quint64 directorySize = little_endian(end, 12, 4);
-    quint64 directoryOffset = little_endian(end, 16, 4);
-    quint64 directoryEnd = quint64(size - END);
-    if (size >= END + LOCATOR && file.seek(size - END - LOCATOR)) {
-        const QByteArray locator = file.read(LOCATOR);
-        if (locator.size() == LOCATOR && little_endian(locator, 0, 4) == 0x07064b50) {
-            const quint64 at = little_endian(locator, 8, 8);
-            if (at > quint64(size - END - LOCATOR) || !file.seek(qint64(at)))
-                return false;
-            const QByteArray end64 = file.read(END64);
-            if (end64.size() != END64 || little_endian(end64, 0, 4) != 0x06064b50)
-                return false;
-            directorySize = little_endian(end64, 40, 8);
-            directoryOffset = little_endian(end64, 48, 8);
-            directoryEnd = at;
-        }
-    }
-    return directoryOffset <= directoryEnd && directorySize == directoryEnd - directoryOffset;
+    detail::ZipEnd end;
+    return detail::find_zip_end(file, quint64(file.size()), end) && end.at + END_RECORD_BYTES == quint64(file.size())
+           && end.commentLength == 0 && end.bytesBefore == 0;
 }
 
 // Whether an XML part, given by its first and last bytes, ends with the end of the element it
@@ -321,39 +292,25 @@ bool whole_workbook(const QString &path)
 {
     if (!ends_as_zip(path))
         return false;
-    unzFile zip = unzOpen64(QFile::encodeName(path).constData());
-    if (!zip)
-        return false;
-    bool whole = unzGoToFirstFile(zip) == UNZ_OK;
-    QByteArray buffer(1 << 16, Qt::Uninitialized);
-    while (whole) {
-        char name[512];
-        unz_file_info64 info;
-        whole = unzGetCurrentFileInfo64(zip, &info, name, sizeof name, nullptr, 0, nullptr, 0) == UNZ_OK
-                && unzOpenCurrentFile(zip) == UNZ_OK;
-        if (!whole)
-            break;
-        QByteArray head, tail;
-        int n = 0;
-        while ((n = unzReadCurrentFile(zip, buffer.data(), unsigned(buffer.size()))) > 0) {
-            if (head.size() < 512)
-                head += buffer.left(std::min(n, 512));
-            tail = (tail + buffer.left(n)).right(512);
+    try {
+        const detail::ZipArchive zip(path);
+        QByteArray buffer(1 << 16, Qt::Uninitialized);
+        for (const detail::ZipEntry &entry : zip.entries()) {
+            // Read to its end, a part's sizes and CRC are checked.
+            const std::unique_ptr<detail::EntryReader> part = zip.open(entry, QString::fromUtf8(entry.name));
+            QByteArray head, tail;
+            while (const int n = int(part->read(buffer.data(), size_t(buffer.size())))) {
+                if (head.size() < 512)
+                    head += buffer.left(std::min(n, 512));
+                tail = (tail + buffer.left(n)).right(512);
+            }
+            if ((entry.name.endsWith(".xml") || entry.name.endsWith(".rels")) && !xml_closes(head, tail))
+                return false;
         }
-        // Closing a part read to its end checks its CRC.
-        whole = n == 0 && unzCloseCurrentFile(zip) == UNZ_OK;
-        const QByteArray part(name);
-        if (whole && (part.endsWith(".xml") || part.endsWith(".rels")))
-            whole = xml_closes(head, tail);
-        if (!whole)
-            break;
-        const int next = unzGoToNextFile(zip);
-        if (next == UNZ_END_OF_LIST_OF_FILE)
-            break;
-        whole = next == UNZ_OK;
+        return true;
+    } catch (const AppError &) {
+        return false;  // a part that cannot be read whole: the save failed
     }
-    unzClose(zip);
-    return whole;
 }
 
 SharedSeam<BeforeReplaceHook> &hook_seam()

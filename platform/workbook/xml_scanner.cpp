@@ -1,3 +1,5 @@
+// The byte scanner of the large xlsx parts (xml_scanner.h).
+
 #include "platform/workbook/xml_scanner.h"
 
 #include <algorithm>
@@ -260,12 +262,19 @@ XmlScanner::Token XmlScanner::next_token()
 
 XmlScanner::Token XmlScanner::scan_tag()
 {
-    // At '<' of a start or end tag.
-    m_tagBegin = m_bytesBefore + size_t(m_p - m_begin);
+    m_tagBegin = offset_here();
     ++m_p;
     const bool closing = m_p < m_end && *m_p == '/';
     if (closing)
         ++m_p;
+    const std::string_view qname = scan_name();
+    m_local = local_of(qname);
+    m_text = std::string_view();
+    return closing ? end_tag(qname) : start_tag(qname);
+}
+
+std::string_view XmlScanner::scan_name()
+{
     const char *nameStart = m_p;
     while (m_p < m_end && !is_name_end(*m_p))
         ++m_p;
@@ -274,78 +283,101 @@ XmlScanner::Token XmlScanner::scan_tag()
     const std::string_view qname(nameStart, size_t(m_p - nameStart));
     if (qname.empty())
         fail(XmlScanError::Malformed);
-    m_local = local_of(qname);
-    m_text = std::string_view();
+    return qname;
+}
 
-    if (closing) {
-        while (m_p < m_end && is_space(*m_p))
-            ++m_p;
-        if (m_p >= m_end)
-            fail(XmlScanError::Truncated);
-        if (*m_p != '>' || m_open.empty() || m_open.back() != qname)
-            fail(XmlScanError::Malformed);
+void XmlScanner::skip_blanks_to_more()
+{
+    while (m_p < m_end && is_space(*m_p))
         ++m_p;
-        m_tagEnd = m_bytesBefore + size_t(m_p - m_begin);
-        m_open.pop_back();
-        return EndTag;
-    }
+    if (m_p >= m_end)
+        fail(XmlScanError::Truncated);
+}
 
+// The end tag closes the element opened last, by the same name.
+XmlScanner::Token XmlScanner::end_tag(std::string_view qname)
+{
+    skip_blanks_to_more();
+    if (*m_p != '>' || m_open.empty() || m_open.back() != qname)
+        fail(XmlScanError::Malformed);
+    ++m_p;
+    m_tagEnd = offset_here();
+    m_open.pop_back();
+    return EndTag;
+}
+
+// The attributes up to the '>' or "/>" that ends the tag; no second root element.
+XmlScanner::Token XmlScanner::start_tag(std::string_view qname)
+{
     if (m_open.empty() && m_rootSeen)
-        fail(XmlScanError::Malformed);  // a second root element
+        fail(XmlScanError::Malformed);
     m_attrs.clear();
     for (;;) {
-        while (m_p < m_end && is_space(*m_p))
-            ++m_p;
-        if (m_p >= m_end)
-            fail(XmlScanError::Truncated);
-        if (*m_p == '>') {
-            ++m_p;
-            if (m_open.size() >= MAX_DEPTH)
-                fail(XmlScanError::TooDeep);
-            m_open.emplace_back(qname);
-            m_rootSeen = true;
-            m_tagEnd = m_bytesBefore + size_t(m_p - m_begin);
-            return StartTag;
-        }
-        if (*m_p == '/') {
-            if (m_p + 1 >= m_end)
-                fail(XmlScanError::Truncated);
-            if (m_p[1] != '>')
-                fail(XmlScanError::Malformed);
-            m_p += 2;
-            m_tagEnd = m_bytesBefore + size_t(m_p - m_begin);
-            m_rootSeen = true;
-            m_pendingEnd = true;  // next() hands out its EndTag
-            return StartTag;
-        }
-        const char *aStart = m_p;
-        while (m_p < m_end && !is_name_end(*m_p))
-            ++m_p;
-        const std::string_view aName(aStart, size_t(m_p - aStart));
-        while (m_p < m_end && is_space(*m_p))
-            ++m_p;
-        if (m_p >= m_end)
-            fail(XmlScanError::Truncated);
-        if (aName.empty() || *m_p != '=')
-            fail(XmlScanError::Malformed);
-        ++m_p;
-        while (m_p < m_end && is_space(*m_p))
-            ++m_p;
-        if (m_p >= m_end)
-            fail(XmlScanError::Truncated);
-        const char quote = *m_p;
-        if (quote != '"' && quote != '\'')
-            fail(XmlScanError::Malformed);
-        const char *vStart = ++m_p;
-        const char *vEnd = static_cast<const char *>(std::memchr(m_p, quote, size_t(m_end - m_p)));
-        if (!vEnd)
-            fail(XmlScanError::Truncated);
-        const std::string_view raw(vStart, size_t(vEnd - vStart));
-        if (raw.find('<') != std::string_view::npos)
-            fail(XmlScanError::Malformed);
-        m_p = vEnd + 1;
-        m_attrs.push_back({local_of(aName), raw});
+        skip_blanks_to_more();
+        if (*m_p == '>')
+            return open_element(qname);
+        if (*m_p == '/')
+            return empty_element();
+        scan_attribute();
     }
+}
+
+XmlScanner::Token XmlScanner::open_element(std::string_view qname)
+{
+    ++m_p;
+    if (m_open.size() >= MAX_DEPTH)
+        fail(XmlScanError::TooDeep);
+    m_open.emplace_back(qname);
+    m_rootSeen = true;
+    m_tagEnd = offset_here();
+    return StartTag;
+}
+
+// "/>": the element closes itself; next() hands out its EndTag.
+XmlScanner::Token XmlScanner::empty_element()
+{
+    if (m_p + 1 >= m_end)
+        fail(XmlScanError::Truncated);
+    if (m_p[1] != '>')
+        fail(XmlScanError::Malformed);
+    m_p += 2;
+    m_tagEnd = offset_here();
+    m_rootSeen = true;
+    m_pendingEnd = true;
+    return StartTag;
+}
+
+// name = "value" (or 'value'), blanks allowed around the '='.
+void XmlScanner::scan_attribute()
+{
+    const char *nameStart = m_p;
+    while (m_p < m_end && !is_name_end(*m_p))
+        ++m_p;
+    const std::string_view name(nameStart, size_t(m_p - nameStart));
+    skip_blanks_to_more();
+    if (name.empty() || *m_p != '=')
+        fail(XmlScanError::Malformed);
+    ++m_p;
+    skip_blanks_to_more();
+    const std::string_view raw = scan_quoted();
+    m_attrs.push_back({local_of(name), raw});
+}
+
+// The raw value between the quotes; a '<' in it is refused.
+std::string_view XmlScanner::scan_quoted()
+{
+    const char quote = *m_p;
+    if (quote != '"' && quote != '\'')
+        fail(XmlScanError::Malformed);
+    const char *valueStart = ++m_p;
+    const char *valueEnd = static_cast<const char *>(std::memchr(m_p, quote, size_t(m_end - m_p)));
+    if (!valueEnd)
+        fail(XmlScanError::Truncated);
+    const std::string_view raw(valueStart, size_t(valueEnd - valueStart));
+    if (raw.find('<') != std::string_view::npos)
+        fail(XmlScanError::Malformed);
+    m_p = valueEnd + 1;
+    return raw;
 }
 
 void XmlScanner::append_text(std::string &out) const

@@ -7,6 +7,7 @@
 // Document type declarations are refused (no entity is ever defined or expanded).
 
 #include "core/large_alloc.h"
+#include "platform/workbook/always_inline.h"
 
 #include <cstdint>
 #include <functional>
@@ -82,7 +83,21 @@ private:
     // Streaming: moves the unread bytes to the front of the window and reads more after them.
     void refill();
     bool more_to_come() const { return m_source && !m_eof; }
+    // At the '<' of a start or end tag: the tag.
     Token scan_tag();
+    // The parts of a tag, each at its place in it (after the '<' and the '/' of an end tag, past
+    // the name of a start tag, at an attribute, at a value's quote); they fail as scan_tag does.
+    // Inlined into scan_tag, the scanner's hot path.
+    WB_ALWAYS_INLINE std::string_view scan_name();
+    WB_ALWAYS_INLINE Token end_tag(std::string_view qname);
+    WB_ALWAYS_INLINE Token start_tag(std::string_view qname);
+    WB_ALWAYS_INLINE Token open_element(std::string_view qname);
+    WB_ALWAYS_INLINE Token empty_element();
+    WB_ALWAYS_INLINE void scan_attribute();
+    WB_ALWAYS_INLINE std::string_view scan_quoted();
+    // Passes the blanks; fails (Truncated) when the bytes end before something else.
+    WB_ALWAYS_INLINE void skip_blanks_to_more();
+    size_t offset_here() const { return m_bytesBefore + size_t(m_p - m_begin); }
     bool skip_past(std::string_view terminator);
 
     const char *m_begin;

@@ -50,6 +50,17 @@ bool run_or_tell(QWidget *parent, const QString &heading, const std::function<vo
     });
 }
 
+// The part of a progress from `from` to `to` percent of the whole: a piece of work told by its
+// own steps moves the bar through that part only.
+slices::Progress share(const slices::Progress &whole, int from, int to)
+{
+    return [whole, from, to](int done, int total) {
+        const qint64 steps = qint64(std::max(total, 1)) * 100;
+        const qint64 at = qint64(std::max(total, 1)) * from + qint64(done) * (to - from);
+        whole(int(at * 1000 / steps), 1000);
+    };
+}
+
 // The folder of the workbook chosen last; failing to remember it does not stop the import.
 void remember_dir(const QString &dir)
 {
@@ -125,13 +136,13 @@ void ListTab::fill_read_rows(const ListRows &rows, Layout layout)
         back_to_shown_list();
 }
 
-bool ListTab::fill_list(const ListRows &rows, Layout layout)
+bool ListTab::fill_list(const ListRows &rows, Layout layout, const slices::Progress &progress)
 {
     QTableWidget *table = m_table.table();
     bool filled = true;
     try {
         // The reader's progress has reached its end; the bar now follows the rows filled.
-        m_table.fill(rows, price_mode(), layout, m_host.progress());
+        m_table.fill(rows, price_mode(), layout, progress ? progress : m_host.progress());
         // The standard template has no full-name column.
         table->setColumnWidth(salelist::C_SPQM, m_w.layoutBz->isChecked() ? 0 : 250);
     } catch (const salelist::RowError &e) {
@@ -173,26 +184,52 @@ void ListTab::back_to_shown_list()
 
 void ListTab::refreshTableValue()
 {
-    QTableWidget *table = m_table.table();
-    table->blockSignals(true);
-    ListRows rows = m_table.rows_from_cells(price_mode(), m_w.rate->text());
-    fill_list(rows, m_table.layout());
-    slices::let_go(std::move(rows));
-    table->blockSignals(false);
+    refill(std::nullopt);
 }
 
-void ListTab::reprice()
+bool ListTab::refill(const std::optional<QString> &rateText)
+{
+    QTableWidget *table = m_table.table();
+    table->blockSignals(true);
+    // Reading the cells takes about a third of the time of the whole; the bar goes on through
+    // the fill. It shows from the first slice the event loop gets.
+    constexpr int READING = 35;
+    bool shown = false;
+    const slices::Progress bar = [this, &shown, frame = m_host.progress()](int done, int total) {
+        shown = true;
+        frame(done, total);
+    };
+    ListRows rows;
+    try {
+        rows = m_table.rows_from_cells(price_mode(), m_w.rate->text(), rateText, share(bar, 0, READING));
+    } catch (...) {
+        if (shown)
+            m_host.end_progress();
+        throw;
+    }
+    const bool filled = fill_list(rows, m_table.layout(), share(bar, READING, 100));
+    slices::let_go(std::move(rows));
+    table->blockSignals(false);
+    return filled;
+}
+
+void ListTab::reprice(const std::optional<QString> &rateText)
 {
     // Before a list is loaded the table holds empty rows: there is nothing to price.
+    bool priced = false;
     if (m_table.has_list()) {
         try {
-            refreshTableValue();
+            priced = refill(rateText);
         } catch (const salelist::RowError &e) {
             show_row_error(m_w.window, e);
         } catch (const AppError &e) {
             qWarning("list not re-priced: %s", e.what());
         }
     }
+    // A list that cannot be priced keeps its amounts; its rate cells take the new rate, so that
+    // pricing it once the row is mended gives the new rate's amounts.
+    if (rateText && !priced)
+        m_table.set_rate(*rateText);
     m_table.table()->blockSignals(false);
 }
 
@@ -203,7 +240,7 @@ void ListTab::table_qindan_modify(int row, int column)
     if (!table->item(row, column))
         return;
     table->blockSignals(true);
-    if (column == salelist::C_MC && mod::num_bianma > 0)
+    if (column == salelist::C_MC && catalogue_copy().count > 0)
         m_table.look_up_code(row, catalogue_copy());
     else if (listtable::feeds_pricing(column))
         reprice();
@@ -218,8 +255,7 @@ void ListTab::refresh_suilv()
     if (!text.isEmpty()) {
         if (const auto rate = taxrate::parse(text)) {
             // The list is priced with the rate as shown, with two decimals.
-            m_table.set_rate(taxrate::cell_text(*rate));
-            reprice();
+            reprice(taxrate::cell_text(*rate));
         } else {
             notice(m_w.window, taxrate::MESSAGE, pic::information, 200);
         }

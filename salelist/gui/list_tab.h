@@ -6,6 +6,7 @@
 // serves; the main window's slots of the tab hand their work to it.
 
 #include "core/brannic_export.h"
+#include "core/gui/slices.h"
 #include "core/listrow.h"
 #include "salelist/columns.h"
 #include "salelist/pricing.h"
@@ -95,8 +96,18 @@ signals:
 
 private:
     // Prices the list again from the cells; a row that cannot be priced is named in a box.
-    void reprice();
-    bool fill_list(const ListRows &rows, salelist::Layout layout);
+    // `rateText`, when given, is the new rate of every row: each row shows it together with the
+    // amounts it gives (before any list, or when the list cannot be priced, the rate cells alone
+    // take it).
+    void reprice(const std::optional<QString> &rateText = std::nullopt);
+    // Reads the list from the cells (with the rate of reprice) and fills it in again, with one
+    // progress from the first slice of the reading to the end of the fill; false when a row
+    // cannot be priced (named in a box, the table as it was). Throws salelist::RowError when a
+    // cell cannot be read.
+    bool refill(const std::optional<QString> &rateText);
+    // Fills the rows in; a row that cannot be priced is named in a box and the table stays as
+    // it was (false). `progress` defaults to the progress frame's.
+    bool fill_list(const ListRows &rows, salelist::Layout layout, const slices::Progress &progress = {});
     void deliver_list(const ListRows &rows, salelist::Layout layout);
     void fill_read_rows(const ListRows &rows, salelist::Layout layout);
     void set_opened_file(const QString &path);

@@ -12,14 +12,6 @@
 
 namespace listtable {
 
-QStringList header_labels()
-{
-    return {QStringLiteral("商品全名"), QStringLiteral("货物或应税劳务名称"), QStringLiteral("税收分类编码"),
-            QStringLiteral("规格型号"), QStringLiteral("单位"), QStringLiteral("数量"),
-            QStringLiteral("含税单价"), QStringLiteral("含税金额"), QStringLiteral("税率"),
-            QStringLiteral("不含税单价"), QStringLiteral("不含税金额"), QStringLiteral("税额")};
-}
-
 bool feeds_pricing(int column)
 {
     return column == salelist::C_SL || column == salelist::C_HSDJ || column == salelist::C_HSJE
@@ -55,7 +47,7 @@ QindanTable::QindanTable(QTableWidget *table, TotalFields totals, KeyFilterSourc
 QLabel *QindanTable::setup(const QVector<int> &widths)
 {
     QTableWidget *table = m_table;
-    QLabel *corner = tablelook::apply(table, listtable::header_labels(), widths, [table] {
+    QLabel *corner = tablelook::apply(table, salelist::column_titles(), widths, [table] {
         table->setSelectionBehavior(QAbstractItemView::SelectItems);
         table->horizontalHeader()->setSectionsClickable(false);
         table->verticalHeader()->setSectionsClickable(false);
@@ -129,7 +121,8 @@ bool QindanTable::has_list() const
     return true;
 }
 
-ListRows QindanTable::rows_from_cells(salelist::Mode mode, const QString &fieldRate) const
+ListRows QindanTable::rows_from_cells(salelist::Mode mode, const QString &fieldRate,
+                                     const std::optional<QString> &rateText, const slices::Progress &progress) const
 {
     const int priceColumn = mode == salelist::Mode::TaxIncluded ? salelist::C_HSDJ : salelist::C_BHSDJ;
     const int rows = m_table->rowCount();
@@ -143,9 +136,9 @@ ListRows QindanTable::rows_from_cells(salelist::Mode mode, const QString &fieldR
 
     ListRows list;
     list.reserve(rows);
-    slices::Slicer slicer;
+    slices::Slicer slicer(progress, rows);
     for (int r = 0; r < rows; ++r) {
-        slicer.breathe();
+        slicer.breathe(r);
         ListRow row;
         row.reserve(LIST_ROW_FIELDS);
         for (int c = salelist::C_SPQM; c <= salelist::C_SL; ++c)
@@ -157,8 +150,8 @@ ListRows QindanTable::rows_from_cells(salelist::Mode mode, const QString &fieldR
             throw salelist::RowError(r, salelist::Fault::PriceNoNumber, name);
         row << num::shortest_text(*price) << 0.0 << 0.0;
 
-        const QString rateText = cell(r, salelist::C_SUILV);
-        const auto rate = num::read_number(rateText.isEmpty() ? fieldRate : rateText);
+        const QString rateCell = rateText ? *rateText : cell(r, salelist::C_SUILV);
+        const auto rate = num::read_number(rateCell.isEmpty() ? fieldRate : rateCell);
         if (!rate)
             throw salelist::RowError(r, salelist::Fault::RateNoNumber, name);
         row << *rate << 0.0 << 0.0 << 0.0;

@@ -19,6 +19,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -32,9 +33,6 @@ inline const QString MENU_QSS = QStringLiteral(
     "QMenu::item{padding:0px 5px 0px 5px;}QMenu::item{height:30px;}QMenu::item{margin:5px 20px 5px 20px;}"
     "QMenu::item:selected:enabled{background:green;}QMenu::item:selected:enabled{color:white;}"
     "QMenu::item:selected:!enabled{background:transparent;}");
-
-// Header labels of the twelve columns.
-BRANNIC_EXPORT QStringList header_labels();
 
 // Whether an edit of the column changes the prices (quantity, prices and amounts).
 BRANNIC_EXPORT bool feeds_pricing(int column);
@@ -83,9 +81,13 @@ public:
     bool has_list() const;
 
     // The list as the cells hold it, to be priced again: the first six columns as texts, the
-    // unit price of the mode, and the row's tax rate (the field's rate for an empty cell).
-    // Throws salelist::RowError for a price or rate that is no number.
-    ListRows rows_from_cells(salelist::Mode mode, const QString &fieldRate) const;
+    // unit price of the mode, and the row's tax rate (the field's rate for an empty cell;
+    // `rateText`, when given, stands for the rate cell of every row). Throws salelist::RowError
+    // for a price or rate that is no number. A long list is read in slices, telling the
+    // progress by rows read.
+    ListRows rows_from_cells(salelist::Mode mode, const QString &fieldRate,
+                             const std::optional<QString> &rateText = std::nullopt,
+                             const slices::Progress &progress = {}) const;
 
     // The tax code of an edited item name: the code of the first catalogue entry of that name,
     // trimmed, or an empty code. Signals must be blocked by the caller.

@@ -5,7 +5,7 @@
 // the close button leave the map cancelled ("titleRow" 0) and write nothing.
 
 #include "core/brannic_export.h"
-#include "core/state.h"
+#include "salelist/zdy_map.h"
 #include "ui_zdy.h"
 
 #include <QDialog>

@@ -22,7 +22,7 @@ void with_dialog(MainWin *w, void (MainWin::*open)(), const std::function<void(k
 {
     bool ran = false;
     QTimer::singleShot(0, w, [&] {
-        khxxWin *d = w->buyers_tab()->khxx;
+        khxxWin *d = w->khxx();
         if (d && d->isVisible()) {
             ran = true;
             steps(d);
@@ -71,6 +71,7 @@ private slots:
     void modifyWithoutBuyerRowAsksToPickOne_data();
     void modifyWithoutBuyerRowAsksToPickOne();
     void saveFailureKeepsFields();
+    void updateThatChangesNoRowIsNoSuccess();
     void savesInTheModeAndKeyItWasGiven();
     void selectNameLooksInNameColumnOnly();
     void deleteBuyer_data();
@@ -133,7 +134,7 @@ void TstBuyerDialog::dialogSetUpAndReturnChain()
         QCOMPARE(field_texts(d), (QStringList{"", "", "", "", "", ""}));
     });
     // Closing through the window's close button ends the run the same way.
-    QTimer::singleShot(0, m_win.get(), [&] { m_win->buyers_tab()->khxx->close(); });
+    QTimer::singleShot(0, m_win.get(), [&] { m_win->khxx()->close(); });
     m_win->khxx_modofy();
     QCOMPARE(mod::is_khxxAdd, QString());
 }
@@ -244,7 +245,7 @@ void TstBuyerDialog::saveAdd()
     QCOMPARE(stored(), after);
     for (const AskedBox &b : scripted.asked()) {
         const bool question = b.buttons.size() == 2;
-        QCOMPARE(b.parent, question ? static_cast<QWidget *>(m_win.get()) : static_cast<QWidget *>(m_win->buyers_tab()->khxx));
+        QCOMPARE(b.parent, question ? static_cast<QWidget *>(m_win.get()) : static_cast<QWidget *>(m_win->khxx()));
         QVERIFY(b.styleSheet.contains("min-width: 350px"));
         if (question) {
             QCOMPARE(b.buttons, (QStringList{"更新", "取消"}));
@@ -345,7 +346,7 @@ void TstBuyerDialog::modifyWithoutBuyerRowAsksToPickOne()
     ScriptedBoxes scripted;
     m_win->cmd_khxx_xg->click();
     QCOMPARE(scripted.texts(), QString("<p>请先选择要修改的购买方。</p>"));
-    QVERIFY(!m_win->buyers_tab()->khxx);
+    QVERIFY(!m_win->khxx());
     QCOMPARE(mod::is_khxxAdd, QString());
     QCOMPARE(mod::mc_modify, QString("甲"));
 }
@@ -381,6 +382,27 @@ void TstBuyerDialog::saveFailureKeepsFields()
     QCOMPARE(mod::is_khxxAdd, QString());
 }
 
+void TstBuyerDialog::updateThatChangesNoRowIsNoSuccess()
+{
+    // Adding a stored name updates its rows after the question; when that update changes none
+    // (here a trigger keeps them as they are), the save says that nothing was saved.
+    QList<QVariantList> sql = fixture::buyers({"甲"});
+    sql << QVariantList{"CREATE TRIGGER keep BEFORE UPDATE ON KHXX BEGIN SELECT RAISE(IGNORE); END"};
+    fixture::sql(sql);
+    m_win = buyerwin::make();
+    ScriptedBoxes scripted;
+    scripted.answer("更新");
+    with_dialog(m_win.get(), &MainWin::khxx_add, [&](khxxWin *d) {
+        type_fields(d, {"甲", "777"});
+        d->cmd_ok->click();
+        QCOMPARE(scripted.count(), 2);
+        QCOMPARE(scripted.last().parent, d);
+        QVERIFY2(scripted.last().text.startsWith("保存购买方信息时出错！"), qPrintable(scripted.texts()));
+        QVERIFY2(scripted.last().text.contains("没有保存"), qPrintable(scripted.texts()));
+    });
+    QCOMPARE(fixture::rows("SELECT MC, SH FROM KHXX"), (Rows{{"甲", "00910"}}));
+}
+
 void TstBuyerDialog::savesInTheModeAndKeyItWasGiven()
 {
     // The module variables tell the mode and the old name; the dialog saves by what its opener
@@ -390,7 +412,7 @@ void TstBuyerDialog::savesInTheModeAndKeyItWasGiven()
     m_win->table_khxx->selectRow(1);
     ScriptedBoxes scripted;
     with_dialog(m_win.get(), &MainWin::khxx_modofy, [&](khxxWin *d) {
-        QCOMPARE(d->mode().kind, DialogMode::Modify);
+        QCOMPARE(d->mode().kind, catalogue::DialogMode::Modify);
         QCOMPARE(d->mode().key, QString("乙"));
         mod::is_khxxAdd = "add";
         mod::mc_modify = "甲";

@@ -193,7 +193,11 @@ void TstBuyerTable::refreshKeepsDraggedWidths()
     fixture::sql({fixture::khxx_row("乙")});
 
     ScriptedBoxes boxes;
+    // The reload runs with is_refreshtable raised; the box comes after it is lowered.
+    QList<bool> raisedAtSetUp;
+    QObject::connect(m_win->buyers_tab(), &CatalogueTab::tableSetUp, [&] { raisedAtSetUp << mod::is_refreshtable; });
     m_win->khxx_refresh();
+    QCOMPARE(raisedAtSetUp, QList<bool>{true});
     QCOMPARE(mod::is_refreshtable, false);
     QCOMPARE(t->columnWidth(0), 333);
     QCOMPARE(column0(t), (QStringList{"甲", "乙"}));
@@ -319,7 +323,7 @@ void TstBuyerTable::pick()
     }
     const int current = t->currentRow();
     m_win->cmd_khxx_select->click();
-    QCOMPARE(m_win->buyers_tab()->selectrow, current);
+    QCOMPARE(m_win->selectrow(), current);
     QCOMPARE((QStringList{m_win->txt_gmf_name->text(), m_win->txt_gmf_suihao->text(), m_win->txt_gmf_dizi->text(),
                           m_win->txt_gmf_zhanghao->text()}),
              fields);

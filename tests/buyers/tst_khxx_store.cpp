@@ -3,7 +3,7 @@
 #include "catalogue/buyers/buyer_save.h"
 #include "catalogue/buyers/khxx_store.h"
 #include "core/errors.h"
-#include "core/paths.h"
+#include "core/system_db.h"
 
 #include <QtTest>
 #include <algorithm>

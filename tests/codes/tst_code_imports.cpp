@@ -6,11 +6,10 @@
 #include "catalogue/codes/lookup_lists.h"
 #include "catalogue/codes/spxx_store.h"
 #include "core/errors.h"
-#include "core/paths.h"
 #include "core/gui/slices.h"
+#include "code_window.h"
 #include "core/state.h"
-#include "fixture.h"
-#include "mainwindow/gui/mainwin.h"
+#include "core/system_db.h"
 #include "platform/text/gbk_reader.h"
 #include "support/scripted.h"
 
@@ -118,14 +117,12 @@ private:
 
 void TstCodeImports::init()
 {
-    fixture::remove_db();
-    publish_catalogue({}, {});
+    codewin::reset();
 }
 
 void TstCodeImports::cleanup()
 {
     m_win.reset();
-    mod::window = nullptr;
 }
 
 QString TstCodeImports::write(const QString &name, const QByteArray &bytes)
@@ -139,10 +136,8 @@ QString TstCodeImports::write(const QString &name, const QByteArray &bytes)
 
 void TstCodeImports::trigger(const QString &format, const QString &path)
 {
-    if (!m_win) {
-        m_win = std::make_unique<MainWin>();
-        mod::window = m_win.get();
-    }
+    if (!m_win)
+        m_win = codewin::make();
     ScriptedDialogs dialogs;
     dialogs.answer(path);
     (format == "text" ? m_win->bm_hard : m_win->bm_simple)->trigger();
@@ -342,8 +337,7 @@ void TstCodeImports::procedure()
             : write("codes.xml", gbk_bytes(QString(R"(<Data><SPXX><Row MC="钢笔" SPFLBM="%1"/><Row MC="铅笔" SPFLBM="%2"/>)"
                                                    "</SPXX></Data>")
                                                .arg(CANTEEN, HOTEL)));
-    m_win = std::make_unique<MainWin>();
-    mod::window = m_win.get();
+    m_win = codewin::make();
     for (const QString &answer : answers) {
         // What the table and the lookup lists show when each box is asked.
         QStringList asked, listsAtBox;
@@ -450,8 +444,7 @@ void TstCodeImports::failureLeavesCatalogueByteIdentical()
     sql << QVariantList{"CREATE TRIGGER nth BEFORE INSERT ON SPXX WHEN NEW.MC = '品29' "
                         "BEGIN SELECT RAISE(ABORT, 'forced failure'); END"};
     fixture::sql(sql);
-    m_win = std::make_unique<MainWin>();
-    mod::window = m_win.get();
+    m_win = codewin::make();
     const QStringList lists = mod::bianma_name;
     QFile db(fixture::db_path());
     QVERIFY(db.open(QIODevice::ReadOnly));
@@ -495,8 +488,7 @@ void TstCodeImports::endsBeforeDatabase()
     QFETCH(QString, format);
     QFETCH(QString, file);
     QFETCH(QString, box);
-    m_win = std::make_unique<MainWin>();
-    mod::window = m_win.get();
+    m_win = codewin::make();
     fixture::remove_db();
     const QString path = file.isEmpty() ? QString() : file == "<folder>" ? m_dir.path()
                                                                          : write("codes.dat", gbk_bytes(file));

@@ -1,21 +1,16 @@
 // Deleting a product code by name and clearing the catalogue from the product-code tab, on a
 // main window against fixture databases written by plain SQL.
 #include "catalogue/codes/lookup_lists.h"
-#include "core/paths.h"
+#include "code_window.h"
 #include "core/settings.h"
-#include "core/state.h"
-#include "fixture.h"
-#include "mainwindow/gui/mainwin.h"
 #include "support/scripted.h"
-#include "support/table_cells.h"
-#include "support/module_state.h"
 
 #include <QPushButton>
 #include <QSettings>
 #include <QTableWidget>
 #include <QtTest>
 
-using tablecells::column0;
+using codewin::column0;
 
 namespace {
 
@@ -66,26 +61,17 @@ private slots:
     void clearing();
 
 private:
-    MainWin *make_window();
-    QScopedPointer<MainWin> m_win;
+    std::unique_ptr<MainWin> m_win;
 };
 
 void TstCodesDelete::init()
 {
-    fixture::remove_db();
-    QFile::remove(datafile("Kelvoconfig.ini"));
-    reset_module_state();
+    codewin::reset();
 }
 
 void TstCodesDelete::cleanup()
 {
     m_win.reset();
-}
-
-MainWin *TstCodesDelete::make_window()
-{
-    m_win.reset(new MainWin);
-    return m_win.data();
 }
 
 void TstCodesDelete::deletion_data()
@@ -157,7 +143,8 @@ void TstCodesDelete::deletion()
     QFETCH(bool, reloaded);
     QFETCH(int, selected);
     write_catalogue(catalogue);
-    MainWin *w = make_window();
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     QTableWidget *t = w->table_bianma;
     if (row < 0) {
         w->txt_bm_cha->setText("无此");
@@ -191,7 +178,8 @@ void TstCodesDelete::deletion()
 void TstCodesDelete::deletionBoxes()
 {
     write_catalogue({"钢笔", "墨水"});
-    MainWin *w = make_window();
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     w->table_bianma->selectRow(1);
     ScriptedBoxes asked; // no answer: the default button, 取消
     w->bm_del();
@@ -240,7 +228,8 @@ void TstCodesDelete::clearing()
     QFETCH(QString, closing);
     write_catalogue(catalogue);
     open_config_ini()->setValue(settings::path(settings::Key::TABLEBM), "100-71-120-80-70-200-160-110-100-110");
-    MainWin *w = make_window();
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     QTableWidget *t = w->table_bianma;
     t->setColumnWidth(0, 333); // dragged by the user
     if (!meanwhile.isEmpty())

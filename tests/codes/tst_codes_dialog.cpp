@@ -4,11 +4,8 @@
 #include "catalogue/codes/gui/codes_tab.h"
 #include "catalogue/codes/lookup_lists.h"
 #include "core/gui/styles.h"
-#include "core/state.h"
-#include "fixture.h"
-#include "mainwindow/gui/mainwin.h"
+#include "code_window.h"
 #include "support/scripted.h"
-#include "support/module_state.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -64,7 +61,7 @@ bool run_dialog(MainWin *w, void (MainWin::*opener)(), const std::function<void(
     QTimer timer;
     timer.setSingleShot(true);
     QObject::connect(&timer, &QTimer::timeout, [&] {
-        bmWin *d = w->codes_tab()->frmbm;
+        bmWin *d = w->frmbm();
         if (!d || !d->isVisible())
             return;
         ran = true;
@@ -110,27 +107,17 @@ private slots:
     void commonMsgIcons();
 
 private:
-    MainWin *make_window();
-    QScopedPointer<MainWin> m_win;
+    std::unique_ptr<MainWin> m_win;
 };
 
 void TstCodesDialog::init()
 {
-    fixture::remove_db();
-    reset_module_state();
+    codewin::reset();
 }
 
 void TstCodesDialog::cleanup()
 {
     m_win.reset();
-    mod::window = nullptr;
-}
-
-MainWin *TstCodesDialog::make_window()
-{
-    m_win.reset(new MainWin);
-    mod::window = m_win.data();
-    return m_win.data();
 }
 
 void TstCodesDialog::save_data()
@@ -193,6 +180,13 @@ void TstCodesDialog::save_data()
         << QStringList{"<p>编码表中已没有名称为 墨水 的商品编码，信息未能保存。</p>"
                        "<p>请刷新编码表后重新选择要修改的编码。</p>"}
         << QStringList{twoStored.at(0)} << 1;
+    QTest::newRow("add existing name, 更新, but the update changes no entry: not found, nothing written")
+        << two << "copy" << 1 << "CREATE TRIGGER keep BEFORE UPDATE ON SPXX BEGIN SELECT RAISE(IGNORE); END"
+        << QStringList{"txt_bm_dj=9"} << QStringList{"更新"}
+        << QStringList{"<p>墨水 已存在！，共有 1行。</p><p>保存将直接更新原有信息，更新吗？</p>",
+                       "<p>编码表中已没有名称为 墨水 的商品编码，信息未能保存。</p>"
+                       "<p>请刷新编码表后重新选择要修改的编码。</p>"}
+        << twoStored << 1;
     QTest::newRow("missing SPXX: the error box with the database's text")
         << two << "copy" << 0 << "DROP TABLE SPXX" << QStringList{"txt_bm_mc=新笔"} << QStringList()
         << QStringList{"保存编码信息时出错！数据库操作失败：no such table: SPXX*"} << QStringList() << 0;
@@ -213,7 +207,8 @@ void TstCodesDialog::save()
     QFETCH(QStringList, after);
     QFETCH(int, selected);
     write_catalogue(catalogue);
-    MainWin *w = make_window();
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     w->table_bianma->selectRow(row);
     const QStringList listsBefore = mod::bianma_name;
 
@@ -237,7 +232,7 @@ void TstCodesDialog::save()
             QVERIFY2(box.text.startsWith(boxes.at(i).chopped(1)), qPrintable(box.text));
         else
             QCOMPARE(box.text, boxes.at(i));
-        QCOMPARE(box.parent, static_cast<QWidget *>(w->codes_tab()->frmbm.data()));
+        QCOMPARE(box.parent, static_cast<QWidget *>(w->frmbm()));
     }
     QCOMPARE(stored(), after);
     QCOMPARE(w->table_bianma->currentRow(), selected);
@@ -268,7 +263,7 @@ void TstCodesDialog::dialogForm()
     QCOMPARE(d.findChild<QPushButton *>("cmd_bm_ok"), d.cmd_bm_ok);
 
     // Return in a field presses neither button (a save here would say the name is empty).
-    bmWin adding({DialogMode::Add, QString()});
+    bmWin adding({catalogue::DialogMode::Add, QString()});
     adding.show();
     ScriptedBoxes boxes;
     QTest::keyClick(adding.txt_bm_mc, Qt::Key_Return);
@@ -300,7 +295,8 @@ void TstCodesDialog::openers()
     fixture::sql({fixture::create_spxx(),
                   {"INSERT INTO SPXX VALUES (' 钢笔 ','0.13',NULL,'支','5',?,'简称','gb','','0','说明 ')", A},
                   spxx_row("墨水", B, "1")});
-    MainWin *w = make_window();
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     w->table_bianma->selectRow(0);
     delete w->table_bianma->takeItem(0, 3); // a cell without an item gives an empty field
     auto handler = opener == "copy" ? &MainWin::bm_copyadd : &MainWin::bm_modify;
@@ -321,9 +317,9 @@ void TstCodesDialog::openers()
     QCOMPARE(seen, (QStringList{" 钢笔 ", "0.13", "", "", "5", A, "简称", "", "0", "说明 "}));
     QCOMPARE(modeSeen, mode);
     QCOMPARE(mod::is_bmAdd, QString());
-    QCOMPARE(w->codes_tab()->selectrow, 0);
+    QCOMPARE(w->selectrow(), 0);
     QCOMPARE(mod::mc_modify, QString(mode == "add" ? "earlier" : " 钢笔 "));
-    QCOMPARE(w->codes_tab()->frmbm.data(), first.data());
+    QCOMPARE(w->frmbm(), first.data());
     QVERIFY(first && !first->isVisible()); // the closed dialog stays until the next opening
 
     // A second opening makes a new dialog on the row now current; a cancel changes nothing.
@@ -332,11 +328,16 @@ void TstCodesDialog::openers()
     QVERIFY(run_dialog(w, handler, [&](bmWin *d) {
         seen = field_texts(d);
         QVERIFY(!first); // replaced: the dialog of the first opening is gone
-        QCOMPARE(w->codes_tab()->frmbm.data(), d);
+        QCOMPARE(w->frmbm(), d);
     }));
     QCOMPARE(seen.first(), QString("墨水"));
     QCOMPARE(fixture::rows("SELECT * FROM SPXX").value(1), before);
-    QCOMPARE(w->codes_tab()->selectrow, 1);
+    QCOMPARE(w->selectrow(), 1);
+
+    // The window has one selectrow: a handler of the buyer table writes the same row.
+    w->table_khxx->setCurrentCell(5, 0);
+    w->select_khxx();
+    QCOMPARE(w->selectrow(), 5);
 }
 
 void TstCodesDialog::modifyNeedsARowWithAName_data()
@@ -352,7 +353,8 @@ void TstCodesDialog::modifyNeedsARowWithAName()
     QFETCH(QStringList, catalogue);
     QFETCH(QString, search);
     write_catalogue(catalogue);
-    MainWin *w = make_window();
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     if (!search.isEmpty()) {
         w->txt_bm_cha->setText(search);
         w->cha_bm();
@@ -377,7 +379,8 @@ void TstCodesDialog::modifyNeedsARowWithAName()
 void TstCodesDialog::secondSaveFollowsTheSavedName()
 {
     write_catalogue({"钢笔", "墨水"});
-    MainWin *w = make_window();
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     w->table_bianma->selectRow(1);
     ScriptedBoxes boxes;
     QVERIFY(run_dialog(w, &MainWin::bm_modify, [&](bmWin *d) {
@@ -408,11 +411,12 @@ void TstCodesDialog::savesInTheModeAndKeyItWasGiven()
     // The module variables tell the mode and the old name; the dialog saves by what its opener
     // gave it, whatever they hold meanwhile.
     write_catalogue({"钢笔", "墨水"});
-    MainWin *w = make_window();
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     w->table_bianma->selectRow(1);
     ScriptedBoxes boxes;
     QVERIFY(run_dialog(w, &MainWin::bm_modify, [&](bmWin *d) {
-        QCOMPARE(d->mode().kind, DialogMode::Modify);
+        QCOMPARE(d->mode().kind, catalogue::DialogMode::Modify);
         QCOMPARE(d->mode().key, QString("墨水"));
         mod::is_bmAdd.clear();
         mod::mc_modify = "钢笔";
@@ -429,7 +433,8 @@ void TstCodesDialog::savedRowScrolledToTheTop()
     for (int i = 0; i < 60; ++i)
         names << QString("商品%1").arg(i);
     write_catalogue(names);
-    MainWin *w = make_window();
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     w->tabWidget->setCurrentWidget(w->tab_spbm);
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));

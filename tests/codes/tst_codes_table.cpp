@@ -1,14 +1,10 @@
 // The product-code tab: full load of table_bianma, search and refresh, on a main window.
+#include "catalogue/codes/gui/codes_tab.h"
 #include "catalogue/codes/lookup_lists.h"
+#include "code_window.h"
 #include "core/gui/table_look.h"
-#include "core/paths.h"
 #include "core/settings.h"
-#include "core/state.h"
-#include "fixture.h"
-#include "mainwindow/gui/mainwin.h"
 #include "support/scripted.h"
-#include "support/table_cells.h"
-#include "support/module_state.h"
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -18,12 +14,12 @@
 #include <QtTest>
 
 using fixture::spxx_row;
-using tablecells::column0;
-using tablecells::items_in;
+using codewin::column0;
+using codewin::items_in;
 
 namespace {
 
-QList<QVariantList> catalogue(const QStringList &names)
+QList<QVariantList> catalogue_sql(const QStringList &names)
 {
     QList<QVariantList> sql{fixture::create_spxx(), {"BEGIN"}};
     for (int i = 0; i < names.size(); ++i)
@@ -54,26 +50,17 @@ private slots:
     void refreshReportsUnreadableCatalogue();
 
 private:
-    MainWin *make_window();
-    QScopedPointer<MainWin> m_win;
+    std::unique_ptr<MainWin> m_win;
 };
 
 void TstCodesTable::init()
 {
-    fixture::remove_db();
-    QFile::remove(datafile("Kelvoconfig.ini"));
-    reset_module_state();
+    codewin::reset();
 }
 
 void TstCodesTable::cleanup()
 {
     m_win.reset();
-}
-
-MainWin *TstCodesTable::make_window()
-{
-    m_win.reset(new MainWin);
-    return m_win.data();
 }
 
 void TstCodesTable::fullLoad_data()
@@ -94,9 +81,10 @@ void TstCodesTable::fullLoad_data()
 void TstCodesTable::fullLoad()
 {
     QFETCH(QStringList, names);
-    fixture::sql(catalogue(names));
+    fixture::sql(catalogue_sql(names));
     ScriptedBoxes boxes;
-    MainWin *w = make_window(); // the constructor runs the full load
+    m_win = codewin::make(); // the constructor runs the full load
+    MainWin *w = m_win.get();
     QTableWidget *t = w->table_bianma;
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(mod::bianma_name, names);
@@ -131,7 +119,8 @@ void TstCodesTable::cellsAndLook()
     fixture::sql({fixture::create_spxx(),
                   {"INSERT INTO SPXX VALUES ('钢笔 ','0.13','A-1','支','5','3070401000000000000','餐饮服务','gb',"
                    "NULL,'0','说明')"}});
-    MainWin *w = make_window();
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     QTableWidget *t = w->table_bianma;
     QCOMPARE(t->columnCount(), 10);
     QStringList headers;
@@ -168,7 +157,8 @@ void TstCodesTable::fullLoadFailureIsSilent()
         fixture::sql({{setup}});
     ScriptedBoxes boxes;
     publish_catalogue({"旧"}, {"1"});
-    MainWin *w = make_window();
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     QCOMPARE(boxes.count(), 0);
     QCOMPARE(w->table_bianma->rowCount(), 13);
     QCOMPARE(items_in(w->table_bianma), 0);
@@ -179,8 +169,9 @@ void TstCodesTable::fullLoadFailureIsSilent()
 
 void TstCodesTable::reloadLeavesNothingOfLongerContent()
 {
-    fixture::sql(catalogue(QStringList(QVector<QString>(20, "纸").toList())));
-    MainWin *w = make_window();
+    fixture::sql(catalogue_sql(QStringList(QVector<QString>(20, "纸").toList())));
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     QCOMPARE(w->table_bianma->rowCount(), 20);
     fixture::sql({{"DELETE FROM SPXX WHERE rowid > 2"}});
     w->initable_bianma();
@@ -209,9 +200,10 @@ void TstCodesTable::search()
 {
     QFETCH(QString, text);
     QFETCH(QStringList, expected);
-    fixture::sql(catalogue({"钢笔", "铅笔芯", "100%棉", "A4纸", "a_b", "axb", "O'Neil", "say \"hi\""}));
+    fixture::sql(catalogue_sql({"钢笔", "铅笔芯", "100%棉", "A4纸", "a_b", "axb", "O'Neil", "say \"hi\""}));
     ScriptedBoxes boxes;
-    MainWin *w = make_window();
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     const QStringList listsBefore = mod::bianma_name;
     w->txt_bm_cha->setText(text);
     w->cha_bm();
@@ -228,8 +220,9 @@ void TstCodesTable::search()
 
 void TstCodesTable::searchLeavesNoStaleRows()
 {
-    fixture::sql(catalogue({"钢笔", "铅笔", "钢尺"}));
-    MainWin *w = make_window();
+    fixture::sql(catalogue_sql({"钢笔", "铅笔", "钢尺"}));
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     w->txt_bm_cha->setText("笔");
     w->cha_bm();
     QCOMPARE(column0(w->table_bianma), (QStringList{"钢笔", "铅笔"}));
@@ -242,9 +235,10 @@ void TstCodesTable::searchLeavesNoStaleRows()
 
 void TstCodesTable::searchFailureLeavesTable()
 {
-    fixture::sql(catalogue({"钢笔", "铅笔"}));
+    fixture::sql(catalogue_sql({"钢笔", "铅笔"}));
     ScriptedBoxes boxes;
-    MainWin *w = make_window();
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     fixture::sql({{"DROP TABLE SPXX"}});
     w->txt_bm_cha->setText("铅");
     w->cha_bm();
@@ -255,9 +249,10 @@ void TstCodesTable::searchFailureLeavesTable()
 
 void TstCodesTable::refreshKeepsDraggedWidths()
 {
-    fixture::sql(catalogue({"钢笔"}));
+    fixture::sql(catalogue_sql({"钢笔"}));
     open_config_ini()->setValue(settings::path(settings::Key::TABLEBM), "100-71-120-80-70-200-160-110-100-110");
-    MainWin *w = make_window();
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     QTableWidget *t = w->table_bianma;
     QCOMPARE(t->columnWidth(0), 100);
     t->setColumnWidth(0, 333); // the user drags column 0
@@ -267,7 +262,11 @@ void TstCodesTable::refreshKeepsDraggedWidths()
     fixture::sql({spxx_row("新笔", "1")});
 
     ScriptedBoxes boxes;
+    // The reload runs with is_refreshtable raised; the box comes after it is lowered.
+    QList<bool> raisedAtSetUp;
+    QObject::connect(w->codes_tab(), &CatalogueTab::tableSetUp, [&] { raisedAtSetUp << mod::is_refreshtable; });
     w->bm_refresh();
+    QCOMPARE(raisedAtSetUp, QList<bool>{true});
     QCOMPARE(mod::is_refreshtable, false);
     QCOMPARE(t->columnWidth(0), 333);
     QCOMPARE(t->columnWidth(1), 71);
@@ -294,8 +293,9 @@ void TstCodesTable::refreshKeepsDraggedWidths()
 
 void TstCodesTable::refreshReportsUnreadableCatalogue()
 {
-    fixture::sql(catalogue({"钢笔<!--"}));
-    MainWin *w = make_window();
+    fixture::sql(catalogue_sql({"钢笔<!--"}));
+    m_win = codewin::make();
+    MainWin *w = m_win.get();
     fixture::sql({{"ALTER TABLE SPXX RENAME TO SPXX_old"}});
     ScriptedBoxes boxes;
     w->bm_refresh();

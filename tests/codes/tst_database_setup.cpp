@@ -3,6 +3,7 @@
 #include "catalogue/codes/spxx_store.h"
 #include "core/errors.h"
 #include "core/paths.h"
+#include "core/system_db.h"
 #include "fixture.h"
 
 #include <QCryptographicHash>

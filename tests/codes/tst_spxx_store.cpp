@@ -1,7 +1,7 @@
 // The statements on SPXX and ALLBM against fixture databases.
 #include "catalogue/codes/spxx_store.h"
 #include "core/errors.h"
-#include "core/paths.h"
+#include "core/system_db.h"
 #include "fixture.h"
 
 #include <QtTest>

@@ -1,5 +1,6 @@
 // Our own temporaries left by interrupted writes: removed by exact name and age, and nothing
 // else in the folder touched.
+#include "core/naming_journal.h"
 #include "core/stale_temp.h"
 
 #include <QDateTime>
@@ -14,6 +15,7 @@ class TstStaleTemp : public QObject
 private slots:
     void exportFolder_data();
     void exportFolder();
+    void journalKeepsItsFiles();
     void linksAndFoldersStay();
     void missingFolder();
 };
@@ -68,6 +70,31 @@ void TstStaleTemp::exportFolder()
     QCOMPARE(!QFile::exists(dir.filePath(name)), removed);
     QCOMPARE(gone, removed ? QStringList{name} : QStringList{});
     QVERIFY(QFile::exists(dir.filePath("其他.txt")));
+}
+
+// A naming cut short waits for its files: the temporaries a journal lists and the journal's lock
+// stay however old, and so does a lock that a living run holds; a lock without journal that
+// nobody holds goes, as does a temporary that no journal lists.
+void TstStaleTemp::journalKeepsItsFiles()
+{
+    QTemporaryDir dir;
+    const QStringList listed{".甲-2.xml.b2.tmp", ".甲-3.xml.c3.tmp"};
+    const QStringList kept = listed + QStringList{".invoices.5a.journal", ".invoices.5a.lock", ".invoices.6b.lock"};
+    const QStringList gone{".invoices.7c.lock", ".乙-1.xml.d4.tmp"}; // in sorted order
+    for (const QString &name : kept + gone)
+        make_file(dir.filePath(name), OLD);
+    QFile journal(dir.filePath(".invoices.5a.journal"));
+    QVERIFY(journal.open(QIODevice::WriteOnly));
+    journal.write(journal::compose({{listed.at(0), "甲-2.xml"}, {listed.at(1), "甲-3.xml"}}));
+    journal.close();
+    const journal::RunLock living = journal::RunLock::take_existing(dir.filePath(".invoices.6b.lock"));
+    QVERIFY(living.held());
+
+    QStringList removed = staletemp::clean_export_folder(dir.path());
+    removed.sort();
+    QCOMPARE(removed, gone);
+    for (const QString &name : kept)
+        QVERIFY2(QFile::exists(dir.filePath(name)), qPrintable(name));
 }
 
 // A link or a folder with a temporary's name is never ours.

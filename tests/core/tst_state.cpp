@@ -1,7 +1,9 @@
 #include "core/errors.h"
 #include "core/paths.h"
 #include "core/state.h"
+#include "core/system_db.h"
 #include "mainwindow/gui/mainwin.h"
+#include "salelist/zdy_map.h"
 
 #include <QDir>
 #include <QSettings>

@@ -2,16 +2,17 @@
 // names, cancelled dialogs, the worker started under the window's protocol, the messages shown
 // at the end, and closing the window while an export runs.
 
+#include "core/helpers.h"
 #include "core/messages.h"
 #include "core/paths.h"
 #include "core/settings.h"
 #include "core/state.h"
 #include "export/excel/save_paths.h"
-#include "platform/gui/desktop.h"
 #include "platform/workbook/new_workbook.h"
 #include "salelist/gui/list_tab.h"
 #include "salelist/gui/list_table.h"
 #include "salelist/list_fixture.h"
+#include "support/cut_naming.h"
 #include "support/scripted.h"
 #include "support/test_clock.h"
 #include "workbook/readback.h"
@@ -79,6 +80,8 @@ private slots:
     void exportFailureIsShown_data();
     void exportFailureIsShown();
     void closingWhileExporting();
+    void cutSetIsFinishedFirst_data();
+    void cutSetIsFinishedFirst();
 
 private:
     std::unique_ptr<QTemporaryDir> m_dir;
@@ -86,7 +89,7 @@ private:
     std::unique_ptr<ScriptedBoxes> m_boxes;
     std::unique_ptr<ScriptedDialogs> m_dialogs;
     std::unique_ptr<TestClock> m_clock;
-    QStringList m_opened;
+    std::unique_ptr<ScriptedOpener> m_opener;
 };
 
 void TstExcelWindow::init()
@@ -95,11 +98,7 @@ void TstExcelWindow::init()
     m_boxes = std::make_unique<ScriptedBoxes>();
     m_dialogs = std::make_unique<ScriptedDialogs>();
     m_clock = std::make_unique<TestClock>(NOW);
-    m_opened.clear();
-    seams::set_open_path_runner([this](const QString &path) {
-        m_opened << path;
-        return true;
-    });
+    m_opener = std::make_unique<ScriptedOpener>();
     store_save_dir("<absent>");
     reset_module_state();
     m_f = std::make_unique<ListFixture>();
@@ -112,7 +111,7 @@ void TstExcelWindow::cleanup()
     m_dialogs.reset();
     m_boxes.reset();
     m_clock.reset();
-    seams::set_open_path_runner({});
+    m_opener.reset();
     m_dir.reset();
 }
 
@@ -170,19 +169,17 @@ void TstExcelWindow::proposalAndCancel()
 
 void TstExcelWindow::templateCommand_data()
 {
-    QTest::addColumn<bool>("opens");
-    QTest::newRow("opened with its program") << true;
-    QTest::newRow("no program to open it") << false;
+    using Answer = ScriptedOpener::Answer;
+    QTest::addColumn<Answer>("answer");
+    QTest::newRow("opened with its program") << Answer::Opens;
+    QTest::newRow("no program to open it") << Answer::Fails;
+    QTest::newRow("the opener fails later") << Answer::FailsLater;
 }
 
 void TstExcelWindow::templateCommand()
 {
-    QFETCH(bool, opens);
-    if (!opens)
-        seams::set_open_path_runner([this](const QString &path) {
-            m_opened << path;
-            return false;
-        });
+    QFETCH(ScriptedOpener::Answer, answer);
+    m_opener->set_answer(answer);
     MainWin &w = *m_f->w;
     const QString folder = m_dir->filePath("模板 目录");
     QVERIFY(QDir().mkpath(folder));
@@ -204,16 +201,23 @@ void TstExcelWindow::templateCommand()
     QCOMPARE(w.pBar->maximum(), 100);
 
     QTRY_VERIFY_WITH_TIMEOUT(!w._thread, 30000);
-    QTRY_COMPARE(m_opened, QStringList{chosen});
+    QTRY_COMPARE(m_opener->asked(), QStringList{chosen});
     QVERIFY(w.frm_pbar->isHidden());
     QVERIFY(w.pBar->isHidden());
     QCOMPARE(read_back(chosen).value("active").toString(), QStringLiteral("清单模板"));
     QCOMPARE(files_in(folder), QStringList{"标准清单模板.xlsx"});
-    if (opens) {
+    if (answer == ScriptedOpener::Answer::FailsLater) {
+        QCOMPARE(m_boxes->count(), 0);
+        m_opener->fail_held();
+    }
+    if (answer == ScriptedOpener::Answer::Opens) {
         QCOMPARE(m_boxes->count(), 0);
     } else {
-        QTRY_COMPARE(m_boxes->count(), 1);
-        QVERIFY2(m_boxes->last().text.contains(QDir::toNativeSeparators(chosen)), qPrintable(m_boxes->texts()));
+        QCOMPARE(m_boxes->count(), 1);
+        QCOMPARE(m_boxes->last().text, QStringLiteral("<p>模板已保存到：</p><p>%1</p><p>但无法用关联的程序打开它。</p>")
+                                           .arg(QDir::toNativeSeparators(chosen)));
+        QCOMPARE(m_boxes->last().buttons, QStringList{"确定"});
+        QCOMPARE(m_boxes->last().parent, &w);
     }
 }
 
@@ -304,7 +308,7 @@ void TstExcelWindow::savedWithTheExtension()
              QStringLiteral("application/vnd.openxmlformats-officedocument.spreadsheetml.sheet"));
     if (isTemplate) {
         QCOMPARE(mod::mobanfile, saved);
-        QTRY_COMPARE(m_opened, QStringList{saved});
+        QTRY_COMPARE(m_opener->asked(), QStringList{saved});
     } else {
         QTRY_COMPARE(m_boxes->last().text, QStringLiteral("<p>清单表格导出完毕！</p>"));
     }
@@ -400,6 +404,74 @@ void TstExcelWindow::closingWhileExporting()
     QVERIFY2(files.isEmpty() || files == QStringList{"big.xlsx"}, qPrintable(files.join(',')));
     if (!files.isEmpty())
         QCOMPARE(sheet_of(read_back(chosen), 0).value("max_row").toInt(), 20001);
+}
+
+// An invoice export into the folder was killed while it named its files, and its leftovers are
+// an hour old: the template or the list's workbook saved there first finishes that set, so
+// nothing of it is lost; when its files are gone (cleaned away by an older build, or by hand) a
+// notice names the folder and the counts. The workbook is saved either way.
+void TstExcelWindow::cutSetIsFinishedFirst_data()
+{
+    QTest::addColumn<bool>("isTemplate");
+    QTest::addColumn<bool>("filesGone");
+    for (bool isTemplate : {true, false}) {
+        const char *which = isTemplate ? "template" : "export";
+        QTest::addRow("%s: the cut set finished", which) << isTemplate << false;
+        QTest::addRow("%s: files of the cut set gone, told", which) << isTemplate << true;
+    }
+}
+
+void TstExcelWindow::cutSetIsFinishedFirst()
+{
+    QFETCH(bool, isTemplate);
+    QFETCH(bool, filesGone);
+    MainWin &w = *m_f->w;
+    if (!isTemplate)
+        w.fill_qindantable(three_rows());
+    const QString folder = m_dir->filePath("发票 目录");
+    QVERIFY(QDir().mkpath(folder));
+    QVector<xml::InvoiceFile> files;
+    for (int k = 1; k <= 6; ++k)
+        files.append({QStringLiteral("某某科技211225153045-%1.xml").arg(k), QByteArray(500, char('0' + k))});
+    QVERIFY(kill_while_naming(folder, files, 2));
+    if (filesGone) {
+        const QStringList temporaries = QDir(folder).entryList({".*.xml.*.tmp"}, QDir::Files | QDir::Hidden);
+        QCOMPARE(temporaries.size(), 4);
+        for (const QString &name : temporaries)
+            QVERIFY(QFile::remove(QDir(folder).filePath(name)));
+    }
+    age_hidden_files(folder, 2 * 3600);
+
+    const QString chosen = folder + (isTemplate ? "/标准清单模板.xlsx" : "/清单.xlsx");
+    m_dialogs->answer(chosen);
+    isTemplate ? w.downLoadMoBan() : w.table_toexcel();
+    QTRY_VERIFY_WITH_TIMEOUT(!w._thread, 30000);
+
+    const int kept = filesGone ? 2 : files.size();
+    QStringList want{QFileInfo(chosen).fileName()};
+    for (int k = 0; k < kept; ++k)
+        want << files.at(k).name;
+    want.sort();
+    QCOMPARE(files_in(folder), want);
+    for (int k = 0; k < kept; ++k)
+        QCOMPARE(file_bytes(QDir(folder).filePath(files.at(k).name)), files.at(k).bytes);
+    QVERIFY(QFileInfo(chosen).size() > 0);
+
+    const QList<AskedBox> told = [this] {
+        QList<AskedBox> boxes;
+        for (const AskedBox &box : m_boxes->asked())
+            if (box.text.contains(QStringLiteral("中断")))
+                boxes << box;
+        return boxes;
+    }();
+    QCOMPARE(told.size(), filesGone ? 1 : 0);
+    if (filesGone) {
+        const AskedBox &box = told.first();
+        QVERIFY2(box.text.contains(html(QDir::toNativeSeparators(folder))), qPrintable(box.text));
+        QVERIFY2(box.text.contains(QStringLiteral("共 6 张发票，其中 4 张")), qPrintable(box.text));
+        QCOMPARE(box.buttons, QStringList{"确定"});
+        QCOMPARE(box.parent, &w);
+    }
 }
 
 QTEST_MAIN(TstExcelWindow)

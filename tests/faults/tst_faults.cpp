@@ -29,7 +29,6 @@
 #include "export/excel/save_paths.h"
 #include "export/xml/invoice_files.h"
 #include "mainwindow/gui/mainwin.h"
-#include "platform/gui/desktop.h"
 #include "platform/workbook/new_workbook.h"
 #include "salelist/list_fixture.h"
 #include "support/scripted.h"
@@ -504,17 +503,14 @@ private:
     std::unique_ptr<TestClock> m_clock;
     Ctx m_ctx;
     QStringList m_asked;
-    QStringList m_opened;
+    std::unique_ptr<ScriptedOpener> m_opener;
     bool m_hookCalled = false;
 };
 
 void TstFaults::initTestCase()
 {
     m_clock = std::make_unique<TestClock>(STAMP);
-    seams::set_open_path_runner([this](const QString &path) {
-        m_opened << path;
-        return true;
-    });
+    m_opener = std::make_unique<ScriptedOpener>();
 }
 
 void TstFaults::cleanup()
@@ -529,7 +525,7 @@ void TstFaults::set_up(const Handler &h, const Fault *fault)
     publish_catalogue({}, {});
     reset_module_state();
     m_asked.clear();
-    m_opened.clear();
+    m_opener->clear();
     m_hookCalled = false;
 
     m_root = std::make_unique<QTemporaryDir>();
@@ -757,7 +753,7 @@ void TstFaults::faultHalfWay()
     // No success told, a failure told.
     for (const QString &word : SUCCESS)
         QVERIFY2(!asked.contains(word), qPrintable(asked));
-    QVERIFY2(m_opened.isEmpty(), qPrintable(m_opened.join(' ')));
+    QVERIFY2(m_opener->asked().isEmpty(), qPrintable(m_opener->asked().join(' ')));
     bool failureTold = false;
     for (const QString &text : m_asked)
         for (const QString &word : FAILURE)

@@ -68,7 +68,7 @@ static QString observed(MainWin &w, const QString &what)
     if (what == "rate")
         return w.txt_suilv->text() + "|" + w.lbl_suilv->text();
     if (what == "limit")
-        return w.cmb_xiane->currentText();
+        return w.cmb_xiane->currentText() + "|" + w.fpxe();
     if (what == "version")
         return w.txt_bianmabb->text() + "|" + mod::BBH;
     if (what == "layout")
@@ -95,7 +95,7 @@ void TstSettings::loadRules_data()
 
     const QString none;
     QTest::newRow("no file: rate") << none << none << "rate" << "0.01|1%";
-    QTest::newRow("no file: limit") << none << none << "limit" << "一千元";
+    QTest::newRow("no file: limit") << none << none << "limit" << "一千元|0";
     QTest::newRow("no file: version") << none << none << "version" << "39.0|39.0";
     QTest::newRow("no file: layout") << none << none << "layout" << "radio_excel_xs";
     QTest::newRow("no file: price mode") << none << none << "price mode" << "radio_djlx_hs";
@@ -105,10 +105,10 @@ void TstSettings::loadRules_data()
     QTest::newRow("missing key: rate") << "XLMDIR" << "/tmp/out" << "rate" << "0.01|1%";
     QTest::newRow("folder") << "XLMDIR" << "/tmp/发票 输出" << "folder" << "/tmp/发票 输出";
 
-    QTest::newRow("limit 2") << "FPXE" << "2" << "limit" << "十万元";
-    QTest::newRow("limit 3") << "FPXE" << "3" << "limit" << "百万元";
+    QTest::newRow("limit 2") << "FPXE" << "2" << "limit" << "十万元|2";
+    QTest::newRow("limit 3") << "FPXE" << "3" << "limit" << "百万元|3";
     for (const char *odd : {"7", "01", "12", "", "-1", " 2", "a"})
-        QTest::newRow(qPrintable(QString("limit '%1'").arg(odd))) << "FPXE" << odd << "limit" << "一千元";
+        QTest::newRow(qPrintable(QString("limit '%1'").arg(odd))) << "FPXE" << odd << "limit" << "一千元|0";
 
     QTest::newRow("rate blanks") << "defaultslv" << "   " << "rate" << "0.01|1%";
     QTest::newRow("rate with blanks kept") << "defaultslv" << " 0.13 " << "rate" << " 0.13 |13%";

@@ -7,6 +7,7 @@
 #include "catalogue/codes/spxx_store.h"
 #include "core/paths.h"
 #include "core/state.h"
+#include "core/system_db.h"
 #include "mainwindow/gui/mainwin.h"
 #include "mainwindow/gui/startup.h"
 

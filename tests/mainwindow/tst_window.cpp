@@ -1,16 +1,17 @@
 // Construction of the main window: title of both editions, centring, the state it is left in,
-// the tax-rate validator, the import menus, the styles, and the help button.
+// the tax-rate validator, the import menus, the styles, and the help button (with the desktop's
+// own opener played by a fake xdg-open).
 #include "core/state.h"
 #include "core/gui/styles.h"
 #include "mainwindow/gui/mainwin.h"
 #include "mainwindow/shell.h"
-#include "platform/gui/desktop.h"
 #include "support/scripted.h"
 
 #include <QDir>
 #include <QLabel>
 #include <QListView>
 #include <QMenu>
+#include <QProcess>
 #include <QStatusTipEvent>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -35,6 +36,9 @@ private slots:
     void styles();
     void help_data();
     void help();
+    void helpThroughXdgOpen_data();
+    void helpThroughXdgOpen();
+    void lateFailureAfterTheWindowIsGone();
     void statusTextOutlivesStatusTips();
     void totalsShowTheirStart_data();
     void totalsShowTheirStart();
@@ -56,7 +60,6 @@ void TstWindow::cleanup()
 {
     win.reset();
     boxes.reset();
-    seams::set_open_path_runner({});
 }
 
 void TstWindow::titles_data()
@@ -184,49 +187,121 @@ void TstWindow::styles()
     QVERIFY(win->pBar->styleSheet().startsWith("QProgressBar {border: 1px solid grey;"));
 }
 
+namespace {
+// Makes `help.chm` in `folder` as a file ("file") or a folder ("folder"), or nothing, and clicks
+// 帮助 `clicks` times with `folder` as the working folder. False when help.chm was not made.
+bool click_help_in(MainWin &win, const QString &folder, const QString &present, int clicks = 1)
+{
+    const QString help = QDir(folder).filePath("help.chm");
+    if ((present == "folder" && !QDir().mkdir(help)) || (present == "file" && !QFile(help).open(QIODevice::WriteOnly)))
+        return false;
+    const QString before = QDir::currentPath();
+    if (!QDir::setCurrent(folder))
+        return false;
+    for (int click = 0; click < clicks; ++click)
+        win.help_click();
+    return QDir::setCurrent(before);
+}
+
+const QString HELP_MISSING = QStringLiteral("<p>文件不存在！ </p><p>未发现帮助文件。");
+const QString HELP_NOT_OPENED = QStringLiteral("<p>无法打开帮助文件！</p><p>%1</p><p>系统中没有可以打开该文件的程序。</p>");
+} // namespace
+
 void TstWindow::help_data()
 {
+    using Answer = ScriptedOpener::Answer;
     QTest::addColumn<QString>("present"); // "", "file" or "folder"
-    QTest::addColumn<bool>("opens");      // what the desktop answers
-    QTest::addColumn<QString>("box");     // text of the box shown, empty: none
-    QTest::newRow("missing") << "" << true << "<p>文件不存在！ </p><p>未发现帮助文件。";
-    QTest::newRow("a folder of that name") << "folder" << true << "<p>文件不存在！ </p><p>未发现帮助文件。";
-    QTest::newRow("present") << "file" << true << "";
-    QTest::newRow("present, no program for it") << "file" << false
-                                                << "<p>无法打开帮助文件！</p><p>系统中没有可以打开该文件的程序。</p>";
+    QTest::addColumn<Answer>("answer");   // what the desktop answers
+    QTest::addColumn<QString>("box");     // text of the box shown, empty: none; %1 the file
+    QTest::newRow("missing") << "" << Answer::Opens << HELP_MISSING;
+    QTest::newRow("a folder of that name") << "folder" << Answer::Opens << HELP_MISSING;
+    QTest::newRow("present") << "file" << Answer::Opens << "";
+    QTest::newRow("present, no program for it") << "file" << Answer::Fails << HELP_NOT_OPENED;
+    QTest::newRow("present, the opener fails later") << "file" << Answer::FailsLater << HELP_NOT_OPENED;
 }
 
 void TstWindow::help()
 {
     QFETCH(QString, present);
-    QFETCH(bool, opens);
+    QFETCH(ScriptedOpener::Answer, answer);
     QFETCH(QString, box);
+    ScriptedOpener opener(answer);
     QTemporaryDir dir;
-    const QString before = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(dir.path()));
-    if (present == "file") {
-        QFile f("help.chm");
-        QVERIFY(f.open(QIODevice::WriteOnly));
-    } else if (present == "folder") {
-        QVERIFY(QDir().mkdir("help.chm"));
-    }
-    QStringList opened;
-    seams::set_open_path_runner([&](const QString &path) {
-        opened << path;
-        return opens;
-    });
-    for (int click = 0; click < 2; ++click) // every click checks anew
-        win->help_click();
-    QDir::setCurrent(before);
+    QVERIFY(click_help_in(*win, dir.path(), present, 2)); // every click checks anew
 
-    QCOMPARE(opened.size(), present == "file" ? 2 : 0);
-    if (!opened.isEmpty())
-        QCOMPARE(opened.first(), QDir(dir.path()).absoluteFilePath("help.chm"));
+    const QString help = QDir(dir.path()).absoluteFilePath("help.chm");
+    const QStringList asked = present == "file" ? QStringList{help, help} : QStringList();
+    QCOMPARE(opener.asked(), asked);
+    if (answer == ScriptedOpener::Answer::FailsLater) {
+        // The window went on; the failure is told when the desktop says so.
+        QCOMPARE(boxes->count(), 0);
+        opener.fail_held();
+    }
     QCOMPARE(boxes->count(), box.isEmpty() ? 0 : 2);
     if (!box.isEmpty()) {
-        QCOMPARE(boxes->last().text, box);
+        QCOMPARE(boxes->last().text, box == HELP_NOT_OPENED ? box.arg(QDir::toNativeSeparators(help)) : box);
         QCOMPARE(boxes->last().buttons, QStringList{"确定"});
+        QCOMPARE(boxes->last().parent, win.get());
     }
+}
+
+// The desktop's opener itself, played by an xdg-open of the test's own on PATH: the window does
+// not wait for it, and an opener that exits with an error or cannot be found is told.
+void TstWindow::helpThroughXdgOpen_data()
+{
+    QTest::addColumn<QString>("script"); // the fake xdg-open's last line, empty: none on PATH
+    QTest::addColumn<bool>("told");
+    QTest::newRow("opened") << "exit 0" << false;
+    QTest::newRow("no program for it") << "exit 3" << true;
+    QTest::newRow("killed") << "kill -9 $$" << true;
+    QTest::newRow("no xdg-open at all") << "" << true;
+}
+
+void TstWindow::helpThroughXdgOpen()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, told);
+    QTemporaryDir dir;
+    QVERIFY(QDir(dir.path()).mkpath("bin"));
+    const QString argFile = dir.filePath("argument");
+    if (!script.isEmpty()) {
+        QFile fake(dir.filePath("bin/xdg-open"));
+        QVERIFY(fake.open(QIODevice::WriteOnly));
+        fake.write(QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n%2\n").arg(argFile, script).toUtf8());
+        fake.close();
+        QVERIFY(fake.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(dir.filePath("bin")));
+    const bool clicked = click_help_in(*win, dir.path(), "file");
+    qputenv("PATH", path);
+    QVERIFY(clicked);
+
+    // The click returned before the opener ended; the outcome comes once it has.
+    if (!script.isEmpty())
+        QCOMPARE(boxes->count(), 0);
+    QTRY_VERIFY(qApp->findChildren<QProcess *>().isEmpty());
+    const QString help = dir.filePath("help.chm");
+    if (!script.isEmpty()) {
+        QFile seen(argFile);
+        QVERIFY(seen.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(seen.readAll()), help);
+    }
+    QCOMPARE(boxes->count(), told ? 1 : 0);
+    if (told)
+        QCOMPARE(boxes->last().text, HELP_NOT_OPENED.arg(QDir::toNativeSeparators(help)));
+}
+
+// A failure that the desktop reports after the window has gone is dropped.
+void TstWindow::lateFailureAfterTheWindowIsGone()
+{
+    ScriptedOpener opener(ScriptedOpener::Answer::FailsLater);
+    QTemporaryDir dir;
+    QVERIFY(click_help_in(*win, dir.path(), "file"));
+    QCOMPARE(opener.held(), 1);
+    win.reset();
+    opener.fail_held();
+    QCOMPARE(boxes->count(), 0);
 }
 
 // A menu's status tip clears the status bar's message; the status text stays in its label and

@@ -121,7 +121,7 @@ write_xlsx("rightmost_unit", [["货物或劳务名称", "单位", "数量", "单
 # Used ranges that reach below the last row with a value through a cell with only a style: in
 # A9, and in the last cell of the sheet (XFD1048576; in xls the last cell there, IV65536). A note
 # in H5 below the list, and far below it in the rows just beyond and just within the longest list
-# that is read.
+# that is read; a value in the last cell of the sheet.
 def styled(cell):
     def extra(wb, ws):
         from openpyxl.styles import PatternFill
@@ -142,6 +142,9 @@ write_xlsx("note_below", [XS_TITLES, [1, "水泥", None, "袋", 1, 20], [], [], 
 for last in (500001, 500002):
     write_xlsx("note_at_%d" % last, [XS_TITLES, [1, "水泥", None, "袋", 1, 20]],
                extra=lambda wb, ws, last=last: ws.cell(row=last, column=8, value="备注"))
+# A stray value in the last cell of the sheet, far below the one item.
+write_xlsx("stray_far", [XS_TITLES, [1, "水泥", None, "袋", 1, 20]],
+           extra=lambda wb, ws: ws.cell(row=1048576, column=16384, value=0))
 
 # Formula cells whose cached value is the empty text (the specification and the tax name of
 # row 2); openpyxl writes no cached value, so the sheet part is patched.

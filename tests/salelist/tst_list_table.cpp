@@ -1,6 +1,7 @@
 // The list table on a main window: set-up, fill, recomputation, cell changes, the tax-rate
 // change, the context menu and row deletion.
 
+#include "core/gui/slices.h"
 #include "core/state.h"
 #include "list_fixture.h"
 #include "salelist/gui/delegates.h"
@@ -45,6 +46,8 @@ private slots:
     void rateChange_data();
     void rateChange();
     void rateChangeBeforeAnyList();
+    void rateChangeOfUnpricedList();
+    void rateChangeRowsStayWhole();
     void menu_data();
     void menu();
     void deleteRow();
@@ -61,7 +64,7 @@ void TstListTable::setUp()
     QStringList headers;
     for (int c = 0; c < 12; ++c)
         headers << t->horizontalHeaderItem(c)->text();
-    QCOMPARE(headers, listtable::header_labels());
+    QCOMPARE(headers, salelist::column_titles());
     QCOMPARE(headers.at(8), QStringLiteral("税率"));
     for (int r = 0; r < 13; ++r)
         for (int c = 0; c < 12; ++c)
@@ -374,11 +377,10 @@ void TstListTable::codeLookup()
     QFETCH(QString, code);
     ListFixture f;
     f.w->fill_qindantable(three_rows());
-    mod::bianma_name = names;
-    mod::bianma_code.clear();
+    QStringList codes;
     for (int i = 0; i < names.size(); ++i)
-        mod::bianma_code << QStringLiteral("C%1").arg(i);
-    mod::num_bianma = names.size();
+        codes << QStringLiteral("C%1").arg(i);
+    publish_catalogue(names, codes);
 
     f.table()->item(2, 1)->setText(typed); // the table's cellChanged runs the handler
     QCOMPARE(f.table()->item(2, 2)->text(), code);
@@ -480,6 +482,88 @@ void TstListTable::rateChangeBeforeAnyList()
     QVERIFY(!f.table()->signalsBlocked());
     QTest::qWait(20);
     QCOMPARE(boxes.count(), 0);
+}
+
+// A rate change on a list with a row that cannot be priced: the row is named, the amounts and
+// totals stay, the rate cells take the new rate (mending the row then prices it at that rate).
+void TstListTable::rateChangeOfUnpricedList()
+{
+    ListFixture f;
+    ScriptedBoxes boxes;
+    f.w->fill_qindantable(three_rows());
+    f.table()->blockSignals(true);
+    set_text(f.table(), 2, 6, "");
+    f.table()->blockSignals(false);
+    f.w->txt_suilv->setText(QStringLiteral("0.09"));
+    f.w->refresh_suilv();
+
+    QCOMPARE(f.rowText(0, 5), QStringLiteral("3|10.0|30.00|0.09|8.849558|26.55|3.45"));
+    QCOMPARE(f.totals(), QStringLiteral("199.93|185.52|14.41"));
+    QTRY_COMPARE(boxes.count(), 1);
+    QVERIFY2(boxes.last().text.contains(QStringLiteral("第 3 行（笔记本）")), qPrintable(boxes.last().text));
+    QVERIFY(f.w->frm_pbar->isHidden());
+    QVERIFY(!f.table()->signalsBlocked());
+
+    set_text(f.table(), 2, 6, "9.99");
+    QCOMPARE(f.rowText(0, 5), QStringLiteral("3|10.0|30.00|0.09|9.174312|27.52|2.48"));
+}
+
+// A rate change on a long list, with the event loop let in between any two steps: whenever it
+// runs, every row shows the rate it has with the amounts of that rate (old or new, never one
+// with the other), and the progress frame is up from the first time; at the end every row has
+// the new rate and the totals are right to the cent.
+void TstListTable::rateChangeRowsStayWhole()
+{
+    struct ShortSlices
+    {
+        ShortSlices() { slices::set_slice_ms(0); }
+        ~ShortSlices() { slices::set_slice_ms(slices::SLICE_MS); }
+    } shortSlices;
+    // Two kinds of row, 3 x 10 and 7 x 1.99, alternating; 不含税单价, 不含税金额 and 税额 of each
+    // kind at each rate.
+    constexpr int ROWS = 300;
+    const QMap<QString, QStringList> amounts[2] = {
+        {{"0.06", {"9.433962", "28.30", "1.70"}}, {"0.13", {"8.849558", "26.55", "3.45"}}},
+        {{"0.06", {"1.877358", "13.14", "0.79"}}, {"0.13", {"1.761062", "12.33", "1.60"}}}};
+    ListRows rows;
+    for (int r = 0; r < ROWS; ++r)
+        rows << (r % 2 == 0 ? list_row(QStringLiteral("钢笔"), QStringLiteral("3"), QStringLiteral("10"), "0.06")
+                            : list_row(QStringLiteral("墨水"), QStringLiteral("7"), QStringLiteral("1.99"), "0.06"));
+    ListFixture f;
+    f.w->fill_qindantable(rows);
+    QTableWidget *t = f.table();
+
+    int ticks = 0, mixed = 0;
+    bool frameAtFirst = false;
+    QStringList torn;
+    QTimer watch;
+    watch.setInterval(0);
+    connect(&watch, &QTimer::timeout, [&] {
+        if (ticks++ == 0)
+            frameAtFirst = !f.w->frm_pbar->isHidden();
+        QSet<QString> rates;
+        for (int r = 0; r < ROWS; ++r) {
+            const QString rate = t->item(r, salelist::C_SUILV)->text();
+            rates << rate;
+            if (f.rowText(r, salelist::C_BHSDJ, salelist::C_SE) != amounts[r % 2].value(rate).join(QLatin1Char('|')))
+                torn << QStringLiteral("row %1 at tick %2: %3").arg(r).arg(ticks).arg(f.rowText(r));
+        }
+        mixed += rates.size() > 1 ? 1 : 0;
+    });
+    watch.start();
+    f.w->txt_suilv->setText(QStringLiteral("0.13"));
+    f.w->refresh_suilv();
+    watch.stop();
+
+    QVERIFY2(torn.isEmpty(), qPrintable(torn.mid(0, 3).join(QLatin1Char('\n'))));
+    QVERIFY(frameAtFirst);
+    QVERIFY2(mixed > 0, "the event loop never ran while rows changed");
+    for (int r = 0; r < ROWS; ++r)
+        QCOMPARE(f.rowText(r, salelist::C_SUILV, salelist::C_SE),
+                 QStringLiteral("0.13|") + amounts[r % 2].value("0.13").join(QLatin1Char('|')));
+    // 150 x 30.00 + 150 x 13.93; 150 x 26.55 + 150 x 12.33; 150 x 3.45 + 150 x 1.60.
+    QCOMPARE(f.totals(), QStringLiteral("6589.50|5832.00|757.50"));
+    QVERIFY(f.w->frm_pbar->isHidden());
 }
 
 void TstListTable::menu_data()

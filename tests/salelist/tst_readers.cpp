@@ -44,6 +44,8 @@ private slots:
     void digitsOfOtherScripts();
     void trailingRows_data();
     void trailingRows();
+    void tooLong_data();
+    void tooLong();
     void stopWhileAsking();
     void merging_data();
     void merging();
@@ -332,8 +334,7 @@ void TstReaders::digitsOfOtherScripts()
 // The rows below the last one that holds a value are not read, however far the used range
 // reaches through cells that carry only a style; a value anywhere in a row, in a column of the
 // list or not, keeps that row and the rows above it. The longest list read has 500,000 data
-// rows: one more is refused before anything is read (no progress maximum, no rows), with the
-// 中止 at the first question showing that the longest one got past that check.
+// rows: the 中止 at the first question shows that it got past the check of tooLong.
 void TstReaders::trailingRows_data()
 {
     QTest::addColumn<QString>("file");
@@ -350,11 +351,6 @@ void TstReaders::trailingRows_data()
                                          << 1 << 5;
     QTest::newRow("500,000 data rows are read") << "note_at_500001.xlsx" << QList<bool>{false}
                                                 << QStringList{"no_value_danjia|C2|3"} << -1 << 500001;
-    QTest::newRow("500,001 data rows are refused")
-        << "note_at_500002.xlsx" << QList<bool>{}
-        << QStringList{"cuo_qindanfile|C1|清单有 500001 行数据，超过了一次最多读入的 500000 行。"
-                       "请把清单分成几个文件，分别读入。"}
-        << -1 << -1;
 }
 
 void TstReaders::trailingRows()
@@ -371,6 +367,51 @@ void TstReaders::trailingRows()
     QCOMPARE(log.maximum, maximum);
     if (rows > 0)
         QCOMPARE(show_rows(*log.rows), show_rows({read_row("水泥", "水泥", "C4", "", "袋", "1.0", "20.0")}));
+}
+
+// A list that reaches more than 500,000 rows below its title row is refused before anything is
+// read (no progress maximum, no rows). Where that many rows hold something, the message says
+// so; where empty rows stretch a shorter list down to a stray value, it names that value's cell.
+// The tall lists are made by make_tall_list.py (last row, rows left empty): item in row 2, a
+// note in column H of every other row from 3 down.
+void TstReaders::tooLong_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QStringList>("tall");
+    QTest::addColumn<QString>("message");
+    const QString tail = "超过了一次最多读入的 500000 行。请删除该单元格或其上方的空行后再读入。";
+    QTest::newRow("a note 500,000 rows below the item")
+        << "note_at_500002.xlsx" << QStringList{}
+        << "清单只有 2 行有内容，但最后一个有内容的单元格在 H500002（第 500002 行），使清单跨越 500001 行，" + tail;
+    QTest::newRow("a value in the last cell of the sheet")
+        << "stray_far.xlsx" << QStringList{}
+        << "清单只有 2 行有内容，但最后一个有内容的单元格在 XFD1048576（第 1048576 行），使清单跨越 1048575 行，"
+               + tail;
+    QTest::newRow("500,000 rows with content, two rows empty")
+        << "tall_500000.xlsx" << QStringList{"500003", "3", "4"}
+        << "清单只有 500000 行有内容，但最后一个有内容的单元格在 H500003（第 500003 行），使清单跨越 500002 行，"
+               + tail;
+    // The rows that hold something are counted, not the rows spanned.
+    QTest::newRow("500,001 rows with content") << "tall_500001.xlsx" << QStringList{"500003", "3"}
+                                               << "清单有 500001 行数据，超过了一次最多读入的 500000 行。"
+                                                  "请把清单分成几个文件，分别读入。";
+}
+
+void TstReaders::tooLong()
+{
+    QFETCH(QString, file);
+    QFETCH(QStringList, tall);
+    QFETCH(QString, message);
+    if (!tall.isEmpty()) {
+        const PyResult made =
+            run_python(QStringLiteral(TEST_SOURCE_DIR "/make_tall_list.py"), QStringList{m_files.path(file)} + tall);
+        QVERIFY2(made.ok, qPrintable(made.err));
+    }
+    const ReadLog log = run_reader(make_reader(job(file, "xs")));
+    QVERIFY(log.finished);
+    QCOMPARE(log.messages, QStringList{"cuo_qindanfile|C1|" + message});
+    QVERIFY(!log.rows);
+    QCOMPARE(log.maximum, -1);
 }
 
 // A stop request while the reader waits for an answer (the window closes): the wait ends as

@@ -7,6 +7,7 @@
 #include "core/paths.h"
 #include "core/state.h"
 #include "salelist/gui/zdy_win.h"
+#include "salelist/zdy_map.h"
 #include "support/scripted.h"
 
 #include <QComboBox>

@@ -6,6 +6,7 @@
 
 #include "catalogue/codes/lookup_lists.h"
 #include "core/state.h"
+#include "salelist/zdy_map.h"
 
 inline void reset_module_state()
 {

@@ -71,3 +71,28 @@ ScriptedDialogs::~ScriptedDialogs()
 {
     seams::set_file_dialog_runner({});
 }
+
+ScriptedOpener::ScriptedOpener(Answer answer)
+    : m_answer(answer)
+{
+    seams::set_open_path_runner([this](const QString &path, const seams::OpenOutcome &done) {
+        m_asked << path;
+        if (m_answer == Answer::FailsLater)
+            m_held.push_back(done);
+        else
+            done(m_answer == Answer::Opens);
+    });
+}
+
+ScriptedOpener::~ScriptedOpener()
+{
+    seams::set_open_path_runner({});
+}
+
+void ScriptedOpener::fail_held()
+{
+    std::vector<seams::OpenOutcome> held;
+    held.swap(m_held);
+    for (const seams::OpenOutcome &done : held)
+        done(false);
+}

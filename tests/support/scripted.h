@@ -1,17 +1,21 @@
 #pragma once
 // Scripted answers for the seams: message boxes and file dialogs are answered from a queue
-// and every box asked is recorded, so tests never block on a modal dialog.
+// and every box asked is recorded, so tests never block on a modal dialog; opening a path with
+// its program is recorded and answered by script, so tests never start another program.
 
 #include "core/gui/msgbox.h"
+#include "platform/gui/desktop.h"
 #include "platform/gui/dialogs.h"
 
 #include <QImage>
+#include <QMetaType>
 #include <QMessageBox>
 #include <QQueue>
 #include <QStringList>
 #include <Qt>
 
 #include <chrono>
+#include <vector>
 
 struct AskedBox
 {
@@ -64,3 +68,28 @@ private:
     QQueue<QString> m_answers;
     QList<seams::FileDialogRequest> m_asked;
 };
+
+// While alive, takes every request to open a path with its program: records the path and
+// answers as set, at once or, for FailsLater, only when fail_held() is called (as a desktop
+// whose opener exits with an error some time after it was started).
+class ScriptedOpener
+{
+public:
+    enum class Answer { Opens, Fails, FailsLater };
+    explicit ScriptedOpener(Answer answer = Answer::Opens);
+    ~ScriptedOpener();
+    void set_answer(Answer answer) { m_answer = answer; }
+    // Every path asked for, in order.
+    const QStringList &asked() const { return m_asked; }
+    void clear() { m_asked.clear(); }
+    // Tells every request held so far that it failed.
+    void fail_held();
+    int held() const { return int(m_held.size()); }
+
+private:
+    Answer m_answer;
+    QStringList m_asked;
+    std::vector<seams::OpenOutcome> m_held;
+};
+
+Q_DECLARE_METATYPE(ScriptedOpener::Answer)

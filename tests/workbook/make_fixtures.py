@@ -14,6 +14,7 @@ import zlib
 
 import openpyxl
 import xlwt
+import zip64_forms
 from openpyxl.chart import BarChart, Reference
 from openpyxl.styles import PatternFill
 
@@ -273,6 +274,18 @@ zip64_copy(zip64_base, path("zip64.xlsx"), zipfile.ZIP_DEFLATED)
 zip64_copy(zip64_base, path("zip64_stored.xlsx"), zipfile.ZIP_STORED)
 zip64_copy(zip64_base, path("zip64_bad_crc.xlsx"), zipfile.ZIP_DEFLATED, crc_of=lambda d: zlib.crc32(d) ^ 1)
 zip64_copy(zip64_base, path("zip64_long_size.xlsx"), zipfile.ZIP_DEFLATED, size_of=lambda d: len(d) + 10)
+# The other zip64 forms that writers use (zip64_forms.py): sizes, offset and disk in the central
+# zip64 field in several combinations, local zip64 fields, data descriptors of each form, zip64
+# end records; and damaged ones. Then python's own form: every entry written with force_zip64
+# (the sizes in a zip64 field of the local header, the central directory plain).
+for form in zip64_forms.FORMS:
+    zip64_forms.write_named(zip64_base, form, path("zip64_%s.xlsx" % form))
+for damage in zip64_forms.DAMAGED:
+    zip64_forms.write_named(zip64_base, damage, path("zip64_damaged_%s.xlsx" % damage))
+with zipfile.ZipFile(zip64_base) as zin, zipfile.ZipFile(path("zip64_python.xlsx"), "w", zipfile.ZIP_DEFLATED) as zout:
+    for item in zin.infolist():
+        with zout.open(item.filename, "w", force_zip64=True) as f:
+            f.write(zin.read(item.filename))
 os.remove(zip64_base)
 
 # ---- legacy.xls (xlwt)

@@ -1,7 +1,8 @@
 """Writes the workbooks of tst_workbook_patch into the folder given as argument.
 
 rich.xlsx has what an in-place save must leave alone: two worksheets, shared strings, styles,
-a merged range, column widths, a formula, a comment (with its drawing parts), a defined name.
+a merged range, column widths, a formula, a comment (with its drawing parts), a defined name;
+rich_zip64_<form>.xlsx is the same archive in zip64 forms.
 shape_<name>.xlsx have hand-written worksheet XML in the shapes a worksheet part can take.
 Run with /usr/bin/python3.
 """
@@ -12,6 +13,8 @@ import zipfile
 import openpyxl
 from openpyxl.comments import Comment
 from openpyxl.styles import Font, PatternFill
+
+import zip64_forms
 
 out = sys.argv[1]
 os.makedirs(out, exist_ok=True)
@@ -37,6 +40,18 @@ sheet.merge_cells("A4:C4")
 sheet.column_dimensions["A"].width = 30
 wb.create_named_range("单价区", sheet, "$D$2:$D$3")
 wb.save(os.path.join(out, "rich.xlsx"))
+
+# rich.xlsx in zip64 forms (zip64_forms.py; python's own force_zip64 form), and with a damaged
+# zip64 field.
+for form in ("all", "offset_local64", "descriptor64", "descriptor_bare"):
+    zip64_forms.write_named(os.path.join(out, "rich.xlsx"), form, os.path.join(out, "rich_zip64_%s.xlsx" % form))
+zip64_forms.write_named(os.path.join(out, "rich.xlsx"), "short_extra", os.path.join(out, "rich_zip64_damaged.xlsx"))
+with zipfile.ZipFile(os.path.join(out, "rich.xlsx")) as zin, \
+        zipfile.ZipFile(os.path.join(out, "rich_zip64_python.xlsx"), "w", zipfile.ZIP_DEFLATED) as zout:
+    for item in zin.infolist():
+        data = zin.read(item.filename)  # before the writer takes the entry's description as its own
+        with zout.open(item, "w", force_zip64=True) as f:
+            f.write(data)
 
 NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
 SHAPES = {

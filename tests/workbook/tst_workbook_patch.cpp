@@ -48,6 +48,7 @@ class TstWorkbookPatch : public QObject
     Q_OBJECT
 private slots:
     void initTestCase();
+    void savedDiffersOnlyInChangedCells_data();
     void savedDiffersOnlyInChangedCells();
     void worksheetShapes_data();
     void worksheetShapes();
@@ -75,9 +76,21 @@ void TstWorkbookPatch::initTestCase()
     QVERIFY2(r.ok, qPrintable(r.err));
 }
 
+void TstWorkbookPatch::savedDiffersOnlyInChangedCells_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("plain archive") << "rich.xlsx";
+    // Its entries in zip64 forms: sizes and offset in the central zip64 field; the offset alone
+    // with a local zip64 field; data descriptors with 8-byte and with bare 4-byte sizes;
+    // python's force_zip64 (sizes in the local zip64 field).
+    for (const char *form : {"all", "offset_local64", "descriptor64", "descriptor_bare", "python"})
+        QTest::addRow("zip64: %s", form) << QStringLiteral("rich_zip64_%1.xlsx").arg(form);
+}
+
 void TstWorkbookPatch::savedDiffersOnlyInChangedCells()
 {
-    const QString path = fixture(QStringLiteral("rich.xlsx"));
+    QFETCH(QString, file);
+    const QString path = fixture(file);
     const QFile::Permissions permissions = QFile::permissions(path);
     const QJsonObject zipBefore = zip_entries(path);
     const QJsonObject cellsBefore = read_back(path);
@@ -122,7 +135,7 @@ void TstWorkbookPatch::savedDiffersOnlyInChangedCells()
     QCOMPARE(book->worksheets(2).cell_text(1, 7), QStringLiteral("规格"));
     QCOMPARE(book->worksheets(2).used_range().last_column(), 7);
     QCOMPARE(QFile::permissions(path), permissions);
-    QCOMPARE(files_in(QFileInfo(path).absolutePath()), QStringList{QStringLiteral("rich.xlsx")});
+    QCOMPARE(files_in(QFileInfo(path).absolutePath()), QStringList{file});
 }
 
 void TstWorkbookPatch::worksheetShapes_data()
@@ -180,6 +193,7 @@ void TstWorkbookPatch::refusedSaveKeepsFile_data()
     QTest::addColumn<QString>("reason");
     QTest::newRow("legacy xls") << "list.xls" << "旧版Excel格式（.xls）";
     QTest::newRow("formula cell") << "shape_formula.xlsx" << "含有公式";
+    QTest::newRow("zip64 field shorter than its fields") << "rich_zip64_damaged.xlsx" << "压缩包目录已损坏";
 }
 
 void TstWorkbookPatch::refusedSaveKeepsFile()

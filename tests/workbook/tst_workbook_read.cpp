@@ -247,8 +247,16 @@ void TstWorkbookRead::cellValues_data()
     QTest::addRow("%s: %s", qPrintable(file), "I1 empty text") << file << "I1" << T << "";
     QTest::addRow("%s: %s", qPrintable(file), "A2 after them") << file << "A2" << T << "plain";
 
-    // Every entry in zip64 form, deflated and stored.
-    for (const QString zip64 : {"zip64.xlsx", "zip64_stored.xlsx"}) {
+    // Every entry in zip64 form, deflated and stored, in each form that writers use (see
+    // zip64_forms.py): sizes and the local header's offset in the central zip64 field alone or
+    // together (also with the disk), local headers with and without a zip64 field, data
+    // descriptors with 8-byte sizes and with 4-byte ones, signed and bare; python's own
+    // force_zip64 form.
+    for (const QString zip64 :
+         {"zip64.xlsx", "zip64_stored.xlsx", "zip64_python.xlsx", "zip64_offset.xlsx", "zip64_sizes.xlsx",
+          "zip64_size_only.xlsx", "zip64_csize_only.xlsx", "zip64_all.xlsx", "zip64_all_disk.xlsx",
+          "zip64_all_local64.xlsx", "zip64_offset_local64.xlsx", "zip64_descriptor64.xlsx",
+          "zip64_descriptor_signed.xlsx", "zip64_descriptor_bare.xlsx"}) {
         QTest::addRow("%s: %s", qPrintable(zip64), "title") << zip64 << "A1" << T << "货物或劳务名称";
         QTest::addRow("%s: %s", qPrintable(zip64), "name") << zip64 << "A2" << T << "钢笔";
         QTest::addRow("%s: %s", qPrintable(zip64), "price") << zip64 << "B2" << N << "3.0";
@@ -471,6 +479,13 @@ void TstWorkbookRead::badFiles_data()
     QTest::newRow("xls: older than Excel 5") << "biff4.xls" << "xls 文件结构无法识别，错误码 3";
     QTest::newRow("zip64 entry with a wrong CRC") << "zip64_bad_crc.xlsx" << "校验失败";
     QTest::newRow("zip64 entry longer in the directory than its data") << "zip64_long_size.xlsx" << "校验失败";
+    const QString unreadable = "无法读取 _rels/.rels";
+    QTest::newRow("zip64 field shorter than its fields") << "zip64_damaged_short_extra.xlsx" << "压缩包目录已损坏";
+    QTest::newRow("zip64 offset beyond the file") << "zip64_damaged_offset_beyond.xlsx" << unreadable;
+    QTest::newRow("zip64 offset past the local header") << "zip64_damaged_offset_wrong.xlsx" << unreadable;
+    QTest::newRow("local size unlike the zip64 one") << "zip64_damaged_local_size_differs.xlsx" << unreadable;
+    QTest::newRow("local zip64 size unlike the central one") << "zip64_damaged_local64_size_differs.xlsx" << unreadable;
+    QTest::newRow("zip64 end record off its directory") << "zip64_damaged_end64_offset.xlsx" << "压缩包无法打开";
 }
 
 void TstWorkbookRead::badFiles()

@@ -3,20 +3,24 @@
 // cannot be written, GBK encoding, and writing that never replaces or leaves a file behind.
 
 #include "invoice_fixture.h"
+#include "core/naming_journal.h"
+#include "core/stale_temp.h"
 #include "platform/text/gbk_encode.h"
+#include "support/cut_naming.h"
 
-#include <QTableWidget> // before the list table controller, which holds a pointer to one
-#include "salelist/gui/list_table.h"
+#include "salelist/pricing.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QLockFile>
 #include <QProcess>
+#include <QSysInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <csignal>
+#include <optional>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +99,46 @@ QStringList files_in(const QString &dir)
     return QDir(dir).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// Five invoice files of 1,000 bytes, "甲-1.xml" of ones to "甲-5.xml" of fives.
+QVector<InvoiceFile> five_files()
+{
+    QVector<InvoiceFile> files;
+    for (int k = 1; k <= 5; ++k)
+        files.append({QStringLiteral("甲-%1.xml").arg(k), QByteArray(1000, char('0' + k))});
+    return files;
+}
+
+// The one file of `dir` whose name matches `pattern`, or an empty text.
+QString only_file(const QString &dir, const char *pattern)
+{
+    const QStringList names = QDir(dir).entryList({QString::fromUtf8(pattern)}, QDir::Files | QDir::Hidden);
+    return names.size() == 1 ? QDir(dir).filePath(names.first()) : QString();
+}
+
+// A process of this program that sleeps until it is killed, killed when the object goes.
+class Sleeper
+{
+public:
+    Sleeper() : m_pid(::fork())
+    {
+        if (m_pid == 0) {
+            for (;;)
+                ::pause();
+        }
+    }
+    ~Sleeper()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    pid_t pid() const { return m_pid; }
+
+private:
+    pid_t m_pid;
+};
+
 } // namespace
 
 class TstInvoiceFiles : public QObject
@@ -120,6 +164,10 @@ private slots:
     void killedRunLeavesNoInvoiceName();
     void cutNamingIsFinished_data();
     void cutNamingIsFinished();
+    void killedWhileNamingIsFinished_data();
+    void killedWhileNamingIsFinished();
+    void cutSetWithFilesGone_data();
+    void cutSetWithFilesGone();
 };
 
 void TstInvoiceFiles::goldenBytes_data()
@@ -339,7 +387,7 @@ void TstInvoiceFiles::textsThatCannotBeWritten()
         prepare_files(cells, numbers, split(cells, numbers, threshold_cents(0)), fields, layout,
                       [] { return STAMP; });
     } catch (const TextRefusal &e) {
-        QCOMPARE(e.text(listtable::header_labels()), message);
+        QCOMPARE(e.text(salelist::column_titles()), message);
     }
 }
 
@@ -500,6 +548,132 @@ void TstInvoiceFiles::cutNamingIsFinished()
     got.sort();
     QCOMPARE(got, left);
     QCOMPARE(QFile(d.filePath(QStringLiteral("甲-3.xml"))).exists(), !holderLives);
+}
+
+// An export killed while it named its files, as a child process killed by the kernel: the next
+// run finishes the naming whatever process id the lock file records (in a PID namespace every
+// start of the program gets the same one, and the lock file of an earlier build records it), and
+// leaves it alone only while a living process holds the lock.
+void TstInvoiceFiles::killedWhileNamingIsFinished_data()
+{
+    QTest::addColumn<int>("named");       // files named before the kill
+    QTest::addColumn<QString>("recorded"); // the process the lock file names: "" (as left), "own", "living"
+    QTest::addColumn<bool>("heldHere");   // this process holds the lock, as a running export does
+    QTest::newRow("killed before the first name") << 0 << "" << false;
+    QTest::newRow("killed after two names") << 2 << "" << false;
+    QTest::newRow("killed before the last name") << 4 << "" << false;
+    QTest::newRow("lock records this process (the same PID again)") << 2 << "own" << false;
+    QTest::newRow("lock records another living process of the program") << 2 << "living" << false;
+    QTest::newRow("a living run holds the lock") << 2 << "" << true;
+}
+
+void TstInvoiceFiles::killedWhileNamingIsFinished()
+{
+    QFETCH(int, named);
+    QFETCH(QString, recorded);
+    QFETCH(bool, heldHere);
+    QTemporaryDir dir;
+    const QVector<InvoiceFile> files = five_files();
+    QVERIFY(kill_while_naming(dir.path(), files, named));
+    const QString journalPath = only_file(dir.path(), ".invoices.*.journal");
+    const QString lockPath = only_file(dir.path(), ".invoices.*.lock");
+    QVERIFY(!journalPath.isEmpty() && !lockPath.isEmpty());
+    QCOMPARE(QDir(dir.path()).entryList({"甲-*.xml"}, QDir::Files).size(), named);
+
+    std::optional<Sleeper> sleeper;
+    if (!recorded.isEmpty()) {
+        if (recorded == "living")
+            sleeper.emplace();
+        // What a lock of an earlier build records: process id, program, host.
+        const qint64 pid = sleeper ? qint64(sleeper->pid()) : qint64(::getpid());
+        const QString program = QFileInfo(QFile::symLinkTarget("/proc/self/exe")).fileName();
+        QFile lock(lockPath);
+        QVERIFY(lock.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        lock.write(QByteArray::number(pid) + '\n' + program.toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8()
+                   + '\n');
+    }
+    journal::RunLock held;
+    if (heldHere) {
+        held = journal::RunLock::take_existing(lockPath);
+        QVERIFY(held.held());
+    }
+    const QStringList before = files_in(dir.path());
+    const QStringList got = finish_cut_runs(dir.path());
+    if (heldHere) {
+        QCOMPARE(got, QStringList());
+        QCOMPARE(files_in(dir.path()), before);
+        return;
+    }
+    QCOMPARE(got.size(), files.size() - named);
+    QStringList want;
+    for (const InvoiceFile &f : files)
+        want << f.name;
+    QCOMPARE(files_in(dir.path()), want);
+    for (const InvoiceFile &f : files) {
+        QFile file(dir.filePath(f.name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), f.bytes);
+    }
+}
+
+// A cut set some of whose files are gone (removed by an older build's cleaning, or by hand) is
+// told with its folder and counts, then its journal goes; without anyone to tell, or while a
+// file of it cannot be named, its journal stays and keeps its files from the cleaning.
+void TstInvoiceFiles::cutSetWithFilesGone_data()
+{
+    QTest::addColumn<bool>("teller");
+    QTest::addColumn<bool>("unnamable"); // the journal names the third file with a name too long to give
+    QTest::newRow("temporaries gone: told, journal removed") << true << false;
+    QTest::newRow("temporaries gone, nobody to tell: journal kept") << false << false;
+    QTest::newRow("a name that cannot be given: journal kept") << true << true;
+}
+
+void TstInvoiceFiles::cutSetWithFilesGone()
+{
+    QFETCH(bool, teller);
+    QFETCH(bool, unnamable);
+    QTemporaryDir dir;
+    QVERIFY(kill_while_naming(dir.path(), five_files(), 2));
+    const QString journalPath = only_file(dir.path(), ".invoices.*.journal");
+    QFile journalFile(journalPath);
+    QVERIFY(journalFile.open(QIODevice::ReadOnly));
+    QVector<journal::Entry> entries = journal::parse(journalFile.readAll());
+    journalFile.close();
+    QCOMPARE(entries.size(), 5);
+    if (unnamable) {
+        entries[2].name = QString(300, QLatin1Char('a')) + ".xml";
+        QVERIFY(journalFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        journalFile.write(journal::compose(entries));
+        journalFile.close();
+    } else {
+        for (int k = 2; k < 5; ++k)
+            QVERIFY(QFile::remove(dir.filePath(entries.at(k).temporary)));
+    }
+    QVector<LostSet> told;
+    const LostSetTeller tell = [&told](const LostSet &lost) { told << lost; };
+    finish_cut_runs(dir.path(), teller ? tell : LostSetTeller());
+
+    const bool kept = !teller || unnamable;
+    QCOMPARE(QFile::exists(journalPath), kept);
+    QCOMPARE(only_file(dir.path(), ".invoices.*.lock").isEmpty(), !kept);
+    if (teller && !unnamable) {
+        QCOMPARE(told.size(), 1);
+        QCOMPARE(told.first().folder, dir.path());
+        QCOMPARE(told.first().invoices, 5);
+        QCOMPARE(told.first().missing, 3);
+        QCOMPARE(files_in(dir.path()), (QStringList{"甲-1.xml", "甲-2.xml"}));
+        return;
+    }
+    QCOMPARE(told.size(), 0);
+    if (unnamable)
+        QCOMPARE(QDir(dir.path()).entryList({"甲-*.xml"}, QDir::Files), (QStringList{"甲-1.xml", "甲-2.xml", "甲-4.xml", "甲-5.xml"}));
+    // What a kept journal lists, and its lock, outlive the cleaning of stale temporaries.
+    const QStringList left = files_in(dir.path());
+    age_hidden_files(dir.path(), 2 * 3600);
+    QCOMPARE(staletemp::clean_export_folder(dir.path()), QStringList());
+    QCOMPARE(files_in(dir.path()), left);
+    if (unnamable)
+        QVERIFY(QFile::exists(dir.filePath(entries.at(2).temporary)));
 }
 
 QTEST_APPLESS_MAIN(TstInvoiceFiles)

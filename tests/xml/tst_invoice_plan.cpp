@@ -3,10 +3,9 @@
 
 #include "core/numbers.h"
 #include "invoice_fixture.h"
-#include "salelist/gui/list_table.h"
+#include "salelist/pricing.h"
 
 #include <QRandomGenerator>
-#include <QTableWidget>
 #include <QTextCodec>
 #include <QXmlStreamReader>
 
@@ -224,7 +223,7 @@ void TstInvoicePlan::unsplittableRow()
     } catch (const RowRefusal &e) {
         QCOMPARE(e.kind(), kind);
         QCOMPARE(e.row(), row);
-        QCOMPARE(e.text(listtable::header_labels()), message);
+        QCOMPARE(e.text(salelist::column_titles()), message);
     }
 }
 
@@ -397,7 +396,7 @@ void TstInvoicePlan::cellThatIsNoNumber()
         QCOMPARE(e.kind(), Refusal::NotNumber);
         QCOMPARE(e.row(), 1);
         QCOMPARE(e.column(), column);
-        QCOMPARE(e.text(listtable::header_labels()), message);
+        QCOMPARE(e.text(salelist::column_titles()), message);
     }
 }
 
@@ -424,7 +423,7 @@ void TstInvoicePlan::quantityZeroRefused()
         QCOMPARE(e.kind(), Refusal::QuantityZero);
         QCOMPARE(e.row(), 1);
         QCOMPARE(e.column(), int(salelist::C_SL));
-        QCOMPARE(e.text(listtable::header_labels()), QStringLiteral("第 2 行（品名2）的数量为 0，无法开具发票。请填写数量或删除该行。"));
+        QCOMPARE(e.text(salelist::column_titles()), QStringLiteral("第 2 行（品名2）的数量为 0，无法开具发票。请填写数量或删除该行。"));
     }
 }
 

@@ -14,8 +14,8 @@
 #include "invoice_fixture.h"
 #include "mainwindow/gui/mainwin.h"
 #include "mainwindow/gui/settings_form.h"
-#include "platform/gui/desktop.h"
 #include "salelist/list_fixture.h"
+#include "support/cut_naming.h"
 #include "support/scripted.h"
 #include "support/test_clock.h"
 
@@ -81,7 +81,10 @@ private slots:
     void outputFolder();
     void cancelledConfirmation();
     void completeRun();
+    void folderThatCannotBeOpened_data();
+    void folderThatCannotBeOpened();
     void secondRunInTheSameSecondKeepsTheFirstFiles();
+    void cutSetWithFilesGoneIsTold();
     void databaseWithoutKhxx();
     void listRefusedBeforeAnythingIsSaved_data();
     void listRefusedBeforeAnythingIsSaved();
@@ -116,7 +119,7 @@ private:
     std::unique_ptr<TestClock> clock;
     std::unique_ptr<QTemporaryDir> out;
     std::unique_ptr<MainWin> w;
-    QStringList opened;
+    std::unique_ptr<ScriptedOpener> opener;
 };
 
 void TstXmlRoad::init()
@@ -127,11 +130,7 @@ void TstXmlRoad::init()
     out = std::make_unique<QTemporaryDir>();
     boxes = std::make_unique<ScriptedBoxes>();
     dialogs = std::make_unique<ScriptedDialogs>();
-    opened.clear();
-    seams::set_open_path_runner([this](const QString &path) {
-        opened << path;
-        return true;
-    });
+    opener = std::make_unique<ScriptedOpener>();
     clock = std::make_unique<TestClock>(STAMP);
     w = std::make_unique<MainWin>();
     mod::window = w.get();
@@ -143,7 +142,7 @@ void TstXmlRoad::cleanup()
     w.reset();
     mod::window = nullptr;
     clock.reset();
-    seams::set_open_path_runner({});
+    opener.reset();
     dialogs.reset();
     boxes.reset();
     out.reset();
@@ -324,10 +323,42 @@ void TstXmlRoad::completeRun()
 
     QCOMPARE(iniValue(settings::Key::XLMDIR), typed);
     QCOMPARE(iniValue(settings::Key::ISHEBIN), QStringLiteral("0"));
-    QCOMPARE(opened, QStringList{QDir(out->path()).absolutePath()});
+    QCOMPARE(opener->asked(), QStringList{QDir(out->path()).absolutePath()});
     QCOMPARE(buyersSaved(), BUYER + QStringLiteral("|") + get_acronym(BUYER).toUpper()
                                 + QStringLiteral("|91310000123456789X|上海市 021-12345678|工商银行 6222000011112222"));
     QVERIFY(!w->list_tab().list_fill_held());
+}
+
+// 打开文件夹 on a desktop that cannot open the folder: at once or once its opener has exited
+// with an error, a notice names the folder as it was typed.
+void TstXmlRoad::folderThatCannotBeOpened_data()
+{
+    QTest::addColumn<ScriptedOpener::Answer>("answer");
+    QTest::newRow("refused at once") << ScriptedOpener::Answer::Fails;
+    QTest::newRow("refused later") << ScriptedOpener::Answer::FailsLater;
+}
+
+void TstXmlRoad::folderThatCannotBeOpened()
+{
+    QFETCH(ScriptedOpener::Answer, answer);
+    opener->set_answer(answer);
+    prepare();
+    const QString typed = out->path() + QStringLiteral("/./");
+    w->txt_input_xml->setText(typed);
+    boxes->answer(QStringLiteral("继续导出"));
+    boxes->answer(QStringLiteral("打开文件夹"));
+    w->output_xml();
+    QCOMPARE(opener->asked().size(), 1);
+    QCOMPARE(QDir(opener->asked().first()), QDir(out->path()));
+    if (answer == ScriptedOpener::Answer::FailsLater) {
+        QCOMPARE(boxes->count(), 2);
+        opener->fail_held();
+    }
+    QCOMPARE(boxes->count(), 3);
+    QCOMPARE(boxes->last().text,
+             QStringLiteral("<p>无法打开导出文件夹：%1</p>").arg(html(QDir::toNativeSeparators(typed))));
+    verifyStyled(boxes->last(), 300, {"确定"});
+    QCOMPARE(outputFiles().size(), 2); // the files stay written
 }
 
 void TstXmlRoad::secondRunInTheSameSecondKeepsTheFirstFiles()
@@ -351,8 +382,39 @@ void TstXmlRoad::secondRunInTheSameSecondKeepsTheFirstFiles()
     QCOMPARE(first.readAll(), before);
     QVERIFY(outputFiles().contains(BUYER.left(4) + "211225153045-1(2).xml"));
     QCOMPARE(iniValue(settings::Key::ISHEBIN), QStringLiteral("1"));
-    QCOMPARE(opened, QStringList()); // 退出 opens nothing
+    QCOMPARE(opener->asked(), QStringList()); // 退出 opens nothing
     QCOMPARE(fixture::khxx_rows().size(), 1); // the stored buyer is updated, not added again
+}
+
+// An earlier export into the folder was killed while it named its files, and the files it had
+// not named yet are gone: the export tells so (the folder, the invoices of that set, how many are
+// gone) before it writes its own set, and that set's journal goes after the notice.
+void TstXmlRoad::cutSetWithFilesGoneIsTold()
+{
+    prepare();
+    QVector<InvoiceFile> earlier;
+    for (int k = 1; k <= 4; ++k)
+        earlier.append({QStringLiteral("某某211225150000-%1.xml").arg(k), QByteArray(100, 'x')});
+    QVERIFY(kill_while_naming(out->path(), earlier, 1));
+    const QStringList temporaries = QDir(out->path()).entryList({".*.xml.*.tmp"}, QDir::Files | QDir::Hidden);
+    QCOMPARE(temporaries.size(), 3);
+    for (const QString &name : temporaries)
+        QVERIFY(QFile::remove(out->filePath(name)));
+    boxes->answer(QStringLiteral("继续导出"));
+    boxes->answer(QStringLiteral("确定"));
+    boxes->answer(QStringLiteral("退出"));
+    w->output_xml();
+
+    QCOMPARE(boxes->count(), 3);
+    const AskedBox told = boxes->asked().at(1);
+    QCOMPARE(told.text, QStringLiteral("<p>文件夹 %1 中有一次被中断的发票导出：这一组共 4 张发票，其中 3 "
+                                       "张的发票文件已经不在了，无法恢复。</p><p>请核对这个文件夹中的发票文件，"
+                                       "补导缺少的发票。</p>")
+                            .arg(QDir::toNativeSeparators(out->path())));
+    verifyStyled(told, 400, {"确定"});
+    QStringList want{"某某211225150000-1.xml", BUYER.left(4) + "211225153045-1.xml", BUYER.left(4) + "211225153045-2.xml"};
+    want.sort();
+    QCOMPARE(outputFiles(), want);
 }
 
 void TstXmlRoad::databaseWithoutKhxx()

@@ -7,8 +7,8 @@
 #include "catalogue/buyers/gui/khxx_win.h"
 #include "catalogue/buyers/khxx_store.h"
 #include "catalogue/codes/database_setup.h"
-#include "core/paths.h"
 #include "core/state.h"
+#include "core/system_db.h"
 #include "mainwindow/gui/mainwin.h"
 
 #include <QApplication>
@@ -66,7 +66,7 @@ int main(int argc, char **argv)
     save(&w, QStringLiteral("buyer_tab.png"));
 
     QTimer::singleShot(300, &w, [&] {
-        khxxWin *d = w.buyers_tab()->khxx;
+        khxxWin *d = w.khxx();
         d->txt_khmc->setFocus();
         app.processEvents();
         save(d, QStringLiteral("buyer_dialog.png"));

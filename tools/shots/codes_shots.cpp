@@ -8,8 +8,8 @@
 #include "catalogue/codes/gui/codes_tab.h"
 #include "coding/gui/fuma.h"
 #include "core/gui/msgbox.h"
-#include "core/paths.h"
 #include "core/state.h"
+#include "core/system_db.h"
 #include "mainwindow/gui/mainwin.h"
 #include "salelist/gui/list_tab.h"
 
@@ -75,7 +75,7 @@ int main(int argc, char **argv)
         return box.buttons().value(0);
     });
     QTimer::singleShot(500, [&] {
-        bmWin *d = w.codes_tab()->frmbm;
+        bmWin *d = w.frmbm();
         d->txt_bm_mc->setText("新笔　");
         d->txt_bm_dj->setText("8.8");
         shoot(d, "codes_dialog");

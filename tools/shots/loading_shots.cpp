@@ -1,6 +1,7 @@
 // Renders the column-mapping dialog and the main window while a long sales list loads (the
-// progress frame over the list table), then once it has loaded, and the box that refuses a list
-// longer than the program reads, as PNG files for a visual check:
+// progress frame over the list table), then once it has loaded, while it is priced again at
+// another tax rate, and the box that refuses a list longer than the program reads, as PNG files
+// for a visual check:
 //     xvfb-run -a -s "-screen 0 1600x1000x24" bin/loading_shots /tmp/shots
 // Each picture is taken from the screen (the whole X display), as a screenshot would be. The
 // settings go to a temporary folder.
@@ -12,6 +13,7 @@
 #include "platform/workbook/new_workbook.h"
 #include "salelist/gui/zdy_win.h"
 #include "salelist/readers.h"
+#include "salelist/zdy_map.h"
 #include "tools/shots/shots.h"
 
 #include <QApplication>
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 namespace {
 
@@ -129,8 +132,24 @@ int main(int argc, char **argv)
     if (!shoot(folder, "loading_done.png"))
         return 1;
 
-    // A list one row longer than the program reads (a note far below one data row): refused
-    // with a box before anything reaches the table, which keeps the list loaded above.
+    // The tax rate of the loaded list changed: the progress frame over the table while the rows
+    // take the new rate, each with its amounts.
+    bool repriced = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (!repriced && window.frm_pbar->isVisible() && window.pBar->value() > window.pBar->maximum() * 3 / 4)
+            repriced = shoot(folder, "repricing_progress.png");
+    });
+    watch.start(20);
+    window.txt_suilv->setText(QStringLiteral("0.06"));
+    window.refresh_suilv();
+    watch.stop();
+    if (!repriced)
+        out << "the re-pricing ended before the progress frame could be taken\n";
+
+    // A list that reaches one row further than the program reads (a note far below one data
+    // row): refused with a box that names the note's cell before anything reaches the table,
+    // which keeps the list loaded above.
     const QString longList = data.filePath(QStringLiteral("too_long.xlsx"));
     {
         wb::NewWorkbook book;

@@ -7,8 +7,6 @@
 #include "catalogue/buyers/gui/khxx_win.h"
 #include "catalogue/gui/named_deletion.h"
 #include "core/errors.h"
-#include "core/gui/msgbox.h"
-#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/state.h"
 
@@ -16,20 +14,26 @@
 #include <QLineEdit>
 #include <QTableWidget>
 
-BuyersTab::BuyersTab(const Widgets &widgets, QString startDir, QObject *parent)
-    : QObject(parent)
+BuyersTab::BuyersTab(const Widgets &widgets, QString startDir, int &selectrow, QObject *parent)
+    : CatalogueTab(widgets.window, widgets.table, widgets.search, selectrow,
+                   {QStringLiteral("购买方"), QStringLiteral("购买方信息"), "buyer"}, parent)
     , m_w(widgets)
     , m_startDir(std::move(startDir))
     , m_table(new KhxxTable(widgets.table, widgets.deleteButton, this))
 {
 }
 
-void BuyersTab::initable_khxx()
+CatalogueTable *BuyersTab::entries() const
 {
-    load_table_khxx(false, nullptr);
+    return m_table;
 }
 
-bool BuyersTab::load_table_khxx(bool keepWidths, QString *error)
+void BuyersTab::initable_khxx()
+{
+    load_table(false, nullptr);
+}
+
+bool BuyersTab::load_table(bool keepWidths, QString *error)
 {
     emit tableSetUp(m_table->setup(keepWidths ? QVector<int>{} : settings::read_table_widths(settings::Key::TABLEKH)));
     try {
@@ -43,35 +47,9 @@ bool BuyersTab::load_table_khxx(bool keepWidths, QString *error)
     return false;
 }
 
-void BuyersTab::khxx_refresh()
-{
-    QString error;
-    bool loaded = false;
-    {
-        mod::RefreshScope reload;
-        loaded = load_table_khxx(true, &error);
-    }
-    if (loaded)
-        notice(m_w.window, QStringLiteral("<p>刷新完成！ </p>"), pic::information, 150);
-    else
-        notice(m_w.window, QStringLiteral("<p>刷新失败，无法读取购买方信息：</p><p>%1</p>").arg(html(error)),
-               pic::warning, 420);
-}
-
-void BuyersTab::cha_khxx()
-{
-    try {
-        m_table->search(m_w.search->text().trimmed());
-    } catch (const AppError &e) {
-        // The search shows nothing of a failure: the table stays as it was.
-        qWarning("buyer search failed: %s", e.what());
-    }
-}
-
 void BuyersTab::select_khxx()
 {
-    selectrow = m_w.table->currentRow();
-    const QStringList texts = m_table->row_texts(selectrow);
+    const QStringList texts = m_table->row_texts(take_current_row());
     m_w.name->setText(texts.at(0));
     m_w.taxNumber->setText(texts.at(1));
     m_w.address->setText(texts.at(2));
@@ -80,41 +58,25 @@ void BuyersTab::select_khxx()
 
 void BuyersTab::khxx_add()
 {
-    open_khxx_dialog({DialogMode::Add, QString()}, {});
-}
-
-std::optional<QString> BuyersTab::current_khxx_name(const QString &action)
-{
-    selectrow = m_w.table->currentRow();
-    const std::optional<QString> name = m_table->name_at(selectrow);
-    if (!name)
-        notice(m_w.window, QStringLiteral("<p>请先选择要%1的购买方。</p>").arg(action), pic::information, 200);
-    return name;
+    open_khxx_dialog({catalogue::DialogMode::Add, QString()}, {});
 }
 
 void BuyersTab::khxx_modofy()
 {
     // A save keyed by a name the dialog does not show could change buyers the user never saw.
-    const std::optional<QString> name = current_khxx_name(QStringLiteral("修改"));
+    const std::optional<QString> name = current_name(QStringLiteral("修改"));
     if (!name)
         return;
     mod::mc_modify = *name;
-    open_khxx_dialog({DialogMode::Modify, *name}, m_table->row_texts(selectrow));
+    open_khxx_dialog({catalogue::DialogMode::Modify, *name}, m_table->row_texts(selectrow()));
 }
 
-void BuyersTab::open_khxx_dialog(const DialogMode &mode, const QStringList &texts)
+void BuyersTab::open_khxx_dialog(const catalogue::DialogMode &mode, const QStringList &texts)
 {
-    run_catalogue_dialog(m_w.window, mod::is_khxxAdd, mode, [&] {
+    run_catalogue_dialog(mod::is_khxxAdd, dialog_owner([this] { initable_khxx(); }), texts, [&] {
         // The dialog of an earlier opening has closed; nothing uses it any more.
         delete khxx;
         khxx = new khxxWin(mode);
-        khxx->set_owner({m_w.window, [this] { initable_khxx(); }, m_table});
-        if (mode.kind == DialogMode::Modify) {
-            QLineEdit *fields[] = {khxx->txt_khmc, khxx->txt_khsh, khxx->txt_khdzdh,
-                                   khxx->txt_khyhzh, khxx->txt_khyx, khxx->txt_khbz};
-            for (int i = 0; i < 6; ++i)
-                fields[i]->setText(texts.value(i));
-        }
         return khxx.data();
     });
 }
@@ -122,16 +84,17 @@ void BuyersTab::open_khxx_dialog(const DialogMode &mode, const QStringList &text
 void BuyersTab::khxx_del()
 {
     // Only the buyer the user picked is deleted: without one, nothing is asked.
-    const std::optional<QString> name = current_khxx_name(QStringLiteral("删除"));
+    const std::optional<QString> name = current_name(QStringLiteral("删除"));
     if (!name)
         return;
+    const int row = selectrow();
     delete_named(m_w.window, *name,
                  {[](const QString &n) { return buyers::count_named(n); },
                   [](const QString &n) { buyers::delete_named(n); }, [this] { initable_khxx(); },
-                  [this] {
+                  [this, row] {
                       // The row now at the old position, when it holds a buyer.
-                      if (m_table->name_at(selectrow))
-                          m_w.table->selectRow(selectrow);
+                      if (m_table->name_at(row))
+                          m_w.table->selectRow(row);
                   },
                   300, QStringLiteral("<p>未找到，购买方信息中已没有该购买方。</p>"),
                   QStringLiteral("删除购买方信息时出错，购买方信息未删除：")});

@@ -3,27 +3,24 @@
 // of a buyer into the invoice's buyer fields. The handlers that the main window names on this
 // tab forward here; each hands its work to the buyer table (khxx_table.h), the buyer dialog
 // (khxx_win.h), the buyer catalogue's changes (catalogue/buyers/buyer_save.h) or an import run
-// (buyer_imports.h).
+// (buyer_imports.h). What it shares with the product-code tab is in
+// catalogue/gui/catalogue_tab.h.
 
-#include "catalogue/gui/catalogue_dialog.h"
+#include "catalogue/gui/catalogue_tab.h"
 #include "core/brannic_export.h"
 
-#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
 
-#include <optional>
-
 class KhxxTable;
 class QAbstractButton;
-class QLabel;
 class QLineEdit;
 class QTableWidget;
 class QWidget;
 class khxxWin;
 
-class BRANNIC_EXPORT BuyersTab : public QObject
+class BRANNIC_EXPORT BuyersTab : public CatalogueTab
 {
     Q_OBJECT
 public:
@@ -38,41 +35,35 @@ public:
         // and telephone, bank and account.
         QLineEdit *name, *taxNumber, *address, *account;
     };
-    // `startDir` is the folder the import dialogs open in.
-    BuyersTab(const Widgets &widgets, QString startDir, QObject *parent);
+    // `startDir` is the folder the import dialogs open in; `selectrow` is the window's row
+    // (catalogue_tab.h).
+    BuyersTab(const Widgets &widgets, QString startDir, int &selectrow, QObject *parent);
 
     KhxxTable *table() const { return m_table; }
+    CatalogueTable *entries() const override;
 
-    int selectrow = -1;     // row of table_khxx that the handler running last worked on
     QPointer<khxxWin> khxx; // buyer dialog made by the latest 增加 or 修改
 
     // Set-up and full load of table_khxx with the stored widths.
     void initable_khxx();
-    // Set-up and full load (the stored widths unless keepWidths); false, with the reason in
-    // `error`, when the buyers could not be read (the table is then empty).
-    bool load_table_khxx(bool keepWidths, QString *error);
+    // Set-up and full load (the stored widths unless keepWidths); when the buyers could not be
+    // read the table is empty.
+    bool load_table(bool keepWidths, QString *error) override;
 
-    void cha_khxx();
+    void cha_khxx() { search(); }
     void select_khxx();
     void khxx_add();
-    void khxx_refresh();
+    void khxx_refresh() { refresh(); }
     void khxx_del();
     void khxx_modofy();
     // The buyer imports: the 百望 XML export and the 航信 text export.
     void import_bw_xml();
     void import_hx_text();
 
-signals:
-    // The table was set up; `corner` is its corner label.
-    void tableSetUp(QLabel *corner);
-
 private:
     // Opens a new buyer dialog in the mode given, its fields filled from the texts given, and
     // runs it until it closes.
-    void open_khxx_dialog(const DialogMode &mode, const QStringList &texts);
-    // The name in the current row of table_khxx (selectrow set to that row); with no buyer
-    // there, a box asks to pick one first ("请先选择要<action>的购买方。") and gives none.
-    std::optional<QString> current_khxx_name(const QString &action);
+    void open_khxx_dialog(const catalogue::DialogMode &mode, const QStringList &texts);
 
     Widgets m_w;
     QString m_startDir;

@@ -23,8 +23,6 @@ public:
     // button disabled, so no row of an earlier load can be taken for a stored buyer.
     void load();
 
-    // Shows the buyers whose name contains the word (LIKE: % and _ as wildcards, ASCII letters
-    // in either case) and selects the first; the delete button is left as it is. Throws
-    // AppError when KHXX cannot be read; the table then stays as it was.
-    void search(const QString &word);
+    // The search of every catalogue table (catalogue_table.h).
+    void search(const QString &word) override;
 };

@@ -4,7 +4,7 @@
 #include "catalogue/codes/spxx_store.h"
 #include "core/gui/slices.h"
 #include "core/gui/table_look.h"
-#include "core/paths.h"
+#include "core/system_db.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>

@@ -36,9 +36,8 @@ public:
     void start_load();
     void finish_load(const slices::Progress &progress = {});
 
-    // Shows the entries whose name contains the word (LIKE, % and _ as wildcards) and selects
-    // the first. Throws AppError when the catalogue cannot be read; the table stays as it was.
-    void search(const QString &word);
+    // The search of every catalogue table (catalogue_table.h).
+    void search(const QString &word) override;
 
 private:
     struct PendingLoad;

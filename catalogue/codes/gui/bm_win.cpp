@@ -1,51 +1,25 @@
+// The product-code dialog (see bm_win.h).
 #include "catalogue/codes/gui/bm_win.h"
 
 #include "catalogue/codes/code_changes.h"
-#include "catalogue/codes/gui/bianma_table.h"
 #include "catalogue/codes/lookup_lists.h"
-#include "catalogue/gui/catalogue_dialog.h"
 #include "core/gui/msgbox.h"
-#include "core/gui/styles.h"
 #include "core/helpers.h"
-#include "core/state.h"
 
+using catalogue::SaveOutcome;
 
-bmWin::bmWin(DialogMode mode)
-    : QDialog(nullptr)
-    , m_mode(std::move(mode))
+bmWin::bmWin(catalogue::DialogMode mode)
+    : CatalogueDialog(std::move(mode))
 {
     setupUi(this);
     setWindowTitle(QStringLiteral("商品编码信息维护"));
-    connect(cmd_bm_cancel, &QPushButton::clicked, this, [this] { quit(); });
-    connect(cmd_bm_ok, &QPushButton::clicked, this, [this] { savebm(); });
-    cmd_bm_cancel->setAutoDefault(false);
-    cmd_bm_ok->setAutoDefault(false);
-    cmd_bm_cancel->setStyleSheet(qss::BUTTON_QSS);
-    cmd_bm_ok->setStyleSheet(qss::BUTTON_QSS);
-}
-
-void bmWin::show_saves_in(BianmaTable *table, std::function<void()> reloadTable)
-{
-    m_table = table;
-    m_reloadTable = std::move(reloadTable);
+    set_up_buttons(cmd_bm_ok, cmd_bm_cancel, [this] { savebm(); });
 }
 
 QList<QLineEdit *> bmWin::fields() const
 {
     return {txt_bm_mc, txt_bm_sl, txt_bm_ggxh, txt_bm_jldw, txt_bm_dj,
             txt_bm_bm, txt_bm_bmjc, txt_bm_yhlx, txt_bm_yhbz, txt_bm_yhsm};
-}
-
-void bmWin::set_values(const QStringList &values)
-{
-    const QList<QLineEdit *> edits = fields();
-    for (int i = 0; i < edits.size(); ++i)
-        edits.at(i)->setText(values.value(i));
-}
-
-void bmWin::quit()
-{
-    close();
 }
 
 void bmWin::bm_commonMsg(const QString &message, const QString &type_msg)
@@ -55,18 +29,9 @@ void bmWin::bm_commonMsg(const QString &message, const QString &type_msg)
 
 void bmWin::savebm()
 {
-    codes::SaveRequest request;
-    switch (m_mode.kind) {
-    case DialogMode::Add:
-        request.mode = codes::SaveMode::Add;
-        break;
-    case DialogMode::Modify:
-        request.mode = codes::SaveMode::Modify;
-        break;
-    case DialogMode::None:
+    if (m_mode.kind == catalogue::DialogMode::None)
         return;
-    }
-    request.key = m_mode.key;
+    codes::SaveRequest request{m_mode, {}};
     spxx::Entry &typed = request.typed;
     typed.MC = txt_bm_mc->text();
     typed.SL = txt_bm_sl->text();
@@ -78,34 +43,27 @@ void bmWin::savebm()
     typed.LSLBS = txt_bm_yhbz->text();
     typed.YHZC = txt_bm_yhsm->text();
 
-    const auto confirmUpdate = [this](const QString &name, int count) {
-        const QString text = QStringLiteral("<p>%1 已存在！，共有 %2行。</p><p>保存将直接更新原有信息，更新吗？</p>")
-                                 .arg(html(name), QString::number(count));
-        return show_msgbox(this, text, pic::information, 300, {QStringLiteral("更新"), QStringLiteral("取消")}, 1)
-               == 0;
-    };
-    codes::SaveResult result;
+    catalogue::SaveResult result;
+    const auto confirmUpdate = [this](const QString &name, int count) { return ask_update(this, 300, name, count); };
     if (!guarded(this, QStringLiteral("保存编码信息时出错！"),
                  [&] { result = codes::save_code(request, confirmUpdate); }))
         return;
 
     switch (result.outcome) {
-    case codes::SaveOutcome::EmptyName:
+    case SaveOutcome::EmptyName:
         bm_commonMsg(QStringLiteral("编码名称不能为空！"), QStringLiteral("1"));
         return;
-    case codes::SaveOutcome::EmptyCode:
+    case SaveOutcome::EmptyCode:
         bm_commonMsg(QStringLiteral("商品编码不能为空！"), QStringLiteral("1"));
         return;
-    case codes::SaveOutcome::Cancelled:
-        return;
-    case codes::SaveOutcome::CodeRejected:
+    case SaveOutcome::CodeRejected:
         notice(this,
                QStringLiteral("<p>分类编码 %1 不正确。 </p><p>信息未能保存，请改正编码后再保存。</p>")
                    .arg(html(typed.SSFLBM)),
                pic::critical, 250);
         return;
-    case codes::SaveOutcome::NotFound: {
-        const QString key = request.mode == codes::SaveMode::Modify ? request.key : result.name;
+    case SaveOutcome::NotFound: {
+        const QString key = m_mode.kind == catalogue::DialogMode::Modify ? m_mode.key : result.name;
         notice(this,
                QStringLiteral("<p>编码表中已没有名称为 %1 的商品编码，信息未能保存。</p>"
                               "<p>请刷新编码表后重新选择要修改的编码。</p>")
@@ -113,18 +71,11 @@ void bmWin::savebm()
                pic::warning, 300);
         return;
     }
-    case codes::SaveOutcome::Saved:
+    case SaveOutcome::Saved:
         break;
+    default: // cancelled, or an outcome of the buyers'
+        return;
     }
-
-    // A further save in this dialog updates the entry under the name it now bears.
-    if (request.mode == codes::SaveMode::Modify) {
-        m_mode.key = result.name;
-        mod::mc_modify = m_mode.key;
-    }
-    if (m_reloadTable)
-        m_reloadTable();
-    if (m_table && m_table->select_name(result.name) >= 0)
-        bm_commonMsg(QStringLiteral("保存完毕！       "), QStringLiteral("1"));
+    after_save(result.name);
     re_read_bianma_data();
 }

@@ -27,7 +27,7 @@ imports::Texts texts(const QString &filter)
 // SPXX as the import target; `write` inserts what the file gave, `records` of them.
 imports::Target target(std::function<void(SystemDb &, const imports::Progress &)> write, qint64 records)
 {
-    return {[](SystemDb &db) { return spxx::has_entries(db); }, [](SystemDb &db) { spxx::delete_all(db); },
+    return {[](SystemDb &db) { return spxx::has_rows(db); }, [](SystemDb &db) { spxx::delete_all(db); },
             std::move(write), records};
 }
 

@@ -8,19 +8,18 @@
 #include "catalogue/gui/named_deletion.h"
 #include "core/errors.h"
 #include "core/gui/msgbox.h"
-#include "core/helpers.h"
 #include "core/settings.h"
 #include "core/state.h"
 
 #include <QAbstractButton>
 #include <QFrame>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QTableWidget>
 
 CodesTab::CodesTab(const Widgets &widgets, std::function<slices::Progress()> frameProgress, QString startDir,
-                   QObject *parent)
-    : QObject(parent)
+                   int &selectrow, QObject *parent)
+    : CatalogueTab(widgets.window, widgets.table, widgets.search, selectrow,
+                   {QStringLiteral("商品编码"), QStringLiteral("商品编码"), "product-code"}, parent)
     , m_w(widgets)
     , m_frameProgress(std::move(frameProgress))
     , m_startDir(std::move(startDir))
@@ -29,13 +28,18 @@ CodesTab::CodesTab(const Widgets &widgets, std::function<slices::Progress()> fra
     m_w.copyButton->setText(QStringLiteral("复制新增"));
 }
 
+CatalogueTable *CodesTab::entries() const
+{
+    return m_table;
+}
+
 void CodesTab::initable_bianma()
 {
     m_catalogueError.clear();
-    load_table_bianma(false, &m_catalogueError);
+    load_table(false, &m_catalogueError);
 }
 
-bool CodesTab::load_table_bianma(bool keepWidths, QString *error)
+bool CodesTab::load_table(bool keepWidths, QString *error)
 {
     set_up_table_bianma(keepWidths);
     return fill_table_bianma(error);
@@ -81,75 +85,44 @@ bool CodesTab::fill_table_bianma(QString *error)
     return loaded;
 }
 
-void CodesTab::cha_bm()
+void CodesTab::open_bm_dialog(const QStringList &values, const catalogue::DialogMode &mode)
 {
-    try {
-        m_table->search(m_w.search->text().trimmed());
-    } catch (const AppError &e) {
-        // The search shows nothing of a failure: the table stays as it was.
-        qWarning("product-code search failed: %s", e.what());
-    }
-}
-
-void CodesTab::bm_refresh()
-{
-    QString error;
-    if (load_table_bianma(true, &error))
-        notice(m_w.window, QStringLiteral("<p>刷新完成！ </p>"), pic::information, 150);
-    else
-        notice(m_w.window, QStringLiteral("<p>刷新失败，无法读取商品编码：</p><p>%1</p>").arg(html(error)),
-               pic::warning, 420);
-}
-
-void CodesTab::open_bm_dialog(const QStringList &values, const DialogMode &mode)
-{
-    run_catalogue_dialog(m_w.window, mod::is_bmAdd, mode, [&] {
+    run_catalogue_dialog(mod::is_bmAdd, dialog_owner([this] { initable_bianma(); }), values, [&] {
         // The dialog of an earlier opening has closed; nothing uses it any more.
         delete frmbm;
         frmbm = new bmWin(mode);
-        frmbm->show_saves_in(m_table, [this] { initable_bianma(); });
-        frmbm->set_values(values);
         return frmbm.data();
     });
 }
 
 void CodesTab::bm_copyadd()
 {
-    selectrow = m_w.table->currentRow();
-    open_bm_dialog(m_table->row_texts(selectrow), {DialogMode::Add, QString()});
-}
-
-std::optional<QString> CodesTab::current_bianma_name(const QString &action)
-{
-    selectrow = m_w.table->currentRow();
-    const std::optional<QString> name = m_table->name_at(selectrow);
-    if (!name)
-        notice(m_w.window, QStringLiteral("<p>请先选择要%1的商品编码。</p>").arg(action), pic::information, 200);
-    return name;
+    open_bm_dialog(m_table->row_texts(take_current_row()), {catalogue::DialogMode::Add, QString()});
 }
 
 void CodesTab::bm_modify()
 {
     // A save keyed by a name the dialog does not show could change entries the user never saw.
-    const std::optional<QString> name = current_bianma_name(QStringLiteral("修改"));
+    const std::optional<QString> name = current_name(QStringLiteral("修改"));
     if (!name)
         return;
     mod::mc_modify = *name;
-    open_bm_dialog(m_table->row_texts(selectrow), {DialogMode::Modify, *name});
+    open_bm_dialog(m_table->row_texts(selectrow()), {catalogue::DialogMode::Modify, *name});
 }
 
 void CodesTab::bm_del()
 {
-    const std::optional<QString> name = current_bianma_name(QStringLiteral("删除"));
+    const std::optional<QString> name = current_name(QStringLiteral("删除"));
     if (!name)
         return;
+    const int row = selectrow();
     delete_named(m_w.window, *name,
                  {[](const QString &n) { return codes::count_named(n); },
                   [](const QString &n) { codes::delete_named(n); }, [this] { initable_bianma(); },
-                  [this] {
+                  [this, row] {
                       // The row above the one deleted, when the reloaded table has more than two rows.
-                      if (m_w.table->rowCount() > 2 && selectrow - 1 >= 0)
-                          m_w.table->selectRow(selectrow - 1);
+                      if (m_w.table->rowCount() > 2 && row - 1 >= 0)
+                          m_w.table->selectRow(row - 1);
                   },
                   350, QStringLiteral("<p>未找到，编码表中已没有该商品编码。</p>"),
                   QStringLiteral("删除编码信息时出错，编码信息未删除：")});

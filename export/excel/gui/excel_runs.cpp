@@ -7,10 +7,10 @@
 #include "core/helpers.h"
 #include "core/messages.h"
 #include "core/settings.h"
-#include "core/stale_temp.h"
 #include "core/state.h"
 #include "export/excel/save_paths.h"
 #include "export/excel/workers.h"
+#include "export/xml/gui/output_folder.h"
 #include "platform/gui/desktop.h"
 #include "platform/gui/dialogs.h"
 #include "salelist/pricing.h"
@@ -114,7 +114,7 @@ void save_template(QWidget *window, WorkerHost &host, QTabWidget *tabs, const QS
         return;
     }
     remember_save_folder(chosen);
-    staletemp::clean_export_folder(QFileInfo(chosen).absolutePath());
+    xml::prepare_output_folder(window, QFileInfo(chosen).absolutePath());
     mod::mobanfile = chosen;
     tabs->setCurrentIndex(0);
     reset_bar(host, 100);
@@ -126,11 +126,10 @@ void save_template(QWidget *window, WorkerHost &host, QTabWidget *tabs, const QS
             if (!owner || owner->closing())
                 return;
             const QString absolute = QFileInfo(path).absoluteFilePath();
-            if (!seams::open_with_program(absolute))
-                notice(window,
-                       QStringLiteral("<p>模板已保存到：</p><p>%1</p><p>但无法用关联的程序打开它。</p>")
-                           .arg(html(QDir::toNativeSeparators(absolute))),
-                       pic::information, 350);
+            seams::open_or_tell(window, absolute,
+                                QStringLiteral("<p>模板已保存到：</p><p>%1</p><p>但无法用关联的程序打开它。</p>")
+                                    .arg(html(QDir::toNativeSeparators(absolute))),
+                                pic::information, 350);
         }, Qt::QueuedConnection);
         return worker;
     });
@@ -151,7 +150,7 @@ void export_list(QWidget *window, WorkerHost &host, const QTableWidget *table, s
     const QString chosen = save_target(window, answer);
     if (chosen.isEmpty())
         return;
-    staletemp::clean_export_folder(QFileInfo(chosen).absolutePath());
+    xml::prepare_output_folder(window, QFileInfo(chosen).absolutePath());
     // The rows the table shows, with the layout they were filled in.
     ExportCopy copy{chosen, table_texts(table), layout};
     reset_bar(host, table->rowCount() + 1);

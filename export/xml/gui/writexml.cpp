@@ -7,13 +7,13 @@
 #include "core/gui/worker_host.h"
 #include "core/helpers.h"
 #include "core/settings.h"
-#include "core/stale_temp.h"
 #include "core/state.h"
 #include "export/xml/export_road.h"
+#include "export/xml/gui/output_folder.h"
 #include "export/xml/invoice_files.h"
 #include "platform/gui/desktop.h"
 #include "salelist/gui/list_tab.h"
-#include "salelist/gui/list_table.h"
+#include "salelist/pricing.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -132,7 +132,7 @@ std::optional<QString> XmlExportRun::check_xml_dir()
 // Gives the plan, or nothing after its message.
 std::optional<XmlExportRun::Prepared> XmlExportRun::check_list(const TableCells &cells, Layout layout)
 {
-    const QStringList titles = listtable::header_labels();
+    const QStringList titles = salelist::column_titles();
     try {
         Prepared p;
         p.numbers = read_numbers(cells);
@@ -188,10 +188,13 @@ void XmlExportRun::finish_xml(const QString &dir_xml)
                                     {QStringLiteral("打开文件夹"), QStringLiteral("退出")}, 1, Qt::PlainText);
     if (clicked != 0)
         return;
+    // The file manager may say only later that it could not open the folder.
+    const QString failure = QStringLiteral("<p>无法打开导出文件夹：%1</p>").arg(html(QDir::toNativeSeparators(dir_xml)));
     const QFileInfo folder(dir_xml);
-    if (!folder.isDir() || !seams::open_with_program(folder.absoluteFilePath()))
-        tell(QStringLiteral("<p>无法打开导出文件夹：%1</p>").arg(html(QDir::toNativeSeparators(dir_xml))), pic::warning,
-             300);
+    if (folder.isDir())
+        seams::open_or_tell(m_parent, folder.absoluteFilePath(), failure, pic::warning, 300);
+    else
+        tell(failure, pic::warning, 300);
 }
 
 void XmlExportRun::run()
@@ -226,8 +229,7 @@ void XmlExportRun::run()
     const QVector<InvoiceFile> files =
         prepare_files(*cells, prepared->numbers, prepared->plan, fields, layout, &Clock::now);
     // What a killed export left there: a naming cut short is finished, temporaries go.
-    xml::finish_cut_runs(*dir_xml);
-    staletemp::clean_export_folder(*dir_xml);
+    prepare_output_folder(m_parent, *dir_xml);
     const WriteOutcome outcome = write_files(*dir_xml, files);
     if (!outcome.error.isEmpty()) {
         show_write_error(layout, write_error_html(outcome.error, outcome.written));

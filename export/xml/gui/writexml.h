@@ -37,9 +37,11 @@ struct XmlExportForm
 //     database error nothing is saved, a box says why and the export ends);
 //  6. the output folder: set, and existing (the trimmed text is checked and written to);
 //  7. the confirmation of the plan (取消 ends the export);
-//  8. every invoice built and encoded in memory, then the whole set written under temporary
-//     names and named only when all are written, never over an existing file; a failed write
-//     takes back what the run wrote, names any file it could not remove and ends the export;
+//  8. every invoice built and encoded in memory, the folder made ready (prepare_output_folder:
+//     sets cut short there finished, a set with files gone told), then the whole set written
+//     under temporary names and named only when all are written, never over an existing file;
+//     a failed write takes back what the run wrote, names any file it could not remove and
+//     ends the export;
 //  9. the end: XLMDIR (the folder as typed) and ISHEBIN stored, then the question whether to
 //     open the folder, opened when it is an existing folder.
 BRANNIC_EXPORT void writexml(QWidget *parent, const XmlExportForm &form, WorkerHost &host, ListTab &list);
