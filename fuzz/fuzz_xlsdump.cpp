@@ -1,6 +1,7 @@
 // What the xls reading program writes is read as untrusted input: any output, with either exit
 // code, is either read or refused with AppError. The first byte of the input chooses the exit
-// code and the kind of run (names or one worksheet); the rest is the program's output.
+// code (bit 0: the failure exit) and the kind of run (bit 1: names only, else the names and one
+// worksheet); the rest is the program's output (xls_dump.h).
 
 #include "core/errors.h"
 #include "fuzz_support.h"

@@ -6,6 +6,7 @@ the shapes the reader really meets: workbooks made by openpyxl and xlwt (and the
 of the workbook tests), what the xls reading program writes for them, settings values and
 number texts."""
 import os
+import struct
 import subprocess
 import sys
 
@@ -29,19 +30,10 @@ books = folder('workbooks')
 subprocess.run(['/usr/bin/python3', os.path.join(here, '..', 'tests', 'workbook', 'make_fixtures.py'), books],
                check=True, stdout=subprocess.DEVNULL)
 for name in sorted(os.listdir(books)):
-    path = os.path.join(books, name)
-    with open(path, 'rb') as f:
+    with open(os.path.join(books, name), 'rb') as f:
         data = f.read()
     if len(data) <= 1 << 20 and data[:2] == b'PK' and not name.startswith('hostile'):
         put('xlsx', name, data)
-    # What the xls reading program writes for each file it can read: names and first sheet.
-    if data[:4] == b'\xd0\xcf\x11\xe0':
-        program = os.path.join(bindir, 'Tolvex-xls')
-        for args, kinds in (([path], (2, 3)), ([path, '0'], (0, 1))):
-            run = subprocess.run([program] + args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-            for kind in kinds:
-                code = kind if run.returncode == 0 else kind | 1
-                put('xlsdump', '%s-%d' % (name, kind), bytes([code]) + run.stdout[:1 << 20])
 # The xls reader itself: every xls of the workbook tests and the hand-made xls fixtures (formula
 # results of each kind with STRING records, shared strings over CONTINUE records, rich and phonetic
 # runs, MULRK, both date systems, dates by format, shared formulas, Excel 95 texts, the mini stream,
@@ -51,15 +43,49 @@ subprocess.run(['/usr/bin/python3', os.path.join(here, '..', 'tests', 'workbook'
                check=True, stdout=subprocess.DEVNULL)
 for where in (books, xls_books):
     for name in sorted(os.listdir(where)):
-        with open(os.path.join(where, name), 'rb') as f:
+        path = os.path.join(where, name)
+        with open(path, 'rb') as f:
             data = f.read()
-        if len(data) <= 1 << 20 and data[:4] == b'\xd0\xcf\x11\xe0':
-            put('xlsbiff', name, data)
-put('xlsdump', 'names', b'\x02tolvex-xls 1\nw 6\nSheet1\ne\n')
-put('xlsdump', 'cells', b'\x00tolvex-xls 1\nr 2 2\nn 1 1 3.5\ns 1 2 3\nabc\nd 2 1 19\n2021-03-04 05:06:07\ne\n')
-put('xlsdump', 'failed', b'\x01tolvex-xls 1\nx 6 3 -4\n')
-put('xlsdump', 'bool-error', b'\x00tolvex-xls 1\nr 1 3\nb 1 1 1\nb 1 2 0\nf 1 3 7\n#DIV/0!\ne\n')
-put('xlsdump', 'damaged', b'\x01tolvex-xls 1\nx 7\n')
+        if len(data) > 1 << 20 or data[:4] != b'\xd0\xcf\x11\xe0':
+            continue
+        put('xlsbiff', name, data)
+        # What the xls reading program writes for it: the names, and the names and first sheet.
+        program = os.path.join(bindir, 'Tolvex-xls')
+        for args, kinds in (([path], (2, 3)), ([path, '0'], (0, 1))):
+            run = subprocess.run([program] + args, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+            for kind in kinds:
+                code = kind if run.returncode == 0 else kind | 1
+                put('xlsdump', '%s-%d' % (name, kind), bytes([code]) + run.stdout[:1 << 20])
+
+
+# Hand-made outputs of the xls reading program (the format of platform/workbook/xls_dump.h): the
+# first byte chooses the exit code (bit 0) and the run (bit 1: names), as the target reads it.
+def dump(*records):
+    return b'tolvex-xls 2\n' + b''.join(records)
+
+
+def counted(text):
+    units = text.encode('utf-16-le')
+    return struct.pack('<I', len(units) // 2) + units
+
+
+def dump_cell(kind, row, col, value):
+    return kind + struct.pack('<IH', row, col) + value
+
+
+put('xlsdump', 'names', b'\x02' + dump(b'w' + counted('Sheet1'), b'w' + counted(''), b'e'))
+put('xlsdump', 'cells', b'\x00' + dump(b'w' + counted('清单'), b'e', b'h' + struct.pack('<II', 5, 3),
+                                         b't' + counted('abc'),
+                                         dump_cell(b'n', 1, 1, struct.pack('<d', 3.5)),
+                                         dump_cell(b's', 1, 2, struct.pack('<I', 0)),
+                                         b't' + counted('2021-03-04 05:06:07'), dump_cell(b'd', 2, 1, struct.pack('<I', 1)),
+                                         b't' + counted('#DIV/0!'), dump_cell(b'f', 2, 2, struct.pack('<I', 2)),
+                                         dump_cell(b'n', 1, 1, struct.pack('<d', -0.0)),
+                                         b'r' + struct.pack('<II', 2, 2), b'e'))
+put('xlsdump', 'bool', b'\x00' + dump(b'e', b'h' + struct.pack('<II', 2, 0), dump_cell(b'b', 1, 2, b'\x01'),
+                                        dump_cell(b'b', 1, 1, b'\x00'), b'r' + struct.pack('<II', 1, 2), b'e'))
+put('xlsdump', 'failed', b'\x01' + dump(b'e', b'x' + struct.pack('<IBqq', 6, 2, 3, -4)))
+put('xlsdump', 'damaged', b'\x01' + dump(b'x' + struct.pack('<IB', 7, 0)))
 
 # Settings values: width strings of each table, rates, codes.
 for i, text in enumerate(['250-150-180-90-70-90-70-90-90-90-70-70', '120-70-120-80-70-200-160-110-100-110',
@@ -119,7 +145,6 @@ put('xml_exports', 'shape-surrogate', '<D><L><Row a="😀" b="\U0010FFFF"/></L><
 
 # ---- xlsx: shapes of the archive that the workbook fixtures lack. Data descriptors (sizes and
 # CRC after the data, flag 8) and an entry marked encrypted (flag 1), made from a small workbook.
-import struct
 import zipfile
 import zlib
 

@@ -1,6 +1,7 @@
 // Peak memory of reading small workbooks made to cost much memory (make_hostile.py: millions of
 // one-letter shared strings, thousands of the longest texts, millions of distinct texts, one
-// text of 100 or 250 million characters), and of the largest valid lists (1,048,575 data rows,
+// text of 100 or 250 million characters, an xls whose cells show the longest texts 15,000
+// times), and of the largest valid lists (1,048,575 data rows,
 // the most a sheet holds, and 500,000, the most the program reads) read by the workbook layer
 // and by the sales-list reader. Each read runs in a process
 // of its own, so that each peak is its own. Aim: no workbook under 10 MB takes more than
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -60,6 +62,11 @@ int read_one(const QString &path, bool reader)
             outcome = QStringLiteral("refused: ") + e.message();
         }
     }
+    // An xls is read by a program of its own, whose peak counts too.
+    rusage children{};
+    getrusage(RUSAGE_CHILDREN, &children);
+    if (children.ru_maxrss > 0)
+        outcome += QStringLiteral("; the xls reading program's peak %1 MiB").arg(children.ru_maxrss / 1024.0, 0, 'f', 0);
     std::printf("%s\t%.0f\n", qPrintable(outcome), peak_mib());
     return 0;
 }
@@ -85,6 +92,7 @@ int main(int argc, char **argv)
     QList<QPair<QString, bool>> runs;
     for (const QString &name : hostile)
         runs.append({dir.filePath(name + QStringLiteral(".xlsx")), false});
+    runs.append({dir.filePath(QStringLiteral("xls_long_texts_repeated.xls")), false});
     for (const QString name : {"list_1048576", "list_500001"}) {
         runs.append({dir.filePath(name + QStringLiteral(".xlsx")), false});
         runs.append({dir.filePath(name + QStringLiteral(".xlsx")), true});

@@ -2,7 +2,9 @@
 that cost much memory to read, and the largest valid sales lists (the accounting program's
 layout, texts in the shared strings as a spreadsheet program writes them): 1,048,575 data rows,
 the most a sheet holds, and 500,000, the most the program reads. Each is an xlsx of a few parts
-whose worksheet and shared strings are streamed into the archive; the names tell what they hold."""
+whose worksheet and shared strings are streamed into the archive; the names tell what they hold.
+One legacy xls, written by xlwt: 15,000 cells that show 16 texts of 32,767 characters (491
+million characters if every cell held its own)."""
 import itertools
 import os
 import sys
@@ -130,3 +132,14 @@ def sales_list(rows):
 
 book("list_1048576", *sales_list(1048575))
 book("list_500001", *sales_list(500000))
+
+
+# The xls: 16 texts of 32,767 characters, each shown by every 16th of 15,000 cells.
+import xlwt
+
+xls = xlwt.Workbook(encoding="utf-8")
+sh = xls.add_sheet("S")
+long_texts = ["%02d" % i + "z" * 32765 for i in range(16)]
+for r in range(15000):
+    sh.write(r, 0, long_texts[r % 16])
+xls.save(os.path.join(out, "xls_long_texts_repeated.xls"))

@@ -9,12 +9,6 @@
 
 namespace wb::detail {
 
-size_t kept_bound(qint64 fileSize)
-{
-    const quint64 bound = KEPT_BASE + KEPT_PER_FILE_BYTE * quint64(std::max<qint64>(fileSize, 0));
-    return size_t(std::min<quint64>(bound, MAX_KEPT_BYTES));
-}
-
 void Keeper::share_bound(size_t otherMost, std::function<size_t()> settle)
 {
     m_room = m_bound - std::min(otherMost, m_bound);

@@ -1,8 +1,9 @@
 #pragma once
-// What one xlsx workbook read may keep in memory: the bound for a file of a given size, and the
-// Keeper that counts the texts and cell records kept against it.
+// What one xlsx workbook read may keep in memory: the Keeper that counts the texts and cell
+// records kept against the workbook memory bound (memory_bound.h).
 
 #include "core/errors.h"
+#include "platform/workbook/memory_bound.h"
 
 #include <QHash>
 #include <QString>
@@ -12,18 +13,6 @@
 #include <vector>
 
 namespace wb::detail {
-
-// What the texts and cell records kept from one workbook may cost together, as Keeper counts
-// it: a base and a share for every byte of the file, at most MAX_KEPT_BYTES. With what reading
-// takes besides (the program, the inflater, the scanner's window, the text being decoded) no
-// file under 1 MB then takes more than 200 MB to read, and none under 10 MB more than 512 MB;
-// what a real workbook keeps is a fraction of that (about 16 bytes a cell).
-constexpr size_t KEPT_BASE = 140ull << 20;
-constexpr size_t KEPT_PER_FILE_BYTE = 24;
-constexpr size_t MAX_KEPT_BYTES = 384ull << 20;
-
-// The bound of what a workbook file of `fileSize` bytes may keep.
-size_t kept_bound(qint64 fileSize);
 
 // What a workbook read keeps, counted against kept_bound() for the whole workbook. A text
 // equal to one kept shortly before (a unit or a name on many rows; in a hostile file one letter
@@ -68,7 +57,7 @@ public:
         Recent &recent = m_recent[hash & ((1u << RECENT_BITS) - 1)];
         if (recent.hash == hash && recent.text == text)
             return recent.text;
-        charge(TEXT_COST + 2 * size_t(text.size()), part);
+        charge(KEPT_TEXT_OVERHEAD + 2 * size_t(text.size()), part);
         recent = {hash, text};
         return text;
     }
@@ -77,8 +66,6 @@ private:
     // Throws unless the other part, once settled, leaves room for `bytes` more.
     void refuse_beyond(size_t bytes, const QString &part);
 
-    // A text's string beyond its characters: its header and the allocation's own overhead.
-    static constexpr size_t TEXT_COST = 48;
     static constexpr unsigned RECENT_BITS = 12;
     struct Recent
     {

@@ -1,56 +1,26 @@
 // Reading a legacy xls workbook from memory: the compound file (header, sector tables, directory,
-// the workbook stream, also from the mini stream) and the BIFF8 records of the workbook globals
-// and of one worksheet. Nothing read from the file is trusted: every read is bounds-checked, every
-// sector chain is checked for loops and range, and every loop runs over bytes that are there.
+// the workbook stream, also from the mini stream), and the BIFF records (xls_records.h) of the
+// workbook globals and of one worksheet, each kind of record by a function of its own. Nothing
+// read from the file is trusted: every read is bounds-checked, every sector chain is checked for
+// loops and range, and every loop runs over bytes that are there.
 
 #include "platform/workbook/xls_biff.h"
 
 #include "platform/workbook/dates.h"
+#include "platform/workbook/xls_records.h"
 
 #include <QString>
-#include <QTextCodec>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <utility>
 
 namespace wb::xlsbiff {
 namespace {
-
-using xlsdump::Failure;
-
-[[noreturn]] void refuse(Failure why, std::vector<long long> details = {})
-{
-    throw Refusal{why, std::move(details)};
-}
-
-[[noreturn]] void damaged()
-{
-    refuse(xlsdump::FailDamaged);
-}
-
-uint16_t u16(const uint8_t *p)
-{
-    return uint16_t(p[0] | (p[1] << 8));
-}
-
-uint32_t u32(const uint8_t *p)
-{
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
-double f64(const uint8_t *p)
-{
-    uint64_t bits = 0;
-    for (int i = 7; i >= 0; --i)
-        bits = (bits << 8) | p[i];
-    double v;
-    std::memcpy(&v, &bits, sizeof v);
-    return v;
-}
 
 // ---- The compound file
 
@@ -109,7 +79,7 @@ public:
         return false;
     }
 
-    std::vector<uint8_t> read_stream(uint32_t start, uint64_t size) const
+    Bytes read_stream(uint32_t start, uint64_t size) const
     {
         if (size >= MINI_CUTOFF)
             return gather(chain(start, m_fat), size, m_sector, [this](uint32_t s) { return sector(s); });
@@ -151,18 +121,21 @@ private:
 
     // The first size bytes of the chain's sectors; a chain too short for them is damage.
     template <typename SectorBytes>
-    static std::vector<uint8_t> gather(const std::vector<uint32_t> &sectors, uint64_t size, size_t sectorSize,
+    static Bytes gather(const std::vector<uint32_t> &sectors, uint64_t size, size_t sectorSize,
                                        SectorBytes bytesOf)
     {
         if (size > uint64_t(sectors.size()) * sectorSize)
             damaged();
-        std::vector<uint8_t> out(size_t(size), 0);
+        Bytes out(static_cast<size_t>(size));  // not cleared: every byte is written below
         size_t at = 0;
         for (uint32_t s : sectors) {
             if (at >= out.size())
                 break;
             const auto [p, n] = bytesOf(s);
-            std::memcpy(out.data() + at, p, std::min({n, sectorSize, out.size() - at}));
+            const size_t room = std::min(sectorSize, out.size() - at);
+            const size_t here = std::min(n, room);
+            std::memcpy(out.data() + at, p, here);
+            std::memset(out.data() + at + here, 0, room - here);  // past the end of the file
             at += sectorSize;
         }
         return out;
@@ -254,269 +227,362 @@ private:
     uint32_t m_count = 0;  // sectors in the file
     std::vector<uint32_t> m_fat;
     std::vector<uint32_t> m_minifat;
-    std::vector<uint8_t> m_dir;
+    Bytes m_dir;
     uint32_t m_entries = 0;
-    std::vector<uint8_t> m_ministream;
+    Bytes m_ministream;
 };
 
-// ---- BIFF records
+// ---- The workbook globals
 
-enum RecordType : uint16_t {
-    RecFormula = 0x0006,
-    RecEof = 0x000A,
-    RecDateMode = 0x0022,
-    RecCodepage = 0x0042,
-    RecFilePass = 0x002F,
-    RecContinue = 0x003C,
-    RecBoundSheet = 0x0085,
-    RecMulRk = 0x00BD,
-    RecMulBlank = 0x00BE,
-    RecRString = 0x00D6,
-    RecXf = 0x00E0,
-    RecSst = 0x00FC,
-    RecLabelSst = 0x00FD,
-    RecBlank = 0x0201,
-    RecNumber = 0x0203,
-    RecLabel = 0x0204,
-    RecBoolErr = 0x0205,
-    RecString = 0x0207,
-    RecRk = 0x027E,
-    RecFormat = 0x041E,
-    RecBof = 0x0809,
-};
-
-constexpr uint16_t BIFF8 = 0x0600;
-constexpr uint16_t BIFF5 = 0x0500;  // Excel 5 and 95
-constexpr uint16_t BOF_GLOBALS = 0x0005;
-constexpr uint16_t BOF_WORKSHEET = 0x0010;
-constexpr uint32_t MAX_COLUMNS = 256;  // IV: an xls worksheet has no more columns
-
-// One record with the CONTINUE records that carry on its data.
-struct Record
-{
-    uint16_t type = 0;
-    std::vector<std::pair<const uint8_t *, size_t>> parts;
-    const uint8_t *data() const { return parts[0].first; }
-    size_t size() const { return parts[0].second; }
-};
-
-// The records of a stream from an offset on. Records whose data may go on in CONTINUE records
-// (shared strings, texts, number formats) get them as further parts.
-class Records
+// What the records of the workbook globals add up to, one function per kind of record.
+class GlobalsReader
 {
 public:
-    Records(const std::vector<uint8_t> &stream, size_t at) : m_stream(stream), m_at(at) {}
-
-    // The next record; false at the end of the stream. A record cut by the end is damage.
-    bool next(Record &r)
+    // version: of the globals' BOF record, BIFF8 or BIFF5.
+    GlobalsReader(uint16_t version, Globals &out) : m_out(out)
     {
-        if (m_at == m_stream.size())
-            return false;
-        r.type = header();
-        r.parts.assign(1, take());
-        if (r.type == RecSst || r.type == RecString || r.type == RecFormat || r.type == RecLabel
-            || r.type == RecRString) {
-            while (m_stream.size() - m_at >= 4 && u16(m_stream.data() + m_at) == RecContinue) {
-                header();
-                r.parts.push_back(take());
+        if (version == BIFF5)
+            m_out.codec = codepage_codec(1252);
+    }
+
+    // Reads record r of the globals.
+    void read(const Record &r)
+    {
+        const Rule rule = rule_of(r.type);
+        if (!rule.read)
+            return;
+        if (r.size() < rule.least)
+            damaged();
+        (this->*rule.read)(r);
+    }
+
+    // After the last record: which cell formats show a date; each number format is looked at once.
+    void finish()
+    {
+        std::map<uint16_t, bool> isDate;
+        m_out.dateXf.reserve(m_xfFormats.size());
+        for (uint16_t id : m_xfFormats) {
+            auto known = isDate.find(id);
+            if (known == isDate.end()) {
+                const auto f = m_formats.find(id);
+                const std::optional<QString> defined = f == m_formats.end() ? std::nullopt : std::optional<QString>(f->second);
+                known = isDate.emplace(id, wb::detail::is_date_format(id, defined)).first;
             }
+            m_out.dateXf.push_back(known->second);
         }
-        return true;
     }
 
 private:
-    // Reads a record header: gives its type, keeps its length.
-    uint16_t header()
+    // How a kind of record is read: the fewest bytes its own data holds, and its function.
+    struct Rule
     {
-        if (m_stream.size() - m_at < 4)
-            damaged();
-        const uint16_t type = u16(m_stream.data() + m_at);
-        m_length = u16(m_stream.data() + m_at + 2);
-        m_at += 4;
-        if (m_stream.size() - m_at < m_length)
-            damaged();
-        return type;
-    }
-    // The data of the record whose header was just read.
-    std::pair<const uint8_t *, size_t> take()
+        size_t least;
+        void (GlobalsReader::*read)(const Record &);
+    };
+    static Rule rule_of(uint16_t type)
     {
-        const std::pair<const uint8_t *, size_t> part{m_stream.data() + m_at, m_length};
-        m_at += m_length;
-        return part;
+        switch (type) {
+        case RecFilePass: return {0, &GlobalsReader::file_pass};
+        case RecCodepage: return {2, &GlobalsReader::codepage};
+        case RecDateMode: return {2, &GlobalsReader::date_mode};
+        case RecBoundSheet: return {0, &GlobalsReader::bound_sheet};
+        case RecFormat: return {0, &GlobalsReader::format};
+        case RecXf: return {4, &GlobalsReader::xf};
+        case RecSst: return {0, &GlobalsReader::sst};
+        default: return {0, nullptr};
+        }
     }
 
-    const std::vector<uint8_t> &m_stream;
-    size_t m_at;
-    size_t m_length = 0;
+    // FILEPASS: the workbook is encrypted.
+    void file_pass(const Record &) { refuse(xlsdump::FailPassword); }
+
+    // CODEPAGE: the code page of the texts of an Excel 5 or 95 workbook (BIFF8 texts are Unicode).
+    void codepage(const Record &r)
+    {
+        if (m_out.codec)
+            m_out.codec = codepage_codec(u16(r.data()));
+    }
+
+    // DATEMODE: 1 when serial day numbers count from 1904.
+    void date_mode(const Record &r) { m_out.date1904 = u16(r.data()) == 1; }
+
+    // BOUNDSHEET: a sheet in tab order; worksheets are kept (hidden ones too), charts and macro
+    // sheets left out.
+    void bound_sheet(const Record &r)
+    {
+        Reader in(r);
+        const uint32_t offset = in.dword();
+        in.byte();  // visibility
+        const uint8_t kind = in.byte();
+        std::u16string name = text_at(in, true, m_out.codec);
+        if (kind == 0) {
+            m_out.names.push_back(std::move(name));
+            m_out.offsets.push_back(offset);
+        }
+    }
+
+    // FORMAT: the code of a number format; the later record of a number wins.
+    void format(const Record &r)
+    {
+        Reader in(r);
+        const uint16_t id = in.word();
+        const std::u16string code = text_at(in, m_out.codec != nullptr, m_out.codec);
+        m_formats[id] = QString::fromUtf16(code.data(), int(code.size()));
+    }
+
+    // XF: a cell format, numbered in the order they come; only its number format counts.
+    void xf(const Record &r) { m_xfFormats.push_back(u16(r.data() + 2)); }
+
+    // SST: the shared strings, over the CONTINUE records after it.
+    void sst(const Record &r)
+    {
+        Reader in(r);
+        in.dword();  // references
+        const uint32_t unique = in.dword();
+        // Every string takes at least three bytes, so the count cannot reserve more than that.
+        size_t bytes = 0;
+        for (const Part &part : r.parts)
+            bytes += part.second;
+        m_out.shared.reserve(std::min<size_t>(unique, bytes / 3), bytes);
+        for (uint32_t i = 0; i < unique && !in.at_end(); ++i) {
+            in.text(false, m_out.shared.chars());
+            m_out.shared.end_text();
+        }
+    }
+
+    Globals &m_out;
+    std::vector<uint16_t> m_xfFormats;    // the number format of each cell format
+    std::map<uint16_t, QString> m_formats;  // number format codes by number
 };
 
-// Reads a record's data across its parts. Characters of a text that go on in the next part are
-// preceded there by a byte of their own that says whether they are 8 or 16 bits wide.
-// Workbooks of Excel 5 and 95 hold texts of bytes in the workbook's code page instead.
-class Reader
+// ---- A worksheet
+
+// The first six bytes of every cell record: its row and column (1-based here) and cell format.
+struct CellHead
+{
+    static constexpr size_t SIZE = 6;
+
+    explicit CellHead(const uint8_t *p) : row(u16(p) + 1u), col(u16(p + 2) + 1u), xf(u16(p + 4)) {}
+
+    uint32_t row;
+    uint32_t col;
+    uint16_t xf;
+};
+
+// What the records of one worksheet add up to, one function per kind of cell record: each cell
+// goes to the sink as its record comes, and the extent grows with every cell record, blank ones
+// too.
+class SheetReader
 {
 public:
-    explicit Reader(const Record &r) : m_parts(r.parts) {}
+    SheetReader(const Globals &globals, CellSink &sink) : m_globals(globals), m_sink(sink) {}
 
-    bool at_end() const { return m_part == m_parts.size() - 1 && m_at == m_parts[m_part].second; }
-
-    uint8_t byte()
+    // Reads record r of the worksheet itself (not of a chart embedded in it).
+    void read(const Record &r)
     {
-        step();
-        return m_parts[m_part].first[m_at++];
-    }
-    uint16_t word()
-    {
-        const uint8_t lo = byte();
-        return uint16_t(lo | (byte() << 8));
-    }
-    uint32_t dword()
-    {
-        const uint16_t lo = word();
-        return lo | (uint32_t(word()) << 16);
-    }
-    void skip(uint64_t n)
-    {
-        while (n > 0) {
-            step();
-            const size_t k = size_t(std::min<uint64_t>(n, m_parts[m_part].second - m_at));
-            m_at += k;
-            n -= k;
+        const Rule rule = rule_of(r.type);
+        if (rule.read && r.size() < CellHead::SIZE)
+            damaged();
+        if (m_due && (rule.read || r.type == RecString)) {
+            string(r);
+            return;
         }
+        if (!rule.read)
+            return;
+        if (r.size() < rule.least)
+            damaged();
+        (this->*rule.read)(CellHead(r.data()), r);
     }
 
-    // A BIFF8 text: its character count (a byte or a word), option flags, the rich-text runs
-    // and the phonetic data that follow it are skipped.
-    std::string text(bool countIsByte)
+    // After the worksheet's last record: its extent. A formula whose text never came is a cell
+    // that cannot be read.
+    Extent finish() const
     {
-        const uint16_t count = countIsByte ? byte() : word();
-        const uint8_t flags = byte();
-        const uint16_t runs = (flags & 0x08) ? word() : 0;
-        const uint32_t phonetic = (flags & 0x04) ? dword() : 0;
-        std::string out;
-        out.reserve(std::min<size_t>(count, 1 << 16) * ((flags & 1) ? 3 : 2));
-        bool wide = flags & 1;
-        uint32_t high = 0;  // a high surrogate waiting for its low half
-        for (uint32_t left = count; left > 0; ) {
-            if (m_at == m_parts[m_part].second) {
-                if (m_part + 1 >= m_parts.size())
-                    damaged();
-                ++m_part;
-                m_at = 0;
-                wide = byte() & 1;
-                continue;
-            }
-            const size_t width = wide ? 2 : 1;
-            const uint8_t *p = m_parts[m_part].first + m_at;
-            const size_t here = std::min<size_t>(left, (m_parts[m_part].second - m_at) / width);
-            if (here == 0)
-                damaged();  // half a character at the end of a part
-            for (size_t i = 0; i < here; ++i) {
-                const uint32_t c = wide ? u16(p + 2 * i) : p[i];
-                put(out, c, high);
-            }
-            m_at += here * width;
-            left -= uint32_t(here);
-        }
-        if (high)
-            utf8(out, 0xFFFD);
-        skip(uint64_t(runs) * 4 + phonetic);
-        return out;
-    }
-
-    // A text of an Excel 5 or 95 workbook: a byte or word count, then bytes in the code page.
-    std::string text(bool countIsByte, QTextCodec *codec)
-    {
-        const uint16_t count = countIsByte ? byte() : word();
-        QByteArray bytes;
-        bytes.reserve(count);
-        for (uint16_t i = 0; i < count; ++i)
-            bytes.append(char(byte()));
-        return codec->toUnicode(bytes).toUtf8().toStdString();
+        if (m_due)
+            fail_cell(m_due->row, m_due->col);
+        return m_extent;
     }
 
 private:
-    // Moves on to the next part when this one is used up.
-    void step()
+    // How a kind of cell record is read: the fewest bytes its data holds, and its function.
+    struct Rule
     {
-        while (m_at == m_parts[m_part].second) {
-            if (m_part + 1 >= m_parts.size())
-                damaged();
-            ++m_part;
-            m_at = 0;
-        }
-    }
-    static void put(std::string &out, uint32_t c, uint32_t &high)
+        size_t least;
+        void (SheetReader::*read)(const CellHead &, const Record &);
+    };
+    static Rule rule_of(uint16_t type)
     {
-        if (c >= 0xD800 && c <= 0xDBFF) {
-            if (high)
-                utf8(out, 0xFFFD);
-            high = c;
-            return;
-        }
-        if (c >= 0xDC00 && c <= 0xDFFF) {
-            utf8(out, high ? 0x10000 + ((high - 0xD800) << 10) + (c - 0xDC00) : 0xFFFD);
-            high = 0;
-            return;
-        }
-        if (high)
-            utf8(out, 0xFFFD);
-        high = 0;
-        utf8(out, c);
-    }
-    static void utf8(std::string &out, uint32_t c)
-    {
-        if (c < 0x80) {
-            out.push_back(char(c));
-        } else if (c < 0x800) {
-            out.push_back(char(0xC0 | (c >> 6)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else if (c < 0x10000) {
-            out.push_back(char(0xE0 | (c >> 12)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
-        } else {
-            out.push_back(char(0xF0 | (c >> 18)));
-            out.push_back(char(0x80 | ((c >> 12) & 0x3F)));
-            out.push_back(char(0x80 | ((c >> 6) & 0x3F)));
-            out.push_back(char(0x80 | (c & 0x3F)));
+        switch (type) {
+        case RecNumber: return {14, &SheetReader::number};
+        case RecRk: return {10, &SheetReader::rk};
+        case RecMulRk: return {12, &SheetReader::mul_rk};
+        case RecMulBlank: return {8, &SheetReader::mul_blank};
+        case RecBlank: return {CellHead::SIZE, &SheetReader::blank};
+        case RecLabelSst: return {10, &SheetReader::label_sst};
+        case RecLabel: return {CellHead::SIZE, &SheetReader::label};
+        case RecRString: return {CellHead::SIZE, &SheetReader::label};
+        case RecBoolErr: return {8, &SheetReader::bool_err};
+        case RecFormula: return {20, &SheetReader::formula};
+        default: return {0, nullptr};
         }
     }
 
-    const std::vector<std::pair<const uint8_t *, size_t>> &m_parts;
-    size_t m_part = 0;
-    size_t m_at = 0;
+    // NUMBER: a double.
+    void number(const CellHead &at, const Record &r) { add_number(at.row, at.col, at.xf, f64(r.data() + 6)); }
+
+    // RK: a number in 30 bits.
+    void rk(const CellHead &at, const Record &r) { add_number(at.row, at.col, at.xf, rk_number(u32(r.data() + 6))); }
+
+    // MULRK: row, first column, (format, RK) for each cell, last column.
+    void mul_rk(const CellHead &at, const Record &r)
+    {
+        const uint8_t *p = r.data();
+        const size_t n = r.size();
+        if ((n - 6) % 6 != 0)
+            damaged();
+        const size_t count = (n - 6) / 6;
+        if (u16(p + n - 2) + 1u != at.col + count - 1)
+            damaged();
+        for (size_t i = 0; i < count; ++i)
+            add_number(at.row, uint32_t(at.col + i), u16(p + 4 + 6 * i), rk_number(u32(p + 6 + 6 * i)));
+    }
+
+    // MULBLANK: row, first column, a format for each cell, last column; blank cells with a style
+    // reach the extent, nothing more.
+    void mul_blank(const CellHead &at, const Record &r)
+    {
+        if (r.size() % 2 != 0)
+            damaged();
+        touch(at.row, u16(r.data() + r.size() - 2) + 1u);
+    }
+
+    // BLANK: a blank cell with a style.
+    void blank(const CellHead &at, const Record &) { touch(at.row, at.col); }
+
+    // LABELSST: a shared string.
+    void label_sst(const CellHead &at, const Record &r)
+    {
+        Cell c = cell(at.row, at.col, Cell::SharedText);
+        c.index = u32(r.data() + 6);
+        if (c.index >= m_globals.shared.size())
+            fail_cell(at.row, at.col);
+        add(c);
+    }
+
+    // LABEL, RSTRING: a text of the cell's own (the runs of an RSTRING after it are not read).
+    void label(const CellHead &at, const Record &r)
+    {
+        Reader in(r);
+        in.skip(CellHead::SIZE);
+        add_text(at.row, at.col, in);
+    }
+
+    // BOOLERR: a boolean, or an error code when byte 7 is set.
+    void bool_err(const CellHead &at, const Record &r) { add_code(at.row, at.col, r.data()[7] != 0, r.data()[6]); }
+
+    // FORMULA: the cached result, a double, or a kind in byte 0 when bytes 6 and 7 are all ones;
+    // a text comes in the STRING record after it.
+    void formula(const CellHead &at, const Record &r)
+    {
+        const uint8_t *v = r.data() + 6;
+        if (u16(v + 6) != 0xFFFF) {
+            add_number(at.row, at.col, at.xf, f64(v));
+            return;
+        }
+        switch (v[0]) {
+        case 0:
+            m_due = at;
+            break;
+        case 1:
+            add_code(at.row, at.col, false, v[2]);
+            break;
+        case 2:
+            add_code(at.row, at.col, true, v[2]);
+            break;
+        case 3:
+            m_text.clear();
+            add(cell(at.row, at.col, Cell::OwnText));
+            break;
+        default:
+            fail_cell(at.row, at.col);
+        }
+    }
+
+    // STRING (or any cell record where it is due): the text of the formula before it.
+    void string(const Record &r)
+    {
+        const CellHead at = *m_due;
+        if (r.type != RecString)
+            fail_cell(at.row, at.col);
+        Reader in(r);
+        add_text(at.row, at.col, in);
+        m_due.reset();
+    }
+
+    // ---- What the records give
+
+    [[noreturn]] static void fail_cell(uint32_t row, uint32_t col) { refuse(xlsdump::FailCell, {row, col}); }
+
+    // A cell of the kind at (row, col); a column past the last an xls worksheet has is refused.
+    static Cell cell(uint32_t row, uint32_t col, Cell::Kind kind)
+    {
+        if (col > MAX_COLUMNS)
+            fail_cell(row, col);
+        Cell c;
+        c.row = row;
+        c.col = uint16_t(col);
+        c.kind = kind;
+        return c;
+    }
+    // Widens the extent to (row, col).
+    void touch(uint32_t row, uint32_t col)
+    {
+        if (col > MAX_COLUMNS)
+            fail_cell(row, col);
+        m_extent.rows = std::max(m_extent.rows, row);
+        m_extent.cols = std::max(m_extent.cols, col);
+    }
+    // Gives c to the sink (an OwnText cell with the text read last), at most MAX_CELLS of them.
+    void add(const Cell &c)
+    {
+        if (m_cells++ >= xlsdump::MAX_CELLS)
+            refuse(xlsdump::FailTooLarge);
+        touch(c.row, c.col);
+        m_sink.cell(c, c.kind == Cell::OwnText ? std::u16string_view(m_text.data(), m_text.size()) : std::u16string_view());
+    }
+    // A number, a date when its cell format shows one; an infinity or a NaN is refused.
+    void add_number(uint32_t row, uint32_t col, uint16_t xf, double v)
+    {
+        if (!std::isfinite(v))
+            fail_cell(row, col);
+        Cell c = cell(row, col, xf < m_globals.dateXf.size() && m_globals.dateXf[xf] ? Cell::Date : Cell::Number);
+        c.number = v;
+        add(c);
+    }
+    // The text at the reader, as the cell's own.
+    void add_text(uint32_t row, uint32_t col, Reader &in)
+    {
+        m_text.clear();
+        read_text(in, false, m_globals.codec, m_text);
+        add(cell(row, col, Cell::OwnText));
+    }
+    // A boolean (code 0 or 1) or an error (a code that has a text).
+    void add_code(uint32_t row, uint32_t col, bool error, uint8_t code)
+    {
+        if (error ? !Book::error_text(code) : code > 1)
+            fail_cell(row, col);
+        Cell c = cell(row, col, error ? Cell::Error : Cell::Boolean);
+        c.code = code;
+        add(c);
+    }
+
+    const Globals &m_globals;
+    CellSink &m_sink;
+    Extent m_extent;
+    size_t m_cells = 0;
+    Chars m_text;                    // the text of the cell read last
+    std::optional<CellHead> m_due;  // a formula whose text comes in the next STRING record
 };
-
-// The text at the reader: Unicode in BIFF8 (codec null), bytes in the code page before it.
-std::string read_text(Reader &in, bool countIsByte, QTextCodec *codec)
-{
-    return codec ? in.text(countIsByte, codec) : in.text(countIsByte);
-}
-
-// The codec of a workbook's code page; Windows Latin 1 for one that is unknown.
-QTextCodec *codepage_codec(uint16_t codepage)
-{
-    QTextCodec *codec = nullptr;
-    if (codepage == 10000 || codepage == 32768)
-        codec = QTextCodec::codecForName("Apple Roman");
-    else if (codepage != 1200 && codepage != 367 && codepage != 32769)
-        codec = QTextCodec::codecForName("CP" + QByteArray::number(codepage));
-    return codec ? codec : QTextCodec::codecForName("windows-1252");
-}
-
-// A number of an RK record: 30 bits of an integer or of a double's high half, perhaps / 100.
-double rk_number(uint32_t rk)
-{
-    double v;
-    if (rk & 2) {
-        v = double(int32_t(rk) >> 2);
-    } else {
-        const uint64_t bits = uint64_t(rk & 0xFFFFFFFC) << 32;
-        std::memcpy(&v, &bits, sizeof v);
-    }
-    return (rk & 1) ? v / 100 : v;
-}
 
 } // namespace
 
@@ -545,82 +611,15 @@ void Book::read_globals()
     const uint16_t version = u16(r.data());
     if ((version != BIFF8 && version != BIFF5) || u16(r.data() + 2) != BOF_GLOBALS)
         refuse(xlsdump::FailOpen, {OpenOldFormat});
-    if (version == BIFF5)
-        m_codec = codepage_codec(1252);
-    std::vector<uint16_t> xfFormats;
-    std::map<uint16_t, QString> formats;  // the later FORMAT record of a number wins
+    GlobalsReader globals(version, m_globals);
     while (true) {
         if (!records.next(r))
             damaged();
         if (r.type == RecEof)
             break;
-        switch (r.type) {
-        case RecFilePass:
-            refuse(xlsdump::FailPassword);
-        case RecCodepage:
-            if (r.size() < 2)
-                damaged();
-            if (m_codec)
-                m_codec = codepage_codec(u16(r.data()));
-            break;
-        case RecDateMode:
-            if (r.size() < 2)
-                damaged();
-            m_date1904 = u16(r.data()) == 1;
-            break;
-        case RecBoundSheet: {
-            Reader in(r);
-            const uint32_t offset = in.dword();
-            in.byte();  // visibility: hidden sheets count
-            const uint8_t kind = in.byte();
-            std::string name = read_text(in, true, m_codec);
-            if (kind == 0) {
-                m_names.push_back(std::move(name));
-                m_offsets.push_back(offset);
-            }
-            break;
-        }
-        case RecFormat: {
-            Reader in(r);
-            const uint16_t id = in.word();
-            const std::string code = read_text(in, m_codec != nullptr, m_codec);
-            formats[id] = QString::fromUtf8(code.data(), int(code.size()));
-            break;
-        }
-        case RecXf:
-            if (r.size() < 4)
-                damaged();
-            xfFormats.push_back(u16(r.data() + 2));
-            break;
-        case RecSst: {
-            Reader in(r);
-            in.dword();  // references
-            const uint32_t unique = in.dword();
-            // Every string takes at least three bytes, so the count cannot reserve more than that.
-            size_t bytes = 0;
-            for (const auto &part : r.parts)
-                bytes += part.second;
-            m_shared.reserve(std::min<size_t>(unique, bytes / 3));
-            for (uint32_t i = 0; i < unique && !in.at_end(); ++i)
-                m_shared.push_back(in.text(false));
-            break;
-        }
-        default:
-            break;
-        }
+        globals.read(r);
     }
-    // Which cell formats show a date; each number format is looked at once.
-    std::map<uint16_t, bool> isDate;
-    m_dateXf.reserve(xfFormats.size());
-    for (uint16_t id : xfFormats) {
-        auto known = isDate.find(id);
-        if (known == isDate.end()) {
-            const auto f = formats.find(id);
-            const std::optional<QString> defined = f == formats.end() ? std::nullopt : std::optional<QString>(f->second);
-            known = isDate.emplace(id, wb::detail::is_date_format(id, defined)).first;
-        }
-        m_dateXf.push_back(known->second);
-    }
+    globals.finish();
 }
 
 const char *Book::error_text(uint8_t code)
@@ -638,189 +637,68 @@ const char *Book::error_text(uint8_t code)
     }
 }
 
-Sheet Book::read_sheet(size_t index) const
+Measure Book::measure_sheet(size_t index) const
 {
-    if (index >= m_offsets.size() || m_offsets[index] >= m_stream.size())
+    Measure m;
+    if (index >= m_globals.offsets.size() || m_globals.offsets[index] >= m_stream.size())
+        return m;  // read_sheet refuses it
+    auto shows_date = [this](const uint8_t *xf) { return u16(xf) < m_globals.dateXf.size() && m_globals.dateXf[u16(xf)]; };
+    size_t shared = 0;  // cells of shared strings
+    const size_t first = m_globals.offsets[index];
+    int depth = 0;
+    for (size_t at = first; m_stream.size() - at >= 4 && (depth > 0 || at == first);) {
+        const uint16_t type = u16(m_stream.data() + at), length = u16(m_stream.data() + at + 2);
+        const uint8_t *p = m_stream.data() + at + 4;
+        at += 4 + size_t(length);
+        if (at > m_stream.size())
+            break;
+        if (type == RecBof)
+            ++depth;
+        else if (type == RecEof)
+            --depth;
+        else if (depth != 1 || length < CellHead::SIZE)
+            continue;
+        else if (type == RecLabelSst)
+            ++shared;
+        else if (type == RecNumber || type == RecRk) {
+            ++m.cells;
+            m.texts += shows_date(p + 4);
+        } else if (type == RecMulRk) {
+            for (size_t i = 0; 6 * i + 12 <= length; ++i) {
+                ++m.cells;
+                m.texts += shows_date(p + 4 + 6 * i);
+            }
+        } else if (type == RecLabel || type == RecRString || type == RecBoolErr || type == RecFormula) {
+            ++m.cells;
+            ++m.texts;  // a text, an error code, a formula's text or date
+        }
+    }
+    m.cells += shared;
+    m.texts += std::min(shared, m_globals.shared.size());
+    return m;
+}
+
+Extent Book::read_sheet(size_t index, CellSink &sink) const
+{
+    if (index >= m_globals.offsets.size() || m_globals.offsets[index] >= m_stream.size())
         refuse(xlsdump::FailSheet);
-    Records records(m_stream, m_offsets[index]);
+    Records records(m_stream, m_globals.offsets[index]);
     Record r;
     if (!records.next(r) || r.type != RecBof || r.size() < 4 || u16(r.data() + 2) != BOF_WORKSHEET)
         refuse(xlsdump::FailSheet);
-
-    Sheet sheet;
-    auto fail_cell = [](uint32_t row, uint32_t col) { refuse(xlsdump::FailCell, {row, col}); };
-    auto touch = [&](uint32_t row, uint32_t col) {
-        if (col > MAX_COLUMNS)
-            fail_cell(row, col);
-        sheet.rows = std::max(sheet.rows, row);
-        sheet.cols = std::max(sheet.cols, col);
-    };
-    auto add = [&](uint32_t row, uint32_t col, Cell::Kind kind) -> Cell & {
-        if (sheet.cells.size() >= xlsdump::MAX_CELLS)
-            refuse(xlsdump::FailTooLarge);
-        touch(row, col);
-        Cell &c = sheet.cells.emplace_back();
-        c.row = row;
-        c.col = uint16_t(col);
-        c.kind = kind;
-        return c;
-    };
-    auto add_number = [&](uint32_t row, uint32_t col, uint16_t xf, double v) {
-        if (!std::isfinite(v))
-            fail_cell(row, col);
-        add(row, col, xf < m_dateXf.size() && m_dateXf[xf] ? Cell::Date : Cell::Number).number = v;
-    };
-    auto add_text = [&](uint32_t row, uint32_t col, std::string text) {
-        add(row, col, Cell::OwnText).index = uint32_t(sheet.texts.size());
-        sheet.texts.push_back(std::move(text));
-    };
-    auto add_code = [&](uint32_t row, uint32_t col, bool error, uint8_t code) {
-        if (error ? !error_text(code) : code > 1)
-            fail_cell(row, col);
-        add(row, col, error ? Cell::Error : Cell::Boolean).code = code;
-    };
-
-    // A formula whose result is a text: the STRING record after it holds the text.
-    bool stringDue = false;
-    uint32_t dueRow = 0, dueCol = 0;
+    SheetReader sheet(m_globals, sink);
     int depth = 1;  // charts embedded in the sheet come as substreams of their own
     while (depth > 0) {
         if (!records.next(r))
             damaged();
-        if (r.type == RecBof) {
+        if (r.type == RecBof)
             ++depth;
-            continue;
-        }
-        if (r.type == RecEof) {
+        else if (r.type == RecEof)
             --depth;
-            continue;
-        }
-        if (depth > 1)
-            continue;
-        const uint8_t *p = r.data();
-        const size_t n = r.size();
-        const bool isCell = r.type == RecNumber || r.type == RecRk || r.type == RecMulRk || r.type == RecLabelSst
-                            || r.type == RecLabel || r.type == RecRString || r.type == RecBoolErr
-                            || r.type == RecFormula || r.type == RecBlank || r.type == RecMulBlank;
-        if (isCell && n < 6)
-            damaged();
-        if (stringDue && (isCell || r.type == RecString)) {
-            if (r.type != RecString)
-                fail_cell(dueRow, dueCol);
-            Reader in(r);
-            add_text(dueRow, dueCol, read_text(in, false, m_codec));
-            stringDue = false;
-            continue;
-        }
-        if (!isCell)
-            continue;
-        const uint32_t row = u16(p) + 1u, col = u16(p + 2) + 1u;
-        const uint16_t xf = u16(p + 4);
-        switch (r.type) {
-        case RecNumber:
-            if (n < 14)
-                damaged();
-            add_number(row, col, xf, f64(p + 6));
-            break;
-        case RecRk:
-            if (n < 10)
-                damaged();
-            add_number(row, col, xf, rk_number(u32(p + 6)));
-            break;
-        case RecMulRk: {
-            // row, first column, (format, RK) per cell, last column
-            if (n < 12 || (n - 6) % 6 != 0)
-                damaged();
-            const size_t count = (n - 6) / 6;
-            if (u16(p + n - 2) + 1u != col + count - 1)
-                damaged();
-            for (size_t i = 0; i < count; ++i)
-                add_number(row, uint32_t(col + i), u16(p + 4 + 6 * i), rk_number(u32(p + 6 + 6 * i)));
-            break;
-        }
-        case RecMulBlank:
-            if (n < 8 || n % 2 != 0)
-                damaged();
-            touch(row, u16(p + n - 2) + 1u);
-            break;
-        case RecBlank:
-            touch(row, col);
-            break;
-        case RecLabelSst: {
-            if (n < 10)
-                damaged();
-            const uint32_t i = u32(p + 6);
-            if (i >= m_shared.size())
-                fail_cell(row, col);
-            add(row, col, Cell::SharedText).index = i;
-            break;
-        }
-        case RecLabel:
-        case RecRString: {
-            Reader in(r);
-            in.skip(6);
-            add_text(row, col, read_text(in, false, m_codec));
-            break;
-        }
-        case RecBoolErr:
-            if (n < 8)
-                damaged();
-            add_code(row, col, p[7] != 0, p[6]);
-            break;
-        case RecFormula: {
-            // The cached result: a double, or a kind in byte 0 when bytes 6 and 7 are all ones.
-            if (n < 20)
-                damaged();
-            const uint8_t *v = p + 6;
-            if (u16(v + 6) != 0xFFFF) {
-                add_number(row, col, xf, f64(v));
-                break;
-            }
-            switch (v[0]) {
-            case 0:
-                stringDue = true;
-                dueRow = row;
-                dueCol = col;
-                break;
-            case 1:
-                add_code(row, col, false, v[2]);
-                break;
-            case 2:
-                add_code(row, col, true, v[2]);
-                break;
-            case 3:
-                add_text(row, col, std::string());
-                break;
-            default:
-                fail_cell(row, col);
-            }
-            break;
-        }
-        default:
-            break;
-        }
+        else if (depth == 1)
+            sheet.read(r);
     }
-    if (stringDue)
-        fail_cell(dueRow, dueCol);
-
-    // Cells come in row order in a well-made file; put any other order right, the later record
-    // of a cell replacing the earlier one.
-    auto before = [](const Cell &a, const Cell &b) { return a.row != b.row ? a.row < b.row : a.col < b.col; };
-    bool ordered = true;
-    for (size_t i = 1; i < sheet.cells.size() && ordered; ++i)
-        ordered = before(sheet.cells[i - 1], sheet.cells[i]);
-    if (!ordered) {
-        std::stable_sort(sheet.cells.begin(), sheet.cells.end(), before);
-        size_t kept = 0;
-        for (size_t i = 0; i < sheet.cells.size(); ++i) {
-            if (kept > 0 && !before(sheet.cells[kept - 1], sheet.cells[i]))
-                sheet.cells[kept - 1] = sheet.cells[i];
-            else
-                sheet.cells[kept++] = sheet.cells[i];
-        }
-        sheet.cells.resize(kept);
-    }
-    return sheet;
+    return sheet.finish();
 }
 
 } // namespace wb::xlsbiff

@@ -3,16 +3,21 @@
 // own so that a file that makes the reading fail in any way takes only this process down.
 
 #include "platform/workbook/dates.h"
+#include "platform/workbook/memory_bound.h"
 #include "platform/workbook/xls_biff.h"
 #include "platform/workbook/xls_dump.h"
 
-#include <QByteArray>
 #include <QString>
+#include <QSysInfo>
 
+#include <array>
 #include <charconv>
+#include <climits>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <string>
 #include <string_view>
@@ -20,62 +25,100 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <unordered_map>
 
 namespace {
 
 using namespace wb::xlsdump;
 using wb::xlsbiff::Cell;
 
+static_assert(QSysInfo::ByteOrder == QSysInfo::LittleEndian, "the output is written as the host holds it");
+
+// The records, gathered in a buffer that is written out whenever it is full. The output stops
+// at its bound: a record that would pass it is refused (FailTooLarge) before it is gathered.
 class Output
 {
 public:
-    Output() { m_buf.reserve(CHUNK + 4096); }
+    void set_bound(unsigned long long bytes) { m_bound = bytes; }
+    // Lifts the bound for the record that ends the output.
+    void unbound() { m_bound = ULLONG_MAX; }
 
-    void text(std::string_view s)
+    void u8(uint8_t v) { *room(1) = char(v); }
+    void u16(uint16_t v) { std::memcpy(room(2), &v, 2); }
+    void u32(uint32_t v) { std::memcpy(room(4), &v, 4); }
+    void i64(int64_t v) { std::memcpy(room(8), &v, 8); }
+    void f64(double v) { std::memcpy(room(8), &v, 8); }
+    void bytes(const void *p, size_t n)
     {
-        m_buf.append(s);
-        if (m_buf.size() >= CHUNK)
+        if (n > CHUNK) {
+            count(n);
             flush();
+            put(static_cast<const char *>(p), n);
+        } else {
+            std::memcpy(room(n), p, n);
+        }
     }
-    template <typename Number>
-    void number(Number v)
+    // A count of UTF-16 code units and the units.
+    void text(std::u16string_view s)
     {
-        char tmp[64];
-        const auto res = std::to_chars(tmp, tmp + sizeof tmp, v);
-        m_buf.append(tmp, res.ptr);
+        u32(uint32_t(s.size()));
+        bytes(s.data(), 2 * s.size());
     }
-    // "<kind> <row> <col> " without the value
-    void cell(char kind, uint32_t row, uint32_t col)
+    // The kind, row and column of a cell record, without its value.
+    void cell(Kind kind, const Cell &c)
     {
-        m_buf.push_back(kind);
-        m_buf.push_back(' ');
-        number(row);
-        m_buf.push_back(' ');
-        number(col);
-        m_buf.push_back(' ');
+        char *p = room(CELL_HEAD);
+        p[0] = char(kind);
+        std::memcpy(p + 1, &c.row, 4);
+        std::memcpy(p + 5, &c.col, 2);
     }
-    // "<len>\n<value>\n"
-    void counted(std::string_view v)
-    {
-        number(v.size());
-        m_buf.push_back('\n');
-        m_buf.append(v);
-        text("\n");
-    }
-    // Returns false when the output could not be written.
+    // Writes out what is gathered; false when the output could not be written.
     bool flush()
     {
-        if (!m_buf.empty() && std::fwrite(m_buf.data(), 1, m_buf.size(), stdout) != m_buf.size())
-            m_ok = false;
-        m_buf.clear();
-        if (std::fflush(stdout) != 0)
-            m_ok = false;
+        put(m_buf.data(), m_len);
+        m_len = 0;
         return m_ok;
     }
 
 private:
-    static constexpr size_t CHUNK = 1 << 20;
-    std::string m_buf;
+    static constexpr size_t CHUNK = 256 << 10;  // small enough for the reader to go on beside
+
+    // Counts n bytes more of the output; refuses them when they would pass the bound.
+    void count(size_t n)
+    {
+        if (n > m_bound - m_total)
+            throw wb::xlsbiff::Refusal{FailTooLarge, {}};
+        m_total += n;
+    }
+    // The place of the next n bytes (n at most CHUNK), the buffer written out first if needed.
+    char *room(size_t n)
+    {
+        count(n);
+        if (m_len + n > m_buf.size())
+            flush();
+        char *p = m_buf.data() + m_len;
+        m_len += n;
+        return p;
+    }
+    void put(const char *p, size_t n)
+    {
+        while (n > 0 && m_ok) {
+            const ssize_t done = ::write(STDOUT_FILENO, p, n);
+            if (done < 0 && errno == EINTR)
+                continue;
+            if (done <= 0)
+                m_ok = false;
+            else {
+                p += done;
+                n -= size_t(done);
+            }
+        }
+    }
+
+    std::vector<char> m_buf = std::vector<char>(CHUNK);
+    size_t m_len = 0;
+    unsigned long long m_total = 0;  // bytes of the output so far
+    unsigned long long m_bound = ULLONG_MAX;
     bool m_ok = true;
 };
 
@@ -83,24 +126,25 @@ Output out;
 
 [[noreturn]] void fail(Failure why, const std::vector<long long> &details = {})
 {
-    out.text("x ");
-    out.number(static_cast<unsigned>(why));
-    for (long long d : details) {
-        out.text(" ");
-        out.number(d);
-    }
-    out.text("\n");
+    out.unbound();
+    out.u8(KindFailed);
+    out.u32(uint32_t(why));
+    const size_t count = std::min(details.size(), MAX_DETAILS);
+    out.u8(uint8_t(count));
+    for (size_t i = 0; i < count; ++i)
+        out.i64(details[i]);
     out.flush();
     std::exit(ExitFailed);
 }
 
-// A worksheet index as given on the command line: decimal digits only.
-bool parse_index(const char *arg, unsigned &index)
+// A number as given on the command line: decimal digits only.
+template <typename Number>
+bool parse_number(const char *arg, Number &number)
 {
     const char *end = arg + std::strlen(arg);
     if (arg == end || *arg < '0' || *arg > '9')
         return false;
-    const auto res = std::from_chars(arg, end, index);
+    const auto res = std::from_chars(arg, end, number);
     return res.ec == std::errc() && res.ptr == end;
 }
 
@@ -113,64 +157,122 @@ std::string_view map_file(const char *path)
         fail(FailOpen, {wb::xlsbiff::OpenUnreadable});
     if (st.st_size == 0)
         fail(FailOpen, {wb::xlsbiff::OpenNotCompound});
-    void *p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE, fd, 0);
+    // Mapped at once: one page fault at a time costs much on a virtual machine.
+    void *p = ::mmap(nullptr, size_t(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
     ::close(fd);
     if (p == MAP_FAILED)
         fail(FailOpen, {wb::xlsbiff::OpenUnreadable});
     return {static_cast<const char *>(p), size_t(st.st_size)};
 }
 
+// The names part: every worksheet's name and its end, written out at once so that the reader
+// has them while the worksheet is still read.
 void write_names(const wb::xlsbiff::Book &book)
 {
-    for (const std::string &name : book.worksheet_names()) {
-        out.text("w ");
-        out.counted(name);
+    for (const std::u16string &name : book.worksheet_names()) {
+        out.u8(KindName);
+        out.text(name);
     }
+    out.u8(KindEnd);
+    out.flush();
 }
 
-void write_sheet(const wb::xlsbiff::Book &book, unsigned index)
+// Writes the worksheet part as the cells come: each text that cells show is written once, before
+// the first cell that shows it; every cell of a shared string, of a date, of an error code and
+// of an equal text of a cell's own then refers to the one text.
+class SheetWriter : public wb::xlsbiff::CellSink
 {
-    const wb::xlsbiff::Sheet sheet = book.read_sheet(index);
-    if (static_cast<unsigned long long>(sheet.rows) * sheet.cols > MAX_CELLS)
-        throw wb::xlsbiff::Refusal{FailTooLarge, {}};
-    out.text("r ");
-    out.number(sheet.rows);
-    out.text(" ");
-    out.number(sheet.cols);
-    out.text("\n");
-    const std::vector<std::string> &shared = book.shared_strings();
-    for (const Cell &c : sheet.cells) {
-        switch (c.kind) {
-        case Cell::Number:
-            out.cell('n', c.row, c.col);
-            out.number(c.number);
-            out.text("\n");
-            break;
-        case Cell::Date: {
-            const QByteArray text = wb::detail::serial_to_text(c.number, book.date1904()).toLatin1();
-            out.cell('d', c.row, c.col);
-            out.counted(std::string_view(text.constData(), size_t(text.size())));
-            break;
-        }
-        case Cell::Boolean:
-            out.cell('b', c.row, c.col);
-            out.number(unsigned(c.code));
-            out.text("\n");
-            break;
-        case Cell::Error:
-            out.cell('f', c.row, c.col);
-            out.counted(wb::xlsbiff::Book::error_text(c.code));
-            break;
-        case Cell::SharedText:
-            out.cell('s', c.row, c.col);
-            out.counted(shared[c.index]);
-            break;
-        case Cell::OwnText:
-            out.cell('s', c.row, c.col);
-            out.counted(sheet.texts[c.index]);
-            break;
+public:
+    explicit SheetWriter(const wb::xlsbiff::Book &book) : m_book(book), m_ofShared(book.shared_strings().size(), NONE)
+    {
+        m_ofError.fill(NONE);
+    }
+
+    void cell(const Cell &c, std::u16string_view text) override
+    {
+        if (c.kind == Cell::Number) {
+            out.cell(KindNumber, c);
+            out.f64(c.number);
+        } else if (c.kind == Cell::Boolean) {
+            out.cell(KindBoolean, c);
+            out.u8(c.code);
+        } else {
+            const uint32_t n = text_of(c, text);
+            out.cell(c.kind == Cell::Date ? KindDate : c.kind == Cell::Error ? KindError : KindString, c);
+            out.u32(n);
         }
     }
+
+private:
+    static constexpr uint32_t NONE = UINT32_MAX;
+
+    // The number of the text that cell c shows, the text written first when it is new.
+    uint32_t text_of(const Cell &c, std::u16string_view own)
+    {
+        switch (c.kind) {
+        case Cell::SharedText: {
+            uint32_t &n = m_ofShared[c.index];
+            if (n == NONE)
+                n = add(m_book.shared_strings()[c.index]);
+            return n;
+        }
+        case Cell::Date: {
+            uint64_t bits;
+            std::memcpy(&bits, &c.number, sizeof bits);
+            const auto [it, added] = m_ofDate.try_emplace(bits, m_count);
+            if (added)
+                add(wb::detail::serial_to_text(c.number, m_book.date1904()));
+            return it->second;
+        }
+        case Cell::Error: {
+            uint32_t &n = m_ofError[c.code];
+            if (n == NONE)
+                n = add(QString::fromLatin1(wb::xlsbiff::Book::error_text(c.code)));
+            return n;
+        }
+        default: {
+            const auto known = m_ofOwn.find(own);
+            if (known != m_ofOwn.end())
+                return known->second;
+            m_ofOwn.emplace(m_own.emplace_back(own), m_count);
+            return add(own);
+        }
+        }
+    }
+    uint32_t add(std::u16string_view text)
+    {
+        out.u8(KindText);
+        out.text(text);
+        return m_count++;
+    }
+    uint32_t add(const QString &text)
+    {
+        return add(std::u16string_view(reinterpret_cast<const char16_t *>(text.utf16()), size_t(text.size())));
+    }
+
+    const wb::xlsbiff::Book &m_book;
+    uint32_t m_count = 0;  // texts written
+    std::vector<uint32_t> m_ofShared;
+    std::deque<std::u16string> m_own;  // the texts of cells' own, once each (a deque: they never move)
+    std::unordered_map<std::u16string_view, uint32_t> m_ofOwn;
+    std::unordered_map<uint64_t, uint32_t> m_ofDate;
+    std::array<uint32_t, 256> m_ofError;
+};
+
+// The worksheet part: its measure, the texts and cells as they come, then the range.
+void write_sheet(const wb::xlsbiff::Book &book, unsigned index)
+{
+    const wb::xlsbiff::Measure measure = book.measure_sheet(index);
+    out.u8(KindMeasure);
+    out.u32(uint32_t(std::min<size_t>(measure.cells, UINT32_MAX)));
+    out.u32(uint32_t(std::min<size_t>(measure.texts, UINT32_MAX)));
+    SheetWriter writer(book);
+    const wb::xlsbiff::Extent extent = book.read_sheet(index, writer);
+    if (static_cast<unsigned long long>(extent.rows) * extent.cols > MAX_CELLS)
+        throw wb::xlsbiff::Refusal{FailTooLarge, {}};
+    out.u8(KindRange);
+    out.u32(extent.rows);
+    out.u32(extent.cols);
 }
 
 } // namespace
@@ -182,24 +284,26 @@ int main(int argc, char **argv)
     setrlimit(RLIMIT_CORE, &noCore);
 
     unsigned sheet = 0;
-    if (argc < 2 || argc > 3 || (argc == 3 && !parse_index(argv[2], sheet))) {
-        std::fprintf(stderr, "usage: %s <file.xls> [worksheet index, 0-based]\n", PROGRAM);
+    unsigned long long bound = 0;
+    if (argc < 2 || argc > 4 || (argc >= 3 && !parse_number(argv[2], sheet))
+        || (argc == 4 && !parse_number(argv[3], bound))) {
+        std::fprintf(stderr, "usage: %s <file.xls> [worksheet index, 0-based [output bound, bytes]]\n", PROGRAM);
         return ExitUsage;
     }
-    out.text(HEADER);
-    out.text("\n");
+    out.bytes(HEADER, HEADER_SIZE);
     try {
         const std::string_view file = map_file(argv[1]);
+        out.set_bound(argc == 4 ? bound : wb::detail::kept_bound(qint64(file.size())));
         const wb::xlsbiff::Book book(reinterpret_cast<const uint8_t *>(file.data()), file.size());
+        write_names(book);
         if (argc == 2)
-            write_names(book);
-        else
-            write_sheet(book, sheet);
+            return out.flush() ? ExitDone : EXIT_FAILURE;
+        write_sheet(book, sheet);
     } catch (const wb::xlsbiff::Refusal &r) {
         fail(r.why, r.details);
     } catch (const std::bad_alloc &) {
         fail(FailTooLarge);
     }
-    out.text("e\n");
+    out.u8(KindEnd);
     return out.flush() ? ExitDone : EXIT_FAILURE;
 }

@@ -1,286 +1,531 @@
-// Reading legacy xls workbooks: the program Tolvex-xls reads the file, once for the worksheet
-// names and once for each worksheet on first use; this side reads what it writes (xls_dump.h).
+// Reading legacy xls workbooks: the program Tolvex-xls reads the file and this side reads what it
+// writes (xls_dump.h) as it comes. Opening a workbook starts a run for its first worksheet and
+// takes the names from its start; the first worksheet is then read from the rest of that run, any
+// other worksheet by a run of its own.
 
 #include "platform/workbook/xls_source.h"
 
+#include "core/large_alloc.h"
+#include "platform/workbook/memory_bound.h"
 #include "platform/workbook/source.h"
 #include "platform/workbook/xls_dump.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
+#include <QSysInfo>
 
-#include <array>
+#include <cerrno>
+#include <cmath>
+#include <csignal>
 #include <cstring>
-#include <charconv>
 #include <dlfcn.h>
-#include <string_view>
+#include <fcntl.h>
+#include <memory>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char **environ;
 
 namespace wb::detail {
 namespace {
 
 using namespace wb::xlsdump;
 
-// A run that takes longer than this is taken for a hang and killed.
+static_assert(QSysInfo::ByteOrder == QSysInfo::LittleEndian, "the output is read as the host holds it");
+
+// A part of a run (the names, a worksheet) that takes longer than this is taken for a hang.
 constexpr int TIMEOUT_MS = 120'000;
-// More output than this is refused (a hostile file can make the cells repeat one long text).
-constexpr qint64 MAX_OUTPUT = qint64(512) << 20;
 
 QString broken()
 {
     return QStringLiteral("xls 文件结构损坏");
 }
 
-// ---- Reading the output
-
 // Thrown inside the reader for anything malformed; becomes error_corrupt.
 struct Malformed
 {
 };
 
-class Cursor
+// ---- Where the output comes from
+
+// The output of one run of Tolvex-xls.
+class Output
 {
 public:
-    explicit Cursor(const QByteArray &out) : m_p(out.constData()), m_end(out.constData() + out.size()) {}
+    virtual ~Output() = default;
+    // Up to n bytes of the output into buf, waiting for them; 0 at its end.
+    virtual size_t read(uint8_t *buf, size_t n) = 0;
+    // How the program ended, known after the end of its output: its exit code, or -1 when it
+    // did not end by itself.
+    virtual int exit_code() = 0;
+    // Gives the program its time for the next part from now on.
+    virtual void restart_clock() {}
+};
 
-    bool at_end() const { return m_p == m_end; }
+// A run that has ended, its output in memory.
+class FinishedRun : public Output
+{
+public:
+    explicit FinishedRun(const XlsRun &run) : m_run(run) {}
 
-    // The next record line, without its '\n'.
-    std::string_view line()
+    size_t read(uint8_t *buf, size_t n) override
     {
-        const char *nl = static_cast<const char *>(memchr(m_p, '\n', size_t(m_end - m_p)));
-        if (!nl)
-            throw Malformed{};
-        const std::string_view l(m_p, size_t(nl - m_p));
-        m_p = nl + 1;
-        return l;
+        n = std::min(n, size_t(m_run.out.size()) - m_at);
+        std::memcpy(buf, m_run.out.constData() + m_at, n);
+        m_at += n;
+        return n;
     }
+    int exit_code() override { return m_run.exitCode; }
 
-    // The fields of the next record line: one blank between fields, none empty.
-    template <size_t N>
-    size_t fields(std::array<std::string_view, N> &f)
+private:
+    const XlsRun &m_run;
+    size_t m_at = 0;
+};
+
+// Tolvex-xls running, its standard output read through a pipe. Needs no event loop, so any
+// thread may read it.
+class Process : public Output
+{
+public:
+    // Starts the program with the arguments; throws AppError naming path when it cannot start.
+    Process(const QString &path, const QStringList &args)
     {
-        std::string_view l = line();
-        size_t n = 0;
-        while (true) {
-            const size_t blank = l.find(' ');
-            const std::string_view field = l.substr(0, blank);
-            if (field.empty() || n == N)
-                throw Malformed{};
-            f[n++] = field;
-            if (blank == std::string_view::npos)
-                return n;
-            l.remove_prefix(blank + 1);
+        const QString program = xls_program();
+        if (!QFileInfo(program).isExecutable())
+            throw error_unreadable(path, QStringLiteral("找不到读取xls工作簿的程序 %1").arg(QDir::toNativeSeparators(program)));
+        int fds[2];
+        if (::pipe2(fds, O_CLOEXEC) != 0)
+            throw cannot_start(path, program, errno);
+        m_fd = fds[0];
+        ::fcntl(m_fd, F_SETPIPE_SZ, PIPE_BYTES);  // room for the program to run ahead; best effort
+        std::vector<QByteArray> strings{QFile::encodeName(program)};
+        for (const QString &a : args)
+            strings.push_back(QFile::encodeName(a));
+        std::vector<char *> argv;
+        for (QByteArray &s : strings)
+            argv.push_back(s.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        const int rc = posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(fds[1]);
+        if (rc != 0) {
+            m_pid = -1;
+            ::close(m_fd);
+            throw cannot_start(path, program, rc);
         }
     }
 
-    // The n bytes of a text and the '\n' after them.
-    std::string_view bytes(uint64_t n)
+    ~Process() override
     {
-        if (n >= uint64_t(m_end - m_p) || m_p[n] != '\n')
+        if (m_pid > 0 && !m_ended) {
+            ::kill(m_pid, SIGKILL);
+            while (::waitpid(m_pid, &m_status, 0) < 0 && errno == EINTR) {
+            }
+        }
+        ::close(m_fd);
+    }
+
+    size_t read(uint8_t *buf, size_t n) override
+    {
+        while (true) {
+            pollfd p{m_fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, int(std::min<qint64>(m_deadline.remainingTime(), 1000)));
+            if (ready < 0 && errno != EINTR)
+                throw Malformed{};
+            if (ready > 0) {
+                const ssize_t got = ::read(m_fd, buf, n);
+                if (got >= 0)
+                    return size_t(got);
+                if (errno != EINTR && errno != EAGAIN)
+                    throw Malformed{};
+            }
+            if (m_deadline.hasExpired())
+                throw Malformed{};  // a hang
+        }
+    }
+
+    int exit_code() override
+    {
+        // The output has ended, so the program is ending; it is given until the deadline.
+        while (!m_ended) {
+            const pid_t done = ::waitpid(m_pid, &m_status, WNOHANG);
+            if (done == m_pid)
+                m_ended = true;
+            else if (done < 0 && errno != EINTR)
+                throw Malformed{};
+            else if (m_deadline.hasExpired())
+                throw Malformed{};
+            else
+                ::usleep(500);
+        }
+        return WIFEXITED(m_status) ? WEXITSTATUS(m_status) : -1;
+    }
+
+    void restart_clock() override { m_deadline.setRemainingTime(TIMEOUT_MS); }
+
+private:
+    static constexpr int PIPE_BYTES = 1 << 20;
+
+    static AppError cannot_start(const QString &path, const QString &program, int error)
+    {
+        return error_unreadable(path, QStringLiteral("无法启动读取xls工作簿的程序 %1：%2")
+                                          .arg(QDir::toNativeSeparators(program), QString::fromLocal8Bit(std::strerror(error))));
+    }
+
+    pid_t m_pid = -1;
+    int m_fd = -1;
+    int m_status = 0;
+    bool m_ended = false;
+    QDeadlineTimer m_deadline{TIMEOUT_MS};
+};
+
+// ---- Reading the output
+
+// The fields of the output, read in order as it comes; reading past its end is malformed.
+class Input
+{
+public:
+    explicit Input(Output &source) : m_source(source) {}
+
+    uint8_t u8() { return *take(1); }
+    uint16_t u16() { return field<uint16_t>(); }
+    uint32_t u32() { return field<uint32_t>(); }
+    int64_t i64() { return field<int64_t>(); }
+    double f64() { return field<double>(); }
+    // The count of UTF-16 code units of a text.
+    uint32_t text_units()
+    {
+        const uint32_t units = u32();
+        if (units > MAX_TEXT_UNITS)
             throw Malformed{};
-        const std::string_view b(m_p, size_t(n));
-        m_p += n + 1;
-        return b;
+        return units;
+    }
+    // The units of a text of text_units() units.
+    QString text(uint32_t units)
+    {
+        QString s(int(units), Qt::Uninitialized);
+        std::memcpy(s.data(), take(2 * size_t(units)), 2 * size_t(units));
+        return s;
+    }
+    // True when the output has ended here (waits to know).
+    bool at_end() { return m_at == m_end && !fill(1); }
+    Output &source() { return m_source; }
+
+private:
+    static constexpr size_t BUFFER = 1 << 20;  // holds the longest record
+    static_assert(BUFFER >= 2 * MAX_TEXT_UNITS + TEXT_HEAD);
+
+    template <typename T>
+    T field()
+    {
+        T v;
+        std::memcpy(&v, take(sizeof v), sizeof v);
+        return v;
+    }
+    // The next n bytes (n at most BUFFER).
+    const uint8_t *take(size_t n)
+    {
+        if (m_end - m_at < n && !fill(n))
+            throw Malformed{};
+        const uint8_t *p = m_buf.data() + m_at;
+        m_at += n;
+        return p;
+    }
+    // Reads until n bytes are at hand; false when the output ends before.
+    bool fill(size_t n)
+    {
+        if (m_buf.empty())
+            m_buf.resize(BUFFER);
+        std::memmove(m_buf.data(), m_buf.data() + m_at, m_end - m_at);
+        m_end -= m_at;
+        m_at = 0;
+        while (m_end < n) {
+            const size_t got = m_source.read(m_buf.data() + m_end, BUFFER - m_end);
+            if (got == 0)
+                return false;
+            m_end += got;
+        }
+        return true;
+    }
+
+    Output &m_source;
+    std::vector<uint8_t, mem::LargeAllocator<uint8_t>> m_buf;  // few page faults
+    size_t m_at = 0;
+    size_t m_end = 0;
+};
+
+// What the reading of a workbook keeps, counted against its memory bound (memory_bound.h) as
+// the reading of an xlsx workbook counts it: texts, their slots and cell records.
+class Budget
+{
+public:
+    Budget(const QString &path, size_t bound) : m_path(path), m_bound(bound) {}
+
+    // What may still be kept.
+    size_t room() const { return m_bound - m_used; }
+    // Counts `bytes` more, kept for `part`; throws AppError (too large, naming part) when that
+    // would pass the bound, counting nothing: what is refused is never made.
+    void charge(size_t bytes, const QString &part)
+    {
+        if (bytes > room())
+            throw error_too_large(m_path, part);
+        m_used += bytes;
     }
 
 private:
-    const char *m_p;
-    const char *m_end;
+    QString m_path;
+    size_t m_bound;
+    size_t m_used = 0;
 };
 
-uint64_t whole(std::string_view s, uint64_t max)
+// One run of Tolvex-xls, read as it comes: its names part first, then its worksheet part.
+class RunReader
 {
-    uint64_t v = 0;
-    if (s.empty() || s[0] < '0' || s[0] > '9' || (s.size() > 1 && s[0] == '0'))
-        throw Malformed{};
-    const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (res.ec != std::errc() || res.ptr != s.data() + s.size() || v > max)
-        throw Malformed{};
-    return v;
-}
-
-long long whole_signed(std::string_view s)
-{
-    if (!s.empty() && s[0] == '-') {
-        s.remove_prefix(1);
-        return -static_cast<long long>(whole(s, uint64_t(1) << 62));
+public:
+    // budget counts what the reading keeps and outlives the reader.
+    RunReader(const QString &path, std::unique_ptr<Output> output, Budget &budget)
+        : m_path(path), m_output(std::move(output)), m_in(*m_output), m_budget(budget)
+    {
     }
-    return static_cast<long long>(whole(s, uint64_t(1) << 62));
-}
 
-double real(std::string_view s)
-{
-    double v = 0;
-    const auto res = std::from_chars(s.data(), s.data() + s.size(), v);
-    if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size())
-        throw Malformed{};
-    return v;
-}
-
-QString utf8(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), int(s.size()));
-}
-
-// The reason in an "x" record, as the text the user sees.
-[[noreturn]] void fail_with(const QString &path, const QString &sheetName, bool sheetRun,
-                            const std::array<std::string_view, 4> &f, size_t n)
-{
-    const long long why = whole_signed(f[1]);
-    if (why == FailOpen && n == 3)
-        throw error_corrupt(path, QStringLiteral("xls 文件结构无法识别，错误码 %1").arg(whole_signed(f[2])));
-    if (why == FailDamaged && n == 2)
-        throw error_corrupt(path, broken());
-    if (why == FailPassword && n == 2)
-        throw error_corrupt(path, QStringLiteral("工作簿有密码保护"));
-    if (why == FailDirectory && n == 2)
-        throw error_corrupt(path, QStringLiteral("无法读取工作表目录"));
-    if (sheetRun && why == FailSheet && n == 2)
-        throw error_corrupt(path, QStringLiteral("无法读取工作表“%1”").arg(sheetName));
-    if (sheetRun && why == FailTooLarge && n == 2)
-        throw error_too_large(path, sheetName);
-    if (sheetRun && why == FailCell && n == 4) {
-        const long long row = whole_signed(f[2]), col = whole_signed(f[3]);
-        if (row >= 1 && col >= 1)
-            throw error_corrupt(path, QStringLiteral("第 %1 行第 %2 列的单元格无法读取").arg(row).arg(col));
+    // The names part. Throws AppError for the reason the program gave or a malformed output.
+    QStringList names()
+    {
+        return guarded([this] {
+            for (size_t i = 0; i < HEADER_SIZE; ++i)
+                if (m_in.u8() != uint8_t(HEADER[i]))
+                    throw Malformed{};
+            QStringList names;
+            for (uint8_t kind = m_in.u8(); kind != KindEnd; kind = m_in.u8()) {
+                if (kind == KindFailed)
+                    fail_with(QString(), false);
+                if (kind != KindName)
+                    throw Malformed{};
+                names.append(kept_text(names_part()));
+            }
+            return names;
+        });
     }
-    throw Malformed{};
-}
 
-// Reads a names run (sheet == nullptr) or a sheet run into names or sheet.
-void read_run(const QString &path, const QString &sheetName, const XlsRun &run, QStringList *names,
-              SheetData *sheet)
-{
-    try {
-        Cursor in(run.out);
-        std::array<std::string_view, 4> f;
-        if (in.line() != std::string_view(HEADER))
+    // After the names: the end of a run given no worksheet.
+    void names_end()
+    {
+        guarded([this] {
+            if (!m_in.at_end() || m_output->exit_code() != ExitDone)
+                throw Malformed{};
+            return 0;
+        });
+    }
+
+    // After the names: the worksheet part, as the cells of worksheet sheetName.
+    std::unique_ptr<SheetData> sheet(const QString &sheetName)
+    {
+        m_output->restart_clock();
+        return guarded([&] {
+            auto texts = std::make_shared<StringPool>();
+            auto sheet = std::make_unique<SheetData>(texts, false);
+            make_room(sheetName, *texts, *sheet);
+            read_sheet_part(sheetName, *texts, *sheet);
+            return sheet;
+        });
+    }
+
+private:
+    // Runs read, a malformed output becoming a corrupt workbook.
+    template <typename Read>
+    auto guarded(Read read) -> decltype(read())
+    {
+        try {
+            return read();
+        } catch (const Malformed &) {
+            throw error_corrupt(m_path, broken());
+        }
+    }
+
+    // The reason of a failure record (its kind already read), as the text the user sees.
+    [[noreturn]] void fail_with(const QString &sheetName, bool sheetPart)
+    {
+        const uint32_t why = m_in.u32();
+        const size_t count = m_in.u8();
+        if (count > MAX_DETAILS)
             throw Malformed{};
-        bool haveRange = false, any = false;
-        uint64_t rows = 0, cols = 0, lastRow = 0, lastCol = 0;
-        while (true) {
-            const size_t n = in.fields(f);
-            const std::string_view kind = f[0];
-            if (kind == "e" && n == 1) {
-                if (!in.at_end() || run.exitCode != ExitDone || (sheet && !haveRange))
-                    throw Malformed{};
-                break;
-            }
-            if (kind == "x" && n >= 2) {
-                if (!in.at_end() || run.exitCode != ExitFailed)
-                    throw Malformed{};
-                fail_with(path, sheetName, sheet != nullptr, f, n);
-            }
-            if (names && kind == "w" && n == 2) {
-                names->append(utf8(in.bytes(whole(f[1], uint64_t(MAX_OUTPUT)))));
-                continue;
-            }
-            if (!sheet)
-                throw Malformed{};
-            if (kind == "r" && n == 3) {
-                if (haveRange)
-                    throw Malformed{};
-                rows = whole(f[1], UINT32_MAX);
-                cols = whole(f[2], UINT16_MAX);
-                if (rows * cols > MAX_CELLS)
-                    throw error_too_large(path, sheetName);
-                haveRange = true;
-                continue;
-            }
-            if (!haveRange || n < 4 || kind.size() != 1)
-                throw Malformed{};
-            const uint64_t row = whole(f[1], rows), col = whole(f[2], cols);
-            if (row == 0 || col == 0 || row < lastRow || (row == lastRow && col <= lastCol))
-                throw Malformed{};
-            lastRow = row;
-            lastCol = col;
-            if (kind == "n")
-                sheet->add_number(uint32_t(row), uint32_t(col), real(f[3]));
-            else if (kind == "s")
-                sheet->add_text(uint32_t(row), uint32_t(col), utf8(in.bytes(whole(f[3], uint64_t(MAX_OUTPUT)))));
-            else if (kind == "d")
-                sheet->add_text(uint32_t(row), uint32_t(col), utf8(in.bytes(whole(f[3], uint64_t(MAX_OUTPUT)))),
-                                CellRecord::DateText);
-            else if (kind == "b")
-                sheet->add_number(uint32_t(row), uint32_t(col), double(whole(f[3], 1)), CellRecord::Boolean);
-            else if (kind == "f")
-                sheet->add_text(uint32_t(row), uint32_t(col), utf8(in.bytes(whole(f[3], uint64_t(MAX_OUTPUT)))),
-                                CellRecord::Error);
-            else
-                throw Malformed{};
-            any = true;
-        }
-        if (sheet) {
-            // The last row and column of any cell record bound the used range; blank cells with a
-            // style count.
-            if (rows > 0 && cols > 0) {
-                if (!any)
-                    sheet->touch(1, 1);
-                sheet->touch(uint32_t(rows), uint32_t(cols));
-            }
-            sheet->finish();
-        }
-    } catch (const Malformed &) {
-        throw error_corrupt(path, broken());
+        int64_t details[MAX_DETAILS] = {};
+        for (size_t i = 0; i < count; ++i)
+            details[i] = m_in.i64();
+        if (!m_in.at_end() || m_output->exit_code() != ExitFailed)
+            throw Malformed{};
+        if (why == FailOpen && count == 1)
+            throw error_corrupt(m_path, QStringLiteral("xls 文件结构无法识别，错误码 %1").arg(details[0]));
+        if (why == FailDamaged && count == 0)
+            throw error_corrupt(m_path, broken());
+        if (why == FailPassword && count == 0)
+            throw error_corrupt(m_path, QStringLiteral("工作簿有密码保护"));
+        if (why == FailDirectory && count == 0)
+            throw error_corrupt(m_path, QStringLiteral("无法读取工作表目录"));
+        if (!sheetPart && why == FailTooLarge && count == 0)
+            throw error_too_large(m_path, names_part());
+        if (sheetPart && why == FailSheet && count == 0)
+            throw error_corrupt(m_path, QStringLiteral("无法读取工作表“%1”").arg(sheetName));
+        if (sheetPart && why == FailTooLarge && count == 0)
+            throw error_too_large(m_path, sheetName);
+        if (sheetPart && why == FailCell && count == 2 && details[0] >= 1 && details[1] >= 1)
+            throw error_corrupt(m_path, QStringLiteral("第 %1 行第 %2 列的单元格无法读取").arg(details[0]).arg(details[1]));
+        throw Malformed{};
     }
-}
 
-// ---- Running the program
-
-void stop(QProcess &proc)
-{
-    proc.kill();
-    proc.waitForFinished(10'000);
-}
-
-// Runs Tolvex-xls on path with the extra arguments and gives what it wrote; part names what is
-// read, for the size-limit error. Needs no event loop, so a worker thread can call it.
-XlsRun run_program(const QString &path, const QStringList &extra, const QString &part)
-{
-    const QString program = xls_program();
-    if (!QFileInfo(program).isExecutable())
-        throw error_unreadable(path, QStringLiteral("找不到读取xls工作簿的程序 %1").arg(QDir::toNativeSeparators(program)));
-    QProcess proc;
-    proc.setProgram(program);
-    proc.setArguments(QStringList{QFileInfo(path).absoluteFilePath()} + extra);
-    proc.setStandardInputFile(QProcess::nullDevice());
-    proc.setStandardErrorFile(QProcess::nullDevice());
-    proc.start(QIODevice::ReadOnly);
-    if (!proc.waitForStarted(TIMEOUT_MS)) {
-        const QString why = proc.errorString();
-        stop(proc);
-        throw error_unreadable(path, QStringLiteral("无法启动读取xls工作簿的程序 %1：%2")
-                                         .arg(QDir::toNativeSeparators(program), why));
+    // The record of kind `kind` that ends the worksheet part: the end of a run that succeeded,
+    // or a failure, which throws its reason.
+    void end_sheet(const QString &sheetName, uint8_t kind)
+    {
+        if (kind == KindFailed)
+            fail_with(sheetName, true);
+        if (kind != KindEnd || !m_in.at_end() || m_output->exit_code() != ExitDone)
+            throw Malformed{};
     }
-    const QDeadlineTimer deadline(TIMEOUT_MS);
-    XlsRun run;
-    while (true) {
-        run.out += proc.readAllStandardOutput();
-        if (run.out.size() > MAX_OUTPUT) {
-            stop(proc);
-            throw error_too_large(path, part);
-        }
-        if (proc.state() == QProcess::NotRunning)
+
+    // A text of the output, counted as kept for part before it is made.
+    QString kept_text(const QString &part)
+    {
+        const uint32_t units = m_in.text_units();
+        m_budget.charge(KEPT_TEXT_OVERHEAD + 2 * size_t(units) + sizeof(QString), part);
+        return m_in.text(units);
+    }
+
+    // The number of a text that a cell shows.
+    uint32_t text_of_cell(const StringPool &texts)
+    {
+        const uint32_t i = m_in.u32();
+        if (i >= texts.size())
+            throw Malformed{};
+        return i;
+    }
+
+    // Reads one cell record of kind `kind` (its row and column read) into sheet.
+    void read_cell(uint8_t kind, uint32_t row, uint32_t col, const StringPool &texts, SheetData &sheet)
+    {
+        switch (kind) {
+        case KindNumber: {
+            const double v = m_in.f64();
+            if (!std::isfinite(v))
+                throw Malformed{};
+            sheet.add_number(row, col, v);
             break;
-        if (deadline.hasExpired()) {
-            stop(proc);
-            throw error_corrupt(path, broken());
         }
-        proc.waitForReadyRead(int(qBound<qint64>(1, deadline.remainingTime(), 1000)));
+        case KindString:
+            sheet.add_shared(row, col, text_of_cell(texts));
+            break;
+        case KindDate:
+            sheet.add_text(row, col, texts[text_of_cell(texts)], CellRecord::DateText);
+            break;
+        case KindError:
+            sheet.add_text(row, col, texts[text_of_cell(texts)], CellRecord::Error);
+            break;
+        case KindBoolean: {
+            const uint8_t v = m_in.u8();
+            if (v > 1)
+                throw Malformed{};
+            sheet.add_number(row, col, double(v), CellRecord::Boolean);
+            break;
+        }
+        default:
+            throw Malformed{};
+        }
     }
-    if (proc.exitStatus() != QProcess::NormalExit)
-        throw error_corrupt(path, broken());
-    run.exitCode = proc.exitCode();
-    return run;
+
+    // The range record (its kind read): the last row and column of any cell record, which bound
+    // the used range (blank cells with a style count) and every cell read (up to lastRow and
+    // lastCol).
+    void read_range(const QString &sheetName, uint32_t lastRow, uint32_t lastCol, SheetData &sheet)
+    {
+        const uint32_t rows = m_in.u32(), cols = m_in.u32();
+        if (cols > UINT16_MAX || lastRow > rows || lastCol > cols)
+            throw Malformed{};
+        if (uint64_t(rows) * cols > MAX_CELLS)
+            throw error_too_large(m_path, sheetName);
+        if (rows > 0 && cols > 0) {
+            if (sheet.size() == 0)
+                sheet.touch(1, 1);
+            sheet.touch(rows, cols);
+        }
+    }
+
+    // The measure that starts the worksheet part: room made at once for the cells and texts it
+    // announces (no more than the bound could keep of them), so that nothing is copied as they
+    // come.
+    void make_room(const QString &sheetName, StringPool &texts, SheetData &sheet)
+    {
+        const uint8_t kind = m_in.u8();
+        if (kind != KindMeasure) {
+            end_sheet(sheetName, kind);
+            throw Malformed{};  // a run that ended well without its worksheet
+        }
+        const uint32_t cells = m_in.u32(), textCount = m_in.u32();
+        sheet.reserve(std::min<size_t>(cells, m_budget.room() / sizeof(CellRecord)));
+        texts.reserve(std::min<size_t>(textCount, m_budget.room() / (KEPT_TEXT_OVERHEAD + sizeof(QString))));
+    }
+
+    // The texts and cells of the worksheet part, its range and its end.
+    void read_sheet_part(const QString &sheetName, StringPool &texts, SheetData &sheet)
+    {
+        uint32_t lastRow = 0, lastCol = 0;  // of the cells read
+        uint8_t kind = m_in.u8();
+        for (; kind != KindRange; kind = m_in.u8()) {
+            if (kind == KindText) {
+                texts.push_back(kept_text(sheetName));
+            } else if (kind == KindEnd || kind == KindFailed) {
+                end_sheet(sheetName, kind);
+                throw Malformed{};  // a run that ended well without its range
+            } else {
+                const uint32_t row = m_in.u32(), col = m_in.u16();
+                if (row == 0 || col == 0)
+                    throw Malformed{};
+                if (sheet.size() == MAX_CELLS)
+                    throw error_too_large(m_path, sheetName);
+                // The record, and the slot of a date's or an error's text of its own.
+                m_budget.charge(sizeof(CellRecord) + (kind == KindDate || kind == KindError ? sizeof(QString) : 0), sheetName);
+                read_cell(kind, row, col, texts, sheet);
+                lastRow = std::max(lastRow, row);
+                lastCol = std::max(lastCol, col);
+            }
+        }
+        read_range(sheetName, lastRow, lastCol, sheet);
+        end_sheet(sheetName, m_in.u8());
+        sheet.finish();
+    }
+
+    // What a refusal of the names part names.
+    static QString names_part() { return QStringLiteral("工作表目录"); }
+
+    QString m_path;
+    std::unique_ptr<Output> m_output;
+    Input m_in;
+    Budget &m_budget;
+};
+
+// ---- The workbook
+
+// A run of Tolvex-xls on path for worksheet index, its output bound to what budget still
+// allows; its reading starts with the names.
+std::unique_ptr<RunReader> start_run(const QString &path, int index, Budget &budget)
+{
+    const QStringList args{QFileInfo(path).absoluteFilePath(), QString::number(index), QString::number(budget.room())};
+    return std::make_unique<RunReader>(path, std::make_unique<Process>(path, args), budget);
 }
 
 class XlsSource : public BookSource
 {
 public:
-    explicit XlsSource(const QString &path)
-        : m_path(path), m_names(read_xls_names(path, run_program(path, {}, QStringLiteral("工作表目录"))))
+    XlsSource(const QString &path, size_t bound)
+        : m_path(path), m_budget(path, bound), m_first(start_run(path, 0, m_budget)), m_names(m_first->names())
     {
     }
 
@@ -288,12 +533,20 @@ public:
 
     std::unique_ptr<SheetData> load_sheet(int index) override
     {
-        const QString name = m_names.value(index);
-        return read_xls_sheet(m_path, name, run_program(m_path, {QString::number(index)}, name));
+        std::unique_ptr<RunReader> run;
+        if (index == 0 && m_first) {
+            run = std::move(m_first);  // the run the workbook was opened with goes on
+        } else {
+            run = start_run(m_path, index, m_budget);
+            run->names();
+        }
+        return run->sheet(m_names.value(index));
     }
 
 private:
     QString m_path;
+    Budget m_budget;                     // what the workbook's worksheets and names keep
+    std::unique_ptr<RunReader> m_first;  // the run for the first worksheet, until it is read
     QStringList m_names;
 };
 
@@ -301,16 +554,19 @@ private:
 
 QStringList read_xls_names(const QString &path, const XlsRun &run)
 {
-    QStringList names;
-    read_run(path, QString(), run, &names, nullptr);
+    Budget budget(path, kept_bound(run.out.size()));
+    RunReader reader(path, std::make_unique<FinishedRun>(run), budget);
+    const QStringList names = reader.names();
+    reader.names_end();
     return names;
 }
 
 std::unique_ptr<SheetData> read_xls_sheet(const QString &path, const QString &sheetName, const XlsRun &run)
 {
-    auto sheet = std::make_unique<SheetData>();
-    read_run(path, sheetName, run, nullptr, sheet.get());
-    return sheet;
+    Budget budget(path, kept_bound(run.out.size()));
+    RunReader reader(path, std::make_unique<FinishedRun>(run), budget);
+    reader.names();
+    return reader.sheet(sheetName);
 }
 
 QString xls_program()
@@ -321,9 +577,14 @@ QString xls_program()
     return QFileInfo(QFile::decodeName(info.dli_fname)).absolutePath() + QLatin1Char('/') + QLatin1String(PROGRAM);
 }
 
+std::unique_ptr<BookSource> open_xls_within(const QString &path, size_t bound)
+{
+    return std::make_unique<XlsSource>(path, bound);
+}
+
 std::unique_ptr<BookSource> open_xls(const QString &path)
 {
-    return std::make_unique<XlsSource>(path);
+    return open_xls_within(path, kept_bound(QFileInfo(path).size()));
 }
 
 } // namespace wb::detail

@@ -337,6 +337,10 @@ def main(out):
     save("date1904.xls", compound(workbook([("日期", 0, False, [number(0, 0, 0, xfi=1), number(0, 1, 1.5, xfi=1)])],
                                            date1904=True, xfs=xfs)))
 
+    # Numbers whose shortest text is long or odd: they must come through as the same doubles.
+    numbers = [-0.0, 5e-324, 1.7976931348623157e308, 0.1 + 0.2, -2.5e-310, 1.0 / 3]
+    save("numbers.xls", compound(workbook([("数", 0, False, [number(0, i, v) for i, v in enumerate(numbers)])])))
+
     # Refused files.
     big = workbook([("清单", 0, False, [number(r, 0, r) for r in range(400)])])
     assert len(big) >= 4096
@@ -348,6 +352,20 @@ def main(out):
                                                                  number(0, 2, 1)])])))
     save("wide_column.xls", compound(workbook([("清单", 0, False, [number(0, 0, 1), number(0, 300, 2)])])))
     save("biff4.xls", compound(workbook([("清单", 0, False, [])], version=0x0400)))
+
+    # For the memory bound: one text of 32,767 characters in 15,000 cells (kept once, it costs
+    # little; written out for every cell it would take 983 MB), and 2,000 different texts of
+    # 100 characters.
+    book = xlwt.Workbook(encoding="utf-8")
+    sh = book.add_sheet("重复")
+    for r in range(15000):
+        sh.write(r, 0, "长" * 32767)
+    book.save(os.path.join(out, "repeated_long.xls"))
+    book = xlwt.Workbook(encoding="utf-8")
+    sh = book.add_sheet("文本")
+    for r in range(2000):
+        sh.write(r, 0, "%05d" % r + "x" * 95)
+    book.save(os.path.join(out, "distinct_texts.xls"))
 
     # Long texts as xlwt writes them: one narrow, one of CJK characters.
     for name, text in (("long_ascii.xls", ("abcdefghij" * 2000)), ("long_cjk.xls", LONG)):

@@ -8,13 +8,16 @@
 #include "platform/workbook/sheet_data.h"
 #include "platform/workbook/source.h"
 #include "platform/workbook/workbook.h"
+#include "platform/workbook/xls_dump.h"
 #include "platform/workbook/xls_source.h"
 
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <functional>
@@ -44,6 +47,56 @@ QString long_text()
         s += QChar(0x4E00 + (i * 7) % 20000);
     return s;
 }
+
+// Output of the xls reading program (xls_dump.h), put together record by record and field by
+// field, so that any of it can be left out, cut short or wrong.
+class Dump
+{
+public:
+    Dump() : m_out(wb::xlsdump::HEADER) {}
+
+    Dump &raw(const QByteArray &b) { m_out += b; return *this; }
+    Dump &u8(uint8_t v) { return little(v, 1); }
+    Dump &u16(uint16_t v) { return little(v, 2); }
+    Dump &u32(uint32_t v) { return little(v, 4); }
+    Dump &i64(int64_t v) { return little(uint64_t(v), 8); }
+    // A count of UTF-16 code units and the units.
+    Dump &counted(const QString &text)
+    {
+        return u32(uint32_t(text.size())).raw(QByteArray(reinterpret_cast<const char *>(text.utf16()), 2 * text.size()));
+    }
+
+    Dump &name(const QString &text) { return u8(wb::xlsdump::KindName).counted(text); }
+    Dump &measure(uint32_t cells, uint32_t texts) { return u8(wb::xlsdump::KindMeasure).u32(cells).u32(texts); }
+    Dump &range(uint32_t rows, uint32_t cols) { return u8(wb::xlsdump::KindRange).u32(rows).u32(cols); }
+    Dump &text(const QString &text) { return u8(wb::xlsdump::KindText).counted(text); }
+    // The kind, row and column of a cell record; its value is to follow.
+    Dump &cell(char kind, uint32_t row, uint16_t col) { return u8(uint8_t(kind)).u32(row).u16(col); }
+    Dump &number(uint32_t row, uint16_t col, double v)
+    {
+        uint64_t bits;
+        std::memcpy(&bits, &v, sizeof v);
+        return cell(wb::xlsdump::KindNumber, row, col).little(bits, 8);
+    }
+    Dump &end() { return u8(wb::xlsdump::KindEnd); }
+    Dump &failed(uint32_t why, const std::vector<int64_t> &details = {})
+    {
+        u8(wb::xlsdump::KindFailed).u32(why).u8(uint8_t(details.size()));
+        for (int64_t d : details)
+            i64(d);
+        return *this;
+    }
+    operator QByteArray() const { return m_out; }
+
+private:
+    Dump &little(uint64_t v, int bytes)
+    {
+        for (int i = 0; i < bytes; ++i)
+            m_out += char(v >> (8 * i));
+        return *this;
+    }
+    QByteArray m_out;
+};
 
 } // namespace
 
@@ -81,6 +134,9 @@ private slots:
     void xlsProgramOutput_data();
     void xlsProgramOutput();
     void xlsProgramTexts();
+    void xlsNumbersBitForBit();
+    void xlsWorksheetsInAnyOrder();
+    void xlsMemoryBound();
 
 private:
     QString fixture(const QString &name) const { return m_dir.filePath(name); }
@@ -745,57 +801,69 @@ void TstWorkbookRead::xlsProgramOutput_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QByteArray>("out");
     QTest::addColumn<QString>("message");
-    const QByteArray H = "tolvex-xls 1\n";
+    using namespace wb::xlsdump;
     const QString broken = "xls 文件结构损坏";
+    // A sheet run writes the names part first (these have no names), then the measure.
+    const auto sheet = [] { return Dump().end().measure(4, 4); };
+    const auto ended22 = [](Dump d) { return QByteArray(d.range(2, 2).end()); };
+    const QByteArray ok = ended22(sheet().number(1, 1, 3));
 
     QTest::newRow("no output") << true << 0 << QByteArray() << broken;
-    QTest::newRow("header only") << true << 0 << H << broken;
-    QTest::newRow("other version") << true << 0 << QByteArray("tolvex-xls 2\nr 1 1\ne\n") << broken;
-    QTest::newRow("no end record") << true << 0 << H + "r 2 2\nn 1 1 3\n" << broken;
-    QTest::newRow("last line unended") << true << 0 << H + "r 2 2\ne" << broken;
-    QTest::newRow("bytes after the end") << true << 0 << H + "r 2 2\ne\nn 1 1 3\n" << broken;
-    QTest::newRow("end but a failing exit") << true << 1 << H + "r 2 2\ne\n" << broken;
-    QTest::newRow("end but the failure exit") << true << 3 << H + "r 2 2\ne\n" << broken;
-    QTest::newRow("reason but exit 0") << true << 0 << H + "x 2\n" << broken;
-    QTest::newRow("sheet run without range") << true << 0 << H + "e\n" << broken;
-    QTest::newRow("cell before range") << true << 0 << H + "n 1 1 3\nr 2 2\ne\n" << broken;
-    QTest::newRow("two ranges") << true << 0 << H + "r 2 2\nr 3 3\ne\n" << broken;
-    QTest::newRow("row 0") << true << 0 << H + "r 2 2\nn 0 1 3\ne\n" << broken;
-    QTest::newRow("row beyond range") << true << 0 << H + "r 2 2\nn 3 1 3\ne\n" << broken;
-    QTest::newRow("column beyond range") << true << 0 << H + "r 2 2\nn 1 3 3\ne\n" << broken;
-    QTest::newRow("cells out of order") << true << 0 << H + "r 2 2\nn 2 1 3\nn 1 2 3\ne\n" << broken;
-    QTest::newRow("same cell twice") << true << 0 << H + "r 2 2\nn 1 1 3\nn 1 1 4\ne\n" << broken;
-    QTest::newRow("text beyond the output") << true << 0 << H + "r 2 2\ns 1 1 99\nab\ne\n" << broken;
-    QTest::newRow("text length overflows") << true << 0 << H + "r 2 2\ns 1 1 99999999999999999999999\nab\ne\n" << broken;
-    QTest::newRow("text not ended") << true << 0 << H + "r 2 2\ns 1 1 1\nab\ne\n" << broken;
-    QTest::newRow("number with junk") << true << 0 << H + "r 2 2\nn 1 1 3x\ne\n" << broken;
-    QTest::newRow("number missing") << true << 0 << H + "r 2 2\nn 1 1\ne\n" << broken;
-    QTest::newRow("empty field") << true << 0 << H + "r 2 2\nn 1  1 3\ne\n" << broken;
-    QTest::newRow("trailing blank") << true << 0 << H + "r 2 2\nn 1 1 3 \ne\n" << broken;
-    QTest::newRow("leading zero") << true << 0 << H + "r 2 2\nn 01 1 3\ne\n" << broken;
-    QTest::newRow("signed row") << true << 0 << H + "r 2 2\nn +1 1 3\ne\n" << broken;
-    QTest::newRow("negative column") << true << 0 << H + "r 2 2\nn 1 -1 3\ne\n" << broken;
-    QTest::newRow("unknown kind") << true << 0 << H + "r 2 2\nq 1 1 1\ne\n" << broken;
-    QTest::newRow("boolean 2") << true << 0 << H + "r 2 2\nb 1 1 2\ne\n" << broken;
-    QTest::newRow("boolean without value") << true << 0 << H + "r 2 2\nb 1 1\ne\n" << broken;
-    QTest::newRow("error text beyond the output") << true << 0 << H + "r 2 2\nf 1 1 9\n#N/A\ne\n" << broken;
-    QTest::newRow("name in a sheet run") << true << 0 << H + "r 2 2\nw 1\na\ne\n" << broken;
-    QTest::newRow("range in a names run") << false << 0 << H + "r 2 2\ne\n" << broken;
-    QTest::newRow("cell in a names run") << false << 0 << H + "n 1 1 3\ne\n" << broken;
-    QTest::newRow("unknown reason") << true << 3 << H + "x 9\n" << broken;
-    QTest::newRow("reason lacks its code") << true << 3 << H + "x 1\n" << broken;
-    QTest::newRow("cell reason at row 0") << true << 3 << H + "x 6 0 1\n" << broken;
-    QTest::newRow("sheet reason in a names run") << false << 3 << H + "x 4\n" << broken;
-    QTest::newRow("bytes after the reason") << true << 3 << H + "x 2\ne\n" << broken;
+    QTest::newRow("header only") << true << 0 << QByteArray(Dump()) << broken;
+    QTest::newRow("header cut short") << true << 0 << QByteArray(HEADER, 5) << broken;
+    QTest::newRow("other version") << true << 0 << ok.mid(int(HEADER_SIZE)).prepend("tolvex-xls 1\n") << broken;
+    QTest::newRow("no end record") << true << 0 << QByteArray(sheet().number(1, 1, 3).range(2, 2)) << broken;
+    QTest::newRow("record cut short") << true << 0 << ok.left(ok.size() - 13) << broken;
+    QTest::newRow("bytes after the end") << true << 0 << ok + 'e' << broken;
+    QTest::newRow("end but a failing exit") << true << 1 << ok << broken;
+    QTest::newRow("end but the failure exit") << true << 3 << ok << broken;
+    QTest::newRow("reason but exit 0") << true << 0 << QByteArray(sheet().failed(FailSheet)) << broken;
+    QTest::newRow("sheet run without range") << true << 0 << QByteArray(sheet().number(1, 1, 3).end()) << broken;
+    QTest::newRow("names without their end") << true << 0 << ended22(Dump().name("a").measure(1, 0).number(1, 1, 3)) << broken;
+    QTest::newRow("sheet part without its measure") << true << 0 << ended22(Dump().end().number(1, 1, 3)) << broken;
+    QTest::newRow("two ranges") << true << 0 << QByteArray(sheet().range(2, 2).range(3, 3).end()) << broken;
+    QTest::newRow("cell after range") << true << 0 << QByteArray(sheet().range(2, 2).number(1, 1, 3).end()) << broken;
+    QTest::newRow("more columns than a row holds") << true << 0 << QByteArray(sheet().range(1, 65536).end()) << broken;
+    QTest::newRow("row 0") << true << 0 << ended22(sheet().number(0, 1, 3)) << broken;
+    QTest::newRow("column 0") << true << 0 << ended22(sheet().number(1, 0, 3)) << broken;
+    QTest::newRow("row beyond range") << true << 0 << ended22(sheet().number(3, 1, 3)) << broken;
+    QTest::newRow("column beyond range") << true << 0 << ended22(sheet().number(1, 3, 3)) << broken;
+    QTest::newRow("text longer than an xls text")
+        << true << 0 << ended22(sheet().u8(KindText).u32(MAX_TEXT_UNITS + 1).raw(QByteArray(2 * MAX_TEXT_UNITS + 2, 'a')))
+        << broken;
+    QTest::newRow("text beyond the output") << true << 0 << ended22(sheet().u8(KindText).u32(99).raw("ab")) << broken;
+    QTest::newRow("text length overflows") << true << 0 << ended22(sheet().u8(KindText).u32(UINT32_MAX).raw("ab")) << broken;
+    QTest::newRow("text after the cell that shows it") << true << 0 << ended22(sheet().cell(KindString, 1, 1).u32(0).text("a")) << broken;
+    QTest::newRow("text that is not there") << true << 0 << ended22(sheet().text("a").cell(KindString, 1, 1).u32(1)) << broken;
+    QTest::newRow("date text that is not there") << true << 0 << ended22(sheet().cell(KindDate, 1, 1).u32(0)) << broken;
+    QTest::newRow("error text that is not there") << true << 0 << ended22(sheet().text("#N/A").cell(KindError, 1, 1).u32(UINT32_MAX)) << broken;
+    QTest::newRow("number not a number") << true << 0 << ended22(sheet().number(1, 1, std::nan(""))) << broken;
+    QTest::newRow("number infinite") << true << 0 << ended22(sheet().number(1, 1, -HUGE_VAL)) << broken;
+    QTest::newRow("unknown kind") << true << 0 << ended22(sheet().cell('q', 1, 1).u8(1)) << broken;
+    QTest::newRow("boolean 2") << true << 0 << ended22(sheet().cell(KindBoolean, 1, 1).u8(2)) << broken;
+    QTest::newRow("name in a sheet run") << true << 0 << ended22(sheet().name("a")) << broken;
+    QTest::newRow("range in a names run") << false << 0 << QByteArray(Dump().range(2, 2).end()) << broken;
+    QTest::newRow("cell in a names run") << false << 0 << QByteArray(Dump().number(1, 1, 3).end()) << broken;
+    QTest::newRow("names run that goes on") << false << 0 << ok << broken;
+    QTest::newRow("reason of a program that was killed") << true << -1 << QByteArray(Dump().end().failed(FailSheet)) << broken;
+    QTest::newRow("unknown reason") << true << 3 << QByteArray(sheet().failed(9)) << broken;
+    QTest::newRow("reason lacks its code") << true << 3 << QByteArray(Dump().failed(FailOpen)) << broken;
+    QTest::newRow("reason with too many details") << true << 3 << QByteArray(sheet().failed(FailCell, {1, 1, 1})) << broken;
+    QTest::newRow("cell reason at row 0") << true << 3 << QByteArray(sheet().failed(FailCell, {0, 1})) << broken;
+    QTest::newRow("sheet reason in a names run") << false << 3 << QByteArray(Dump().failed(FailSheet)) << broken;
+    QTest::newRow("sheet reason before the names' end") << true << 3 << QByteArray(Dump().failed(FailSheet)) << broken;
+    QTest::newRow("bytes after the reason") << true << 3 << QByteArray(sheet().failed(FailSheet).end()) << broken;
 
-    QTest::newRow("range beyond the cell limit") << true << 0 << H + "r 4294967295 65535\ne\n" << "清单 超出大小限制";
-    QTest::newRow("reason: open") << false << 3 << H + "x 1 -11\n" << "xls 文件结构无法识别，错误码 -11";
-    QTest::newRow("reason: password") << false << 3 << H + "w 1\na\nx 2\n" << "工作簿有密码保护";
-    QTest::newRow("reason: directory") << false << 3 << H + "x 3\n" << "无法读取工作表目录";
-    QTest::newRow("reason: sheet") << true << 3 << H + "x 4\n" << "无法读取工作表“清单”";
-    QTest::newRow("reason: too large") << true << 3 << H + "x 5\n" << "清单 超出大小限制";
-    QTest::newRow("reason: damaged") << false << 3 << H + "x 7\n" << broken;
-    QTest::newRow("reason: cell") << true << 3 << H + "r 9 9\nn 1 1 3\nx 6 2 3\n" << "第 2 行第 3 列的单元格无法读取";
+    QTest::newRow("range beyond the cell limit") << true << 0 << QByteArray(sheet().range(UINT32_MAX, 65535).end()) << "清单 超出大小限制";
+    QTest::newRow("reason: open") << false << 3 << QByteArray(Dump().failed(FailOpen, {-11})) << "xls 文件结构无法识别，错误码 -11";
+    QTest::newRow("reason: password") << false << 3 << QByteArray(Dump().name("a").failed(FailPassword)) << "工作簿有密码保护";
+    QTest::newRow("reason: directory") << false << 3 << QByteArray(Dump().failed(FailDirectory)) << "无法读取工作表目录";
+    QTest::newRow("reason: workbook, in a sheet run") << true << 3 << QByteArray(Dump().failed(FailPassword)) << "工作簿有密码保护";
+    QTest::newRow("reason: sheet") << true << 3 << QByteArray(Dump().end().failed(FailSheet)) << "无法读取工作表“清单”";
+    QTest::newRow("reason: too large") << true << 3 << QByteArray(sheet().failed(FailTooLarge)) << "清单 超出大小限制";
+    QTest::newRow("reason: damaged") << false << 3 << QByteArray(Dump().failed(FailDamaged)) << broken;
+    QTest::newRow("reason: cell, after cells") << true << 3 << QByteArray(sheet().text("a").number(1, 1, 3).failed(FailCell, {2, 3}))
+                                            << "第 2 行第 3 列的单元格无法读取";
 }
 
 void TstWorkbookRead::xlsProgramOutput()
@@ -820,32 +888,121 @@ void TstWorkbookRead::xlsProgramOutput()
 
 void TstWorkbookRead::xlsProgramTexts()
 {
-    // Texts are counted in bytes, so they may hold blanks, line ends and record-like lines.
-    const QByteArray names = "tolvex-xls 1\nw 6\n清单\nw 0\n\nw 5\na\ne\nb\ne\n";
+    using namespace wb::xlsdump;
+    // Texts are counted, so they may hold anything, record letters and line ends too.
+    const QByteArray names = Dump().name("清单").name("").name("a\ne\nb").end();
     QCOMPARE(wb::detail::read_xls_names("x.xls", {0, names}), QStringList({"清单", "", "a\ne\nb"}));
 
-    const QByteArray cells = "tolvex-xls 1\nr 3 4\n"
-                             "s 1 1 8\n 钢管\n\ns 1 2 0\n\nn 1 4 -1e-05\n"
-                             "d 2 2 19\n2024-03-05 13:04:05\nn 2 3 123456789012345680\n"
-                             "b 3 1 1\nb 3 2 0\nf 3 3 7\n#DIV/0!\ne\n";
-    auto sheet = wb::detail::read_xls_sheet("x.xls", "清单", {0, cells});
-    wb::Worksheet sht("清单", std::move(sheet));
+    // A text, a date and an error each shown by two cells are written once. Cells come in the
+    // order of their records: out of order too, a later record of a cell replacing the earlier.
+    const QByteArray cells = Dump()
+                                 .name("清单")
+                                 .end()
+                                 .measure(11, 4)
+                                 .text(" 钢管\n").cell(KindString, 1, 1).u32(0)
+                                 .number(2, 3, 1).number(1, 4, -1e-05)
+                                 .text("").cell(KindString, 1, 2).u32(1)
+                                 .text("2024-03-05 13:04:05").cell(KindDate, 2, 1).u32(2).cell(KindDate, 2, 2).u32(2)
+                                 .number(2, 3, 123456789012345680.0)
+                                 .cell(KindBoolean, 3, 1).u8(1).cell(KindBoolean, 3, 2).u8(0)
+                                 .text("#DIV/0!").cell(KindError, 3, 3).u32(3).cell(KindError, 3, 4).u32(3)
+                                 .range(3, 4)
+                                 .end();
+    wb::Worksheet sht("清单", wb::detail::read_xls_sheet("x.xls", "清单", {0, cells}));
     QCOMPARE(sht.cell_text(1, 1), QStringLiteral(" 钢管\n"));
     QCOMPARE(sht.cells(1, 2).kind, CellValue::Text);
     QCOMPARE(sht.cell_text(1, 2), QString());
     QCOMPARE(sht.cell_text(1, 3), QStringLiteral("None"));
     QCOMPARE(sht.cell_text(1, 4), QStringLiteral("-1e-05"));
-    QCOMPARE(sht.cells(2, 2).kind, CellValue::Date);
-    QCOMPARE(sht.cell_text(2, 2), QStringLiteral("2024-03-05 13:04:05"));
+    for (int col : {1, 2}) {
+        QCOMPARE(sht.cells(2, col).kind, CellValue::Date);
+        QCOMPARE(sht.cell_text(2, col), QStringLiteral("2024-03-05 13:04:05"));
+    }
     QCOMPARE(sht.cells(2, 3).number, 123456789012345680.0);
     QCOMPARE(sht.cells(3, 1).kind, CellValue::Boolean);
     QCOMPARE(sht.cell_text(3, 1), QStringLiteral("True"));
     QCOMPARE(sht.cell_text(3, 2), QStringLiteral("False"));
-    QCOMPARE(sht.cells(3, 3).kind, CellValue::Error);
-    QCOMPARE(sht.cell_text(3, 3), QStringLiteral("#DIV/0!"));
-    // The dimension record bounds the used range, also past the last value.
+    for (int col : {3, 4}) {
+        QCOMPARE(sht.cells(3, col).kind, CellValue::Error);
+        QCOMPARE(sht.cell_text(3, col), QStringLiteral("#DIV/0!"));
+    }
+    // The range record bounds the used range, also past the last value.
     QCOMPARE(sht.used_range().last_row(), 3);
     QCOMPARE(sht.used_range().last_column(), 4);
+
+    // The measure only makes room: one beyond anything that could be kept is no fault.
+    const QByteArray huge = Dump().end().measure(UINT32_MAX, UINT32_MAX).number(1, 1, 3).range(1, 1).end();
+    QCOMPARE(wb::Worksheet("清单", wb::detail::read_xls_sheet("x.xls", "清单", {0, huge})).cell_text(1, 1), QStringLiteral("3.0"));
+}
+
+void TstWorkbookRead::xlsNumbersBitForBit()
+{
+    // Numbers cross from the reading program as the doubles they are, whatever their text.
+    const std::vector<double> expected{-0.0, 5e-324, 1.7976931348623157e308, 0.1 + 0.2, -2.5e-310, 1.0 / 3};
+    const auto book = wb::open_workbook(fixture("numbers.xls"));
+    const wb::Worksheet &sht = book->worksheets(1);
+    for (size_t i = 0; i < expected.size(); ++i) {
+        const CellValue v = sht.cells(1, int(i) + 1);
+        QCOMPARE(v.kind, CellValue::Number);
+        QVERIFY2(std::memcmp(&v.number, &expected[i], sizeof(double)) == 0, qPrintable(QString::number(i)));
+    }
+}
+
+void TstWorkbookRead::xlsWorksheetsInAnyOrder()
+{
+    // Opening reads the names from the run that goes on to read the first worksheet: a later
+    // worksheet may be read first, and a first worksheet that cannot be read leaves the names.
+    auto book = wb::open_workbook(fixture("formulas.xls"));
+    QCOMPARE(book->worksheets(2).cell_text(1, 1), QStringLiteral("1.0"));
+    QCOMPARE(book->worksheets(1).cell_text(1, 2), QStringLiteral("钢管"));
+    QCOMPARE(book->worksheets(2).cell_text(1, 1), QStringLiteral("1.0"));
+
+    auto broken = wb::open_workbook(fixture("no_string.xls"));
+    QCOMPARE(broken->worksheet_names(), QStringList{QStringLiteral("清单")});
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        try {
+            broken->worksheets(1);
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QVERIFY2(e.message().contains(QStringLiteral("第 1 行第 2 列的单元格无法读取")), qPrintable(e.message()));
+        }
+    }
+}
+
+void TstWorkbookRead::xlsMemoryBound()
+{
+    // One text in 15,000 cells is kept and handed over once: 983 MB written out for every cell,
+    // it reads within 4 MiB.
+    {
+        const std::unique_ptr<wb::detail::BookSource> source = wb::detail::open_xls_within(fixture("repeated_long.xls"), 4 << 20);
+        wb::Worksheet sht(QStringLiteral("重复"), source->load_sheet(0));
+        const QString text(32767, QChar(0x957F));
+        for (int row : {1, 7500, 15000})
+            QCOMPARE(sht.cell_text(row, 1), text);
+        QCOMPARE(sht.used_range().last_row(), 15000);
+    }
+
+    // 2,000 texts of 100 characters keep 544,000 bytes and take 432,033 of output. Bound to less
+    // than the output, the reading program stops where its output would pass the bound; bound
+    // between the two, the program refuses what the reading would keep beyond it. Either way
+    // nothing beyond the bound is made, and the refusal is that of an xlsx beyond its bound.
+    const QString file = fixture("distinct_texts.xls");
+    for (const size_t bound : {200'000, 480'000}) {
+        try {
+            wb::detail::open_xls_within(file, bound)->load_sheet(0);
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QCOMPARE(e.message(), wb::detail::error_too_large(file, QStringLiteral("文本")).message());
+        }
+    }
+    QProcess helper;
+    helper.start(wb::detail::xls_program(), {file, QStringLiteral("0"), QStringLiteral("200000")});
+    QVERIFY(helper.waitForFinished(60000));
+    const QByteArray out = helper.readAllStandardOutput();
+    QCOMPARE(helper.exitCode(), int(wb::xlsdump::ExitFailed));
+    QVERIFY2(out.size() <= 200'000 + 6, qPrintable(QString::number(out.size())));  // and the refusal
+    QCOMPARE(out.right(6), QByteArray("x\x05\0\0\0\0", 6));
+    QVERIFY(wb::detail::open_xls_within(file, 600'000)->load_sheet(0)->size() == 2000);
 }
 
 QTEST_GUILESS_MAIN(TstWorkbookRead)
