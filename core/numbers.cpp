@@ -29,13 +29,46 @@ int put_digits(uint64_t n, char *out)
     return len;
 }
 
+// The whole number nearest to x, for 0 <= x < 2^50: x + 0.5 is exact there, so its whole part
+// is the nearest whole number (a tie goes up; the callers only keep a result that reads back).
+uint64_t nearest_whole(double x)
+{
+    return uint64_t(x + 0.5);
+}
+
+// Lays out `whole` / 10^k (k >= 1) in the plain layout at `out`: "12.34", "0.005". Returns the
+// length written, 0 when the value takes the exponent layout (below 1e-4).
+int put_decimal(uint64_t whole, int k, char *out)
+{
+    char digits[20];
+    const int len = put_digits(whole, digits);
+    if (len - 1 - k < -4)
+        return 0;
+    int n = 0;
+    if (len <= k) {
+        out[n++] = '0';
+        out[n++] = '.';
+        for (int i = len; i < k; ++i)
+            out[n++] = '0';
+        std::memcpy(out + n, digits, size_t(len));
+        return n + len;
+    }
+    std::memcpy(out + n, digits, size_t(len - k));
+    n += len - k;
+    out[n++] = '.';
+    std::memcpy(out + n, digits + len - k, size_t(k));
+    return n + k;
+}
+
 // shortest_text for the numbers that most lists hold: a magnitude below 1e15 whose shortest
 // digits are at most 15, written in the plain layout. At most one decimal value of 15 or fewer
-// significant digits reads as a given double, so the fewest decimals k at which round(|v| *
-// 10^k) / 10^k gives the double back (one correctly rounded division of exact operands: the
-// reading of that decimal text) are its shortest digits; the rounding of |v| * 10^k is off by
-// far less than a half at 15 digits. Returns the length written to `out`, 0 when the number
-// takes the general way.
+// significant digits reads as a given double, and scaled by 10^k for any k that keeps |v| * 10^k
+// below 1e15 it is a whole number from which |v| * 10^k is off by far less than a half; so
+// round(|v| * 10^k) / 10^k (one correctly rounded division of exact operands: the reading of
+// that decimal text) gives the double back exactly when such a value has at most k decimals.
+// One or two decimals (prices, quantities) are tried first; else the most decimals there is room
+// for, whose trailing zeros are then dropped. Returns the length written to `out`, 0 when the
+// number takes the general way.
 int short_plain_text(double value, char *out)
 {
     const double a = std::fabs(value);
@@ -52,34 +85,28 @@ int short_plain_text(double value, char *out)
     }
     if (a < 1e-4)
         return 0; // exponent layout
-    for (int k = 1; k <= 15; ++k) {
+    for (int k = 1; k <= 2; ++k) {
         const double scaled = a * POW10[k];
         if (scaled >= 1e15)
             return 0; // more than 15 digits
-        const double m = std::nearbyint(scaled);
-        if (m / POW10[k] != a)
-            continue;
-        char digits[20];
-        const int len = put_digits(uint64_t(m), digits);
-        if (digits[len - 1] == '0' || len - 1 - k < -4)
-            return 0; // not the fewest digits, or the exponent layout
-        if (len <= k) {
-            out[n++] = '0';
-            out[n++] = '.';
-            for (int i = len; i < k; ++i)
-                out[n++] = '0';
-            std::memcpy(out + n, digits, size_t(len));
-            n += len;
-        } else {
-            std::memcpy(out + n, digits, size_t(len - k));
-            n += len - k;
-            out[n++] = '.';
-            std::memcpy(out + n, digits + len - k, size_t(k));
-            n += k;
+        const uint64_t whole = nearest_whole(scaled);
+        if (double(whole) / POW10[k] == a) {
+            const int len = put_decimal(whole, k, out + n);
+            return len ? n + len : 0;
         }
-        return n;
     }
-    return 0;
+    int k = 15;
+    while (a * POW10[k] >= 1e15)
+        --k;  // the whole part takes 15 - k digits (k is 2 or more here)
+    uint64_t whole = nearest_whole(a * POW10[k]);
+    if (double(whole) / POW10[k] != a)
+        return 0; // more than 15 digits
+    while (whole % 10 == 0) {  // not zero: a is no whole number
+        whole /= 10;
+        --k;
+    }
+    const int len = put_decimal(whole, k, out + n);
+    return len ? n + len : 0;
 }
 
 } // namespace

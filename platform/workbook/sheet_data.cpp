@@ -168,11 +168,15 @@ const CellRecord *SheetData::find(uint32_t row, uint32_t col) const
             return nullptr;
         r = &*it;
     }
-    auto first = m_cells.begin() + r->begin, last = m_cells.begin() + r->end;
-    auto c = std::lower_bound(first, last, col, [](const CellRecord &rec, uint32_t v) { return rec.col < v; });
+    // The columns of a row are in order and each once: in a row without gaps the cell stands
+    // at its distance from the row's first one; otherwise a search finds it.
+    const CellRecord *first = m_cells.data() + r->begin, *last = m_cells.data() + r->end;
+    const CellRecord *c = col >= first->col && col - first->col < r->end - r->begin ? first + (col - first->col) : last;
+    if (c == last || c->col != col)
+        c = std::lower_bound(first, last, col, [](const CellRecord &rec, uint32_t v) { return rec.col < v; });
     if (c == last || c->col != col || c->kind == CellRecord::Blank)
         return nullptr;
-    return &*c;
+    return c;
 }
 
 CellValue SheetData::value(uint32_t row, uint32_t col) const
@@ -211,10 +215,22 @@ QString SheetData::text(uint32_t row, uint32_t col) const
 {
     // Texts of stored strings are handed out as they stand; anything else by the one rule.
     const CellRecord *c = find(row, col);
-    if (c && c->kind == CellRecord::OwnText)
-        return m_own[c->index];
-    if (c && c->kind == CellRecord::SharedText && m_shared && c->index < m_shared->size())
-        return (*m_shared)[c->index];
+    if (c) {
+        switch (c->kind) {
+        case CellRecord::OwnText:
+        case CellRecord::DateText:
+        case CellRecord::Error:
+            return m_own[c->index];
+        case CellRecord::SharedText:
+            if (m_shared && c->index < m_shared->size())
+                return (*m_shared)[c->index];
+            break;
+        case CellRecord::Number:
+            return cell_text(CellValue::fromNumber(c->number));
+        default:
+            break;
+        }
+    }
     return cell_text(value_of(c));
 }
 
