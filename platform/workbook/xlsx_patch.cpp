@@ -497,17 +497,6 @@ int level_of(quint16 flag)
     }
 }
 
-// `extra` without its zip64 field: the zip writer writes its own where one is needed, and a
-// copied one would stand twice.
-QByteArray without_zip64(QByteArray extra)
-{
-    int length = extra.size();
-    if (length > 0)
-        zipRemoveExtraInfoBlock(extra.data(), &length, 0x0001);
-    extra.resize(length);
-    return extra;
-}
-
 // Copies an archive entry by entry into `out`; the entry named `part` gets `replace` (deflated
 // anew), every other entry its raw compressed bytes.
 class ArchiveCopy
@@ -554,7 +543,9 @@ private:
     struct EntryHeader
     {
         zip_fileinfo info = {};
-        QByteArray extra;  // the central directory's extra field, without its zip64 field
+        // The central directory's extra field, without its zip64 field: the zip writer writes
+        // its own where one is needed, and a copied one would stand twice.
+        QByteArray extra;
         const char *comment = nullptr;
         uLong utf8Flag = 0;
     };
@@ -566,7 +557,7 @@ private:
         h.info.dosDate = entry.dosDate;
         h.info.internal_fa = entry.internalAttributes;
         h.info.external_fa = entry.externalAttributes;
-        h.extra = without_zip64(entry.extra);
+        h.extra = detail::without_zip64_field(entry.extra);
         h.comment = entry.comment.isEmpty() ? nullptr : entry.comment.constData();
         h.utf8Flag = entry.flag & 0x800;
         return h;
@@ -590,13 +581,13 @@ private:
     // Any other entry: its compressed bytes as they are, its local extra field kept.
     void copy_raw(const detail::ZipArchive &in, const detail::ZipEntry &entry, const QString &name, zipFile out)
     {
-        // The methods that the zip library reads (stored, deflated, bzip2); another one it has
-        // always refused.
-        if (entry.method != 0 && entry.method != Z_DEFLATED && entry.method != 12)
+        // The methods that the zip writer takes (stored, deflated); an entry compressed another
+        // way cannot be copied.
+        if (entry.method != 0 && entry.method != Z_DEFLATED)
             throw detail::error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(name));
         QByteArray localExtra;
         const quint64 start = in.data_start(entry, name, &localExtra);
-        localExtra = without_zip64(localExtra);
+        localExtra = detail::without_zip64_field(localExtra);
         const EntryHeader h = header_of(entry);
         const bool zip64 = entry.sizes.data >= ZIP64_LIMIT || entry.sizes.packed >= ZIP64_LIMIT;
         if (zipOpenNewFileInZip4_64(out, entry.name.constData(), &h.info,

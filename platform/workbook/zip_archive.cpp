@@ -53,19 +53,32 @@ QByteArray pread_bytes(const QFile &file, quint64 at, quint64 size)
     return bytes;
 }
 
+// Hands `visit` the blocks of an extra field in order (id, where its data starts, its length)
+// while it returns true; a block that runs past the end of `extra` ends the walk. Returns where
+// the blocks walked over end.
+template <typename Visit> int walk_extra(const QByteArray &extra, Visit visit)
+{
+    int i = 0;
+    while (i + 4 <= extra.size()) {
+        const int id = int(number_at(extra, i, 2)), length = int(number_at(extra, i + 2, 2));
+        if (i + 4 + length > extra.size() || !visit(id, i + 4, length))
+            break;
+        i += 4 + length;
+    }
+    return i;
+}
+
 // The data of the zip64 extra field (id 1) in `extra`; none when there is none (or it runs past
 // the end of `extra`).
 std::optional<QByteArray> zip64_field(const QByteArray &extra)
 {
-    for (int i = 0; i + 4 <= extra.size();) {
-        const int id = int(number_at(extra, i, 2)), length = int(number_at(extra, i + 2, 2));
-        if (i + 4 + length > extra.size())
-            break;
+    std::optional<QByteArray> found;
+    walk_extra(extra, [&](int id, int at, int length) {
         if (id == ZIP64_EXTRA)
-            return extra.mid(i + 4, length);
-        i += 4 + length;
-    }
-    return std::nullopt;
+            found = extra.mid(at, length);
+        return !found;
+    });
+    return found;
 }
 
 // A field of a header that may stand in the zip64 extra field instead.
@@ -254,6 +267,17 @@ std::unique_ptr<EntryReader> ZipArchive::open(const ZipEntry &entry, const QStri
     const quint64 start = data_start(entry, part);
     return std::make_unique<EntryReader>(m_file.handle(), m_path, part, start, entry.method == Z_DEFLATED, entry.sizes,
                                          uLong(entry.crc));
+}
+
+QByteArray without_zip64_field(const QByteArray &extra)
+{
+    QByteArray kept;
+    const int end = walk_extra(extra, [&](int id, int at, int length) {
+        if (id != ZIP64_EXTRA)
+            kept += extra.mid(at - 4, length + 4);
+        return true;
+    });
+    return kept + extra.mid(end);
 }
 
 } // namespace wb::detail

@@ -33,8 +33,13 @@ struct ZipEnd
 // Finds the end records of the archive in `file` (of `fileSize` bytes): the last end-of-central-
 // directory record within the last 64 KiB, and the zip64 end record that a locator right before
 // it names. False when there is none, when they name another disk, or when the directory they
-// give does not end where they start.
+// give would not fit before them; a directory that ends before them is taken as ending there,
+// with the bytes in between counted as bytes before the archive (a self-extracting stub).
 bool find_zip_end(const QFile &file, quint64 fileSize, ZipEnd &end);
+
+// An entry's extra field without its zip64 blocks (id 1), the other blocks kept in order; a tail
+// that does not parse as blocks (a length past the end) is kept as it stands.
+QByteArray without_zip64_field(const QByteArray &extra);
 
 // One entry of the central directory, its zip64 extra field applied.
 struct ZipEntry
@@ -75,8 +80,8 @@ public:
     quint64 data_start(const ZipEntry &entry, const QString &part, QByteArray *localExtra = nullptr) const;
 
     // A reader of the data of `entry` (stored or deflated), its local header checked by
-    // data_start. Throws AppError naming `part` as data_start does, and "无法读取 …" for
-    // another method.
+    // data_start; it reads through this archive, which must outlive it. Throws AppError naming
+    // `part` as data_start does, and "无法读取 …" for another method.
     std::unique_ptr<EntryReader> open(const ZipEntry &entry, const QString &part) const;
 
     // Reads up to `size` bytes at `at`; fewer only at the end of the file. Throws AppError

@@ -53,6 +53,24 @@ with zipfile.ZipFile(os.path.join(out, "rich.xlsx")) as zin, \
         with zout.open(item, "w", force_zip64=True) as f:
             f.write(data)
 
+# rich.xlsx with an extra field on docProps/app.xml that does not parse as blocks: a block
+# whose length reads as -4 as a signed number, and one longer than the field.
+for form, extra in (("negative", b"\x55\x54\xfc\xff"), ("long", b"\x55\x54\xc8\x00" + b"\x00" * 4)):
+    with zipfile.ZipFile(os.path.join(out, "rich.xlsx")) as zin, \
+            zipfile.ZipFile(os.path.join(out, "rich_extra_%s.xlsx" % form), "w", zipfile.ZIP_DEFLATED) as zout:
+        for item in zin.infolist():
+            data = zin.read(item.filename)
+            if item.filename == "docProps/app.xml":
+                item.extra = extra
+            zout.writestr(item, data)
+
+# rich.xlsx with docProps/app.xml compressed by bzip2, which the zip writer cannot take.
+with zipfile.ZipFile(os.path.join(out, "rich.xlsx")) as zin, \
+        zipfile.ZipFile(os.path.join(out, "rich_bzip2.xlsx"), "w", zipfile.ZIP_DEFLATED) as zout:
+    for item in zin.infolist():
+        zout.writestr(item.filename, zin.read(item.filename),
+                      zipfile.ZIP_BZIP2 if item.filename == "docProps/app.xml" else zipfile.ZIP_DEFLATED)
+
 NS = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"'
 SHAPES = {
     "empty_sheetdata": f'<worksheet {NS}><dimension ref="A1"/><sheetData/></worksheet>',

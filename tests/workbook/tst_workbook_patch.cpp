@@ -52,6 +52,8 @@ private slots:
     void savedDiffersOnlyInChangedCells();
     void worksheetShapes_data();
     void worksheetShapes();
+    void oddExtraFieldIsCopied_data();
+    void oddExtraFieldIsCopied();
     void refusedSaveKeepsFile_data();
     void refusedSaveKeepsFile();
 
@@ -187,6 +189,33 @@ void TstWorkbookPatch::worksheetShapes()
         QVERIFY2(xml.contains(piece), qPrintable(xml));
 }
 
+// An entry whose extra field does not parse as blocks is copied with that field as it stands,
+// in its local header and in the directory, and the save ends.
+void TstWorkbookPatch::oddExtraFieldIsCopied_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("extra");
+    QTest::newRow("a block of length 0xFFFC") << "rich_extra_negative.xlsx" << QByteArray("\x55\x54\xfc\xff", 4);
+    QTest::newRow("a block longer than the field")
+        << "rich_extra_long.xlsx" << QByteArray("\x55\x54\xc8\x00\x00\x00\x00\x00", 8);
+}
+
+void TstWorkbookPatch::oddExtraFieldIsCopied()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, extra);
+    const QString path = fixture(file);
+    QCOMPARE(file_bytes(path).count(extra), 2);
+
+    wb::save_texts_in_place(path, 2, {{1, 6, QStringLiteral("简码")}});
+
+    QCOMPARE(file_bytes(path).count(extra), 2);
+    const auto book = wb::open_workbook(path);
+    QCOMPARE(book->worksheets(2).cell_text(1, 6), QStringLiteral("简码"));
+    QCOMPARE(book->worksheets(2).cell_text(2, 1), QStringLiteral("M6x20螺丝"));
+    QCOMPARE(files_in(QFileInfo(path).absolutePath()), QStringList{file});
+}
+
 void TstWorkbookPatch::refusedSaveKeepsFile_data()
 {
     QTest::addColumn<QString>("file");
@@ -194,6 +223,7 @@ void TstWorkbookPatch::refusedSaveKeepsFile_data()
     QTest::newRow("legacy xls") << "list.xls" << "旧版Excel格式（.xls）";
     QTest::newRow("formula cell") << "shape_formula.xlsx" << "含有公式";
     QTest::newRow("zip64 field shorter than its fields") << "rich_zip64_damaged.xlsx" << "压缩包目录已损坏";
+    QTest::newRow("a part compressed by bzip2") << "rich_bzip2.xlsx" << "无法读取 docProps/app.xml";
 }
 
 void TstWorkbookPatch::refusedSaveKeepsFile()
