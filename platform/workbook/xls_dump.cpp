@@ -35,23 +35,28 @@ using wb::xlsbiff::Cell;
 static_assert(QSysInfo::ByteOrder == QSysInfo::LittleEndian, "the output is written as the host holds it");
 
 // The records, gathered in a buffer that is written out whenever it is full. The output stops
-// at its bound: a record that would pass it is refused (FailTooLarge) before it is gathered.
+// at its bound: each record is counted whole before any of it is gathered, and one that would
+// pass the bound is refused (FailTooLarge), so the output holds whole records only. The record
+// of a failure, which ends the output, is not counted.
 class Output
 {
 public:
     void set_bound(unsigned long long bytes) { m_bound = bytes; }
-    // Lifts the bound for the record that ends the output.
-    void unbound() { m_bound = ULLONG_MAX; }
+    // Counts a record of n bytes, to be gathered next; refuses it when it would pass the bound.
+    void record(size_t n)
+    {
+        if (n > m_bound - m_total)
+            throw wb::xlsbiff::Refusal{FailTooLarge, {}};
+        m_total += n;
+    }
 
     void u8(uint8_t v) { *room(1) = char(v); }
-    void u16(uint16_t v) { std::memcpy(room(2), &v, 2); }
     void u32(uint32_t v) { std::memcpy(room(4), &v, 4); }
     void i64(int64_t v) { std::memcpy(room(8), &v, 8); }
     void f64(double v) { std::memcpy(room(8), &v, 8); }
     void bytes(const void *p, size_t n)
     {
         if (n > CHUNK) {
-            count(n);
             flush();
             put(static_cast<const char *>(p), n);
         } else {
@@ -83,17 +88,9 @@ public:
 private:
     static constexpr size_t CHUNK = 256 << 10;  // small enough for the reader to go on beside
 
-    // Counts n bytes more of the output; refuses them when they would pass the bound.
-    void count(size_t n)
-    {
-        if (n > m_bound - m_total)
-            throw wb::xlsbiff::Refusal{FailTooLarge, {}};
-        m_total += n;
-    }
     // The place of the next n bytes (n at most CHUNK), the buffer written out first if needed.
     char *room(size_t n)
     {
-        count(n);
         if (m_len + n > m_buf.size())
             flush();
         char *p = m_buf.data() + m_len;
@@ -117,7 +114,7 @@ private:
 
     std::vector<char> m_buf = std::vector<char>(CHUNK);
     size_t m_len = 0;
-    unsigned long long m_total = 0;  // bytes of the output so far
+    unsigned long long m_total = 0;  // bytes of the records counted so far
     unsigned long long m_bound = ULLONG_MAX;
     bool m_ok = true;
 };
@@ -126,7 +123,6 @@ Output out;
 
 [[noreturn]] void fail(Failure why, const std::vector<long long> &details = {})
 {
-    out.unbound();
     out.u8(KindFailed);
     out.u32(uint32_t(why));
     const size_t count = std::min(details.size(), MAX_DETAILS);
@@ -170,9 +166,11 @@ std::string_view map_file(const char *path)
 void write_names(const wb::xlsbiff::Book &book)
 {
     for (const std::u16string &name : book.worksheet_names()) {
+        out.record(1 + 4 + 2 * name.size());
         out.u8(KindName);
         out.text(name);
     }
+    out.record(1);
     out.u8(KindEnd);
     out.flush();
 }
@@ -191,13 +189,16 @@ public:
     void cell(const Cell &c, std::u16string_view text) override
     {
         if (c.kind == Cell::Number) {
+            out.record(CELL_HEAD + 8);
             out.cell(KindNumber, c);
             out.f64(c.number);
         } else if (c.kind == Cell::Boolean) {
+            out.record(CELL_HEAD + 1);
             out.cell(KindBoolean, c);
             out.u8(c.code);
         } else {
             const uint32_t n = text_of(c, text);
+            out.record(CELL_HEAD + 4);
             out.cell(c.kind == Cell::Date ? KindDate : c.kind == Cell::Error ? KindError : KindString, c);
             out.u32(n);
         }
@@ -241,6 +242,7 @@ private:
     }
     uint32_t add(std::u16string_view text)
     {
+        out.record(1 + 4 + 2 * text.size());
         out.u8(KindText);
         out.text(text);
         return m_count++;
@@ -263,6 +265,7 @@ private:
 void write_sheet(const wb::xlsbiff::Book &book, unsigned index)
 {
     const wb::xlsbiff::Measure measure = book.measure_sheet(index);
+    out.record(1 + 4 + 4);
     out.u8(KindMeasure);
     out.u32(uint32_t(std::min<size_t>(measure.cells, UINT32_MAX)));
     out.u32(uint32_t(std::min<size_t>(measure.texts, UINT32_MAX)));
@@ -270,6 +273,7 @@ void write_sheet(const wb::xlsbiff::Book &book, unsigned index)
     const wb::xlsbiff::Extent extent = book.read_sheet(index, writer);
     if (static_cast<unsigned long long>(extent.rows) * extent.cols > MAX_CELLS)
         throw wb::xlsbiff::Refusal{FailTooLarge, {}};
+    out.record(1 + 4 + 4);
     out.u8(KindRange);
     out.u32(extent.rows);
     out.u32(extent.cols);
@@ -290,6 +294,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: %s <file.xls> [worksheet index, 0-based [output bound, bytes]]\n", PROGRAM);
         return ExitUsage;
     }
+    out.record(HEADER_SIZE);
     out.bytes(HEADER, HEADER_SIZE);
     try {
         const std::string_view file = map_file(argv[1]);
@@ -299,6 +304,7 @@ int main(int argc, char **argv)
         if (argc == 2)
             return out.flush() ? ExitDone : EXIT_FAILURE;
         write_sheet(book, sheet);
+        out.record(1);
     } catch (const wb::xlsbiff::Refusal &r) {
         fail(r.why, r.details);
     } catch (const std::bad_alloc &) {

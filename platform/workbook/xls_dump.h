@@ -8,7 +8,8 @@
 //     Tolvex-xls <file> <index> [<bound>]  the names, then the cells of worksheet <index> (0-based)
 //
 // The output takes at most <bound> bytes (decimal; by default the workbook memory bound of the
-// file, memory_bound.h): where it would take more, the run stops and ends with FailTooLarge.
+// file, memory_bound.h), in whole records: where a record would pass it, the run stops and ends
+// with FailTooLarge, whose record comes beyond the bound.
 //
 // The output is the line HEADER and then binary records. A record is one ASCII letter that
 // gives its kind and the fields of that kind, without padding: u8, u16, u32 are unsigned

@@ -112,8 +112,12 @@ QTextCodec *codepage_codec(uint16_t codepage)
     QTextCodec *codec = nullptr;
     if (codepage == 10000 || codepage == 32768)
         codec = QTextCodec::codecForName("Apple Roman");
-    else if (codepage != 1200 && codepage != 367 && codepage != 32769)
+    else if (codepage != 1200 && codepage != 367 && codepage != 32769) {
+        // Qt knows some code pages only by their Windows name (950, Big5).
         codec = QTextCodec::codecForName("CP" + QByteArray::number(codepage));
+        if (!codec)
+            codec = QTextCodec::codecForName("windows-" + QByteArray::number(codepage));
+    }
     return codec ? codec : QTextCodec::codecForName("windows-1252");
 }
 

@@ -208,13 +208,13 @@ def string_rec(text, limit=8224):
 
 
 def workbook(sheets, strings=(), date1904=False, password=False, formats=(), xfs=(0,), version=0x0600,
-             sst_limit=8224):
+             sst_limit=8224, codepage=936):
     """sheets: (name, kind, hidden, body records) with kind 0 a worksheet, 2 a chart."""
     head = [bof(0x0005)]
     if version != 0x0600:
         head = [rec(0x0809, struct.pack("<HHHH", version, 0x0005, 0, 0))]
     if version == 0x0500:
-        return biff5_workbook(sheets)
+        return biff5_workbook(sheets, codepage)
     if password:
         head.append(rec(0x002F, struct.pack("<HHH", 1, 1, 1) + bytes(48)))
     head.append(rec(0x0042, struct.pack("<H", 1200)))
@@ -237,13 +237,13 @@ def workbook(sheets, strings=(), date1904=False, password=False, formats=(), xfs
     return b"".join(head) + b"".join(bound) + b"".join(tail) + b"".join(bodies)
 
 
-def biff5_workbook(sheets):
-    """An Excel 5/95 workbook in code page 936: texts are bytes with a byte or word count. Sheet
-    bodies are lists of records or, for texts, ("label"|"formula-text", row, col, text)."""
+def biff5_workbook(sheets, codepage=936):
+    """An Excel 5/95 workbook in code page 936 (or 950): texts are bytes with a byte or word count.
+    Sheet bodies are lists of records or, for texts, ("label"|"formula-text", row, col, text)."""
     def b(text):
-        return text.encode("gbk")
+        return text.encode({936: "gbk", 950: "big5"}[codepage])
 
-    head = [rec(0x0809, struct.pack("<HHHH", 0x0500, 0x0005, 0, 0)), rec(0x0042, struct.pack("<H", 936)),
+    head = [rec(0x0809, struct.pack("<HHHH", 0x0500, 0x0005, 0, 0)), rec(0x0042, struct.pack("<H", codepage)),
             rec(0x041E, struct.pack("<HB", 164, len(b("yyyy年m月d日"))) + b("yyyy年m月d日"))]
     head += [rec(0x00E0, struct.pack("<HH", 0, f) + bytes(12)) for f in (0, 164)]
     bodies = []
@@ -334,6 +334,9 @@ def main(out):
                                                                 ("formula-text", 0, 2, "公式文本"),
                                                                 number(1, 0, 45356, xfi=1)])],
                                           version=0x0500), name="Book"))
+    save("excel95_big5.xls", compound(workbook([("清單", 0, False, [("label", 0, 0, "鋼管"),
+                                                                    ("formula-text", 0, 1, "公式文字")])],
+                                               version=0x0500, codepage=950), name="Book"))
     save("date1904.xls", compound(workbook([("日期", 0, False, [number(0, 0, 0, xfi=1), number(0, 1, 1.5, xfi=1)])],
                                            date1904=True, xfs=xfs)))
 

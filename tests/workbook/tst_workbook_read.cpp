@@ -327,6 +327,9 @@ void TstWorkbookRead::cellValues_data()
     QTest::addRow("%s: %s", qPrintable(file), "number") << file << "B1" << N << "2.5";
     QTest::addRow("%s: %s", qPrintable(file), "formula text") << file << "C1" << T << "公式文本";
     QTest::addRow("%s: %s", qPrintable(file), "date format of its own") << file << "A2" << D << "2024-03-05 00:00:00";
+    file = "excel95_big5.xls";  // code page 950, whose codec goes by its Windows name
+    QTest::addRow("%s: %s", qPrintable(file), "text") << file << "A1" << T << "鋼管";
+    QTest::addRow("%s: %s", qPrintable(file), "formula text") << file << "B1" << T << "公式文字";
 
     // Long texts as xlwt writes them.
     for (const auto &[name, text] : {std::pair<QString, QString>{"long_ascii.xls", QString("abcdefghij").repeated(2000)},
@@ -1002,6 +1005,16 @@ void TstWorkbookRead::xlsMemoryBound()
     QCOMPARE(helper.exitCode(), int(wb::xlsdump::ExitFailed));
     QVERIFY2(out.size() <= 200'000 + 6, qPrintable(QString::number(out.size())));  // and the refusal
     QCOMPARE(out.right(6), QByteArray("x\x05\0\0\0\0", 6));
+    // What it wrote up to there is whole records: the program reads the refusal as such.
+    wb::detail::XlsRun run;
+    run.exitCode = helper.exitCode();
+    run.out = out;
+    try {
+        wb::detail::read_xls_sheet(file, QStringLiteral("清单"), run);
+        QFAIL("no error");
+    } catch (const AppError &e) {
+        QCOMPARE(e.message(), wb::detail::error_too_large(file, QStringLiteral("清单")).message());
+    }
     QVERIFY(wb::detail::open_xls_within(file, 600'000)->load_sheet(0)->size() == 2000);
 }
 
