@@ -101,7 +101,12 @@ RunLock RunLock::open_locked(const QString &path, int flags)
 {
     RunLock lock;
     lock.m_path = path;
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0644);
+    // Over NFS an exclusive flock needs the file open for writing; a lock file this user may
+    // only read (another user's, in a shared folder) is still taken read-only where that works.
+    const QByteArray name = QFile::encodeName(path);
+    int fd = ::open(name.constData(), flags | O_RDWR | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0 && errno == EACCES && !(flags & O_CREAT))
+        fd = ::open(name.constData(), flags | O_RDONLY | O_CLOEXEC | O_NOFOLLOW, 0644);
     if (fd < 0) {
         lock.m_error = errno;
         return lock;

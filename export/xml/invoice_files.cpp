@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace xml {
@@ -372,6 +373,15 @@ struct Finishing
     bool unnamed = false; // a temporary that is there could not be named
 };
 
+// Whether the two paths are one file: a temporary linked to its name by a run cut before it
+// removed the temporary (the naming of file systems without the no-replace rename).
+bool same_file(const QString &a, const QString &b)
+{
+    struct stat sa{}, sb{};
+    return ::lstat(QFile::encodeName(a).constData(), &sa) == 0 && ::lstat(QFile::encodeName(b).constData(), &sb) == 0
+        && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+
 // Gives every temporary of `entries` that is still in `dir` its name, never over a file.
 Finishing name_listed(const QDir &dir, const QVector<journal::Entry> &entries)
 {
@@ -387,6 +397,15 @@ Finishing name_listed(const QDir &dir, const QVector<journal::Entry> &entries)
         }
         if (!info.isFile() || info.isSymLink())
             continue;
+        const QString named = dir.filePath(e.name);
+        if (same_file(path, named)) {
+            // Named already; only the temporary's removal was cut.
+            if (QFile::remove(path))
+                f.named << named;
+            else
+                f.unnamed = true;
+            continue;
+        }
         try {
             f.named << give_name(dir, path, e.name);
         } catch (const AppError &err) {

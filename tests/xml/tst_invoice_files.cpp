@@ -168,6 +168,7 @@ private slots:
     void killedWhileNamingIsFinished();
     void cutSetWithFilesGone_data();
     void cutSetWithFilesGone();
+    void linkedButNotUnlinked();
 };
 
 void TstInvoiceFiles::goldenBytes_data()
@@ -626,6 +627,30 @@ void TstInvoiceFiles::cutSetWithFilesGone_data()
     QTest::newRow("temporaries gone: told, journal removed") << true << false;
     QTest::newRow("temporaries gone, nobody to tell: journal kept") << false << false;
     QTest::newRow("a name that cannot be given: journal kept") << true << true;
+}
+
+// A run cut between linking a temporary to its name and removing the temporary (the naming of a
+// file system without the no-replace rename) leaves one file under both: finishing keeps the
+// name and drops the temporary, never making a second invoice of it.
+void TstInvoiceFiles::linkedButNotUnlinked()
+{
+    QTemporaryDir dir;
+    QVERIFY(kill_while_naming(dir.path(), five_files(), 2));
+    const QString journalPath = only_file(dir.path(), ".invoices.*.journal");
+    QFile journalFile(journalPath);
+    QVERIFY(journalFile.open(QIODevice::ReadOnly));
+    const QVector<journal::Entry> entries = journal::parse(journalFile.readAll());
+    journalFile.close();
+    QCOMPARE(entries.size(), 5);
+    const QString temporary = dir.filePath(entries.at(2).temporary);
+    QVERIFY(QFile::exists(temporary));
+    QCOMPARE(::link(QFile::encodeName(temporary).constData(),
+                    QFile::encodeName(dir.filePath(entries.at(2).name)).constData()),
+             0);
+
+    finish_cut_runs(dir.path(), [](const LostSet &) { QFAIL("nothing is lost"); });
+
+    QCOMPARE(files_in(dir.path()), (QStringList{"甲-1.xml", "甲-2.xml", "甲-3.xml", "甲-4.xml", "甲-5.xml"}));
 }
 
 void TstInvoiceFiles::cutSetWithFilesGone()
