@@ -151,7 +151,8 @@ bool ListTab::fill_list(const ListRows &rows, Layout layout, const slices::Progr
         show_row_error(m_w.window, e);
         filled = false;
     }
-    m_host.end_progress();
+    if (!progress)
+        m_host.end_progress();
     return filled;
 }
 
@@ -194,20 +195,29 @@ bool ListTab::refill(const std::optional<QString> &rateText)
     // Reading the cells takes about a third of the time of the whole; the bar goes on through
     // the fill. It shows from the first slice the event loop gets.
     constexpr int READING = 35;
+    // A list being read in a worker (the old list stays editable meanwhile) keeps the frame,
+    // its bar and the status text to itself.
+    const bool ownFrame = !m_host.current();
     bool shown = false;
-    const slices::Progress bar = [this, &shown, frame = m_host.progress()](int done, int total) {
+    const slices::Progress bar = [&shown, frame = ownFrame ? m_host.progress() : slices::Progress()](int done,
+                                                                                                     int total) {
         shown = true;
-        frame(done, total);
+        if (frame)
+            frame(done, total);
+    };
+    const auto end = [this, &shown, ownFrame] {
+        if (shown && ownFrame)
+            m_host.end_progress();
     };
     ListRows rows;
     try {
         rows = m_table.rows_from_cells(price_mode(), m_w.rate->text(), rateText, share(bar, 0, READING));
     } catch (...) {
-        if (shown)
-            m_host.end_progress();
+        end();
         throw;
     }
     const bool filled = fill_list(rows, m_table.layout(), share(bar, READING, 100));
+    end();
     slices::let_go(std::move(rows));
     table->blockSignals(false);
     return filled;
@@ -240,10 +250,12 @@ void ListTab::table_qindan_modify(int row, int column)
     if (!table->item(row, column))
         return;
     table->blockSignals(true);
-    if (column == salelist::C_MC && catalogue_copy().count > 0)
-        m_table.look_up_code(row, catalogue_copy());
-    else if (listtable::feeds_pricing(column))
+    if (column == salelist::C_MC) {
+        if (const CatalogueCopy catalogue = catalogue_copy(); catalogue.count > 0)
+            m_table.look_up_code(row, catalogue);
+    } else if (listtable::feeds_pricing(column)) {
         reprice();
+    }
     table->blockSignals(false);
 }
 

@@ -101,12 +101,14 @@ private:
     // take it).
     void reprice(const std::optional<QString> &rateText = std::nullopt);
     // Reads the list from the cells (with the rate of reprice) and fills it in again, with one
-    // progress from the first slice of the reading to the end of the fill; false when a row
-    // cannot be priced (named in a box, the table as it was). Throws salelist::RowError when a
-    // cell cannot be read.
+    // progress from the first slice of the reading to the end of the fill (none while a worker,
+    // a list being read, holds the progress frame); false when a row cannot be priced (named in
+    // a box, the table as it was). Throws salelist::RowError for a price or rate that is no
+    // number, AppError for a cell without an item.
     bool refill(const std::optional<QString> &rateText);
     // Fills the rows in; a row that cannot be priced is named in a box and the table stays as
-    // it was (false). `progress` defaults to the progress frame's.
+    // it was (false). Without a `progress` the fill shows in the progress frame, which it then
+    // hides; a caller that gives one ends its own progress.
     bool fill_list(const ListRows &rows, salelist::Layout layout, const slices::Progress &progress = {});
     void deliver_list(const ListRows &rows, salelist::Layout layout);
     void fill_read_rows(const ListRows &rows, salelist::Layout layout);

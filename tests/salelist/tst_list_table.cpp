@@ -3,6 +3,7 @@
 
 #include "core/gui/slices.h"
 #include "core/state.h"
+#include "core/worker.h"
 #include "list_fixture.h"
 #include "salelist/gui/delegates.h"
 #include "salelist/gui/list_table.h"
@@ -47,6 +48,7 @@ private slots:
     void rateChange();
     void rateChangeBeforeAnyList();
     void rateChangeOfUnpricedList();
+    void repricingLeavesAWorkersFrame();
     void rateChangeRowsStayWhole();
     void menu_data();
     void menu();
@@ -506,6 +508,29 @@ void TstListTable::rateChangeOfUnpricedList()
 
     set_text(f.table(), 2, 6, "9.99");
     QCOMPARE(f.rowText(0, 5), QStringLiteral("3|10.0|30.00|0.09|9.174312|27.52|2.48"));
+}
+
+// While a list is being read the old one stays editable; pricing it again (here at a new rate)
+// leaves the reader's progress frame, bar and status text as they are.
+void TstListTable::repricingLeavesAWorkersFrame()
+{
+    ListFixture f;
+    f.w->fill_qindantable(three_rows());
+    f.w->_thread = new Worker(f.w.get());
+    f.w->frm_pbar->show();
+    f.w->pBar->setRange(0, 100);
+    f.w->pBar->setValue(40);
+    f.w->show_status(QStringLiteral("正在读取清单"));
+
+    f.w->txt_suilv->setText(QStringLiteral("0.09"));
+    f.w->refresh_suilv();
+
+    QCOMPARE(f.rowText(0, 5), QStringLiteral("3|10.0|30.00|0.09|9.174312|27.52|2.48"));
+    QVERIFY(!f.w->frm_pbar->isHidden());
+    QCOMPARE(f.w->pBar->maximum(), 100);
+    QCOMPARE(f.w->pBar->value(), 40);
+    QCOMPARE(f.w->status_text(), QStringLiteral("正在读取清单"));
+    delete f.w->_thread.data();
 }
 
 // A rate change on a long list, with the event loop let in between any two steps: whenever it
