@@ -161,16 +161,42 @@ double round_to(double value, int decimals)
     return out;
 }
 
-QString shortest_text(double value)
-{
-    if (std::isnan(value))
-        return QStringLiteral("nan");
-    if (std::isinf(value))
-        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
-    char plain[40];
-    if (const int len = short_plain_text(value, plain))
-        return QString::fromLatin1(plain, len);
+namespace {
 
+// Lays out nd significant digits with the point after `point` of them (before the first when
+// `point` is 0 or less, with zeros in between; after zeros added to the digits when it is more
+// than nd, then ".0"). Returns the length written.
+int put_fixed(const char *digits, int nd, int point, char *out)
+{
+    int n = 0;
+    if (point <= 0) {
+        out[n++] = '0';
+        out[n++] = '.';
+        for (int i = 0; i < -point; ++i)
+            out[n++] = '0';
+        std::memcpy(out + n, digits, size_t(nd));
+        return n + nd;
+    }
+    if (point >= nd) {
+        std::memcpy(out, digits, size_t(nd));
+        n = nd;
+        for (int i = nd; i < point; ++i)
+            out[n++] = '0';
+        out[n++] = '.';
+        out[n++] = '0';
+        return n;
+    }
+    std::memcpy(out, digits, size_t(point));
+    out[point] = '.';
+    std::memcpy(out + point + 1, digits + point, size_t(nd - point));
+    return nd + 1;
+}
+
+// Any other finite number: its shortest round-trip digits, laid out plain for a decimal
+// exponent from -4 to 15 and as d.ddde+xx otherwise. Writes at most 64 bytes to `out` and
+// returns their count.
+int general_text(double value, char *out)
+{
     // Shortest round-trip digits in scientific form: [-]d[.ddd]e[+-]xx
     char sci[64];
     const char *end = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific).ptr;
@@ -188,34 +214,11 @@ QString shortest_text(double value)
     int exponent = 0;
     std::from_chars(p + 1 + (p[1] == '+' ? 1 : 0), end, exponent);
 
-    char out[64];
     int n = 0;
     if (negative)
         out[n++] = '-';
     if (exponent >= -4 && exponent < 16) {
-        // Fixed layout: the point after (exponent + 1) digits.
-        const int point = exponent + 1;
-        if (point <= 0) {
-            out[n++] = '0';
-            out[n++] = '.';
-            for (int i = 0; i < -point; ++i)
-                out[n++] = '0';
-            for (int i = 0; i < nd; ++i)
-                out[n++] = digits[i];
-        } else if (point >= nd) {
-            for (int i = 0; i < nd; ++i)
-                out[n++] = digits[i];
-            for (int i = nd; i < point; ++i)
-                out[n++] = '0';
-            out[n++] = '.';
-            out[n++] = '0';
-        } else {
-            for (int i = 0; i < nd; ++i) {
-                if (i == point)
-                    out[n++] = '.';
-                out[n++] = digits[i];
-            }
-        }
+        n += put_fixed(digits, nd, exponent + 1, out + n);
     } else {
         out[n++] = digits[0];
         if (nd > 1) {
@@ -223,9 +226,25 @@ QString shortest_text(double value)
             for (int i = 1; i < nd; ++i)
                 out[n++] = digits[i];
         }
-        n += std::snprintf(out + n, sizeof out - size_t(n), "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+        n += std::snprintf(out + n, 64 - size_t(n), "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     }
-    return QString::fromLatin1(out, n);
+    return n;
+}
+
+} // namespace
+
+QString shortest_text(double value)
+{
+    if (std::isnan(value))
+        return QStringLiteral("nan");
+    if (std::isinf(value))
+        return value < 0 ? QStringLiteral("-inf") : QStringLiteral("inf");
+    char plain[40];
+    if (const int len = short_plain_text(value, plain))
+        return QString::fromLatin1(plain, len);
+
+    char out[64];
+    return QString::fromLatin1(out, general_text(value, out));
 }
 
 std::optional<double> parse_number(const QString &text)

@@ -203,61 +203,74 @@ XmlScanner::Token XmlScanner::next_token()
             return End;
         }
         if (*m_p != '<') {
-            const char *lt = static_cast<const char *>(std::memchr(m_p, '<', size_t(m_end - m_p)));
-            const char *stop = lt ? lt : m_end;
-            if (!lt && more_to_come()) {
-                // The text goes on past the window: the window's part of it, up to a reference
-                // that the window may cut (at most 12 bytes from '&' to ';').
-                if (m_open.empty())
-                    fail(XmlScanError::Truncated);
-                for (const char *q = m_end; q > m_p && m_end - q < 13; --q) {
-                    if (q[-1] == ';')
-                        break;
-                    if (q[-1] == '&') {
-                        stop = q - 1;
-                        break;
-                    }
-                }
-                if (stop == m_p)
-                    fail(XmlScanError::Truncated);
-            }
-            m_text = std::string_view(m_p, size_t(stop - m_p));
-            m_p = stop;
-            m_cdata = false;
-            if (m_open.empty()) {
-                // Outside the root only blanks may stand.
-                if (!std::all_of(m_text.begin(), m_text.end(), is_space))
-                    fail(XmlScanError::Malformed);
-                continue;
-            }
-            return Text;
-        }
-        const size_t left = size_t(m_end - m_p);
-        if (left >= 2 && m_p[1] == '?') {
-            if (!skip_past("?>"))
-                fail(XmlScanError::Truncated);
+            if (take_text())
+                return Text;
             continue;
         }
-        if (left >= 2 && m_p[1] == '!') {
-            if (left >= 4 && std::memcmp(m_p, "<!--", 4) == 0) {
-                m_p += 4;
-                if (!skip_past("-->"))
-                    fail(XmlScanError::Truncated);
-                continue;
-            }
-            if (left >= 9 && std::memcmp(m_p, "<![CDATA[", 9) == 0) {
-                if (m_open.empty())
-                    fail(XmlScanError::Malformed);
-                m_p += 9;
-                m_inCdata = true;
+        if (m_end - m_p >= 2 && (m_p[1] == '?' || m_p[1] == '!')) {
+            if (pass_markup())
                 return cdata_piece();
-            }
-            if (left < 9)
-                fail(XmlScanError::Truncated);
-            fail(std::memcmp(m_p, "<!DOCTYPE", 9) == 0 ? XmlScanError::Doctype : XmlScanError::Malformed);
+            continue;
         }
         return scan_tag();
     }
+}
+
+bool XmlScanner::take_text()
+{
+    const char *lt = static_cast<const char *>(std::memchr(m_p, '<', size_t(m_end - m_p)));
+    const char *stop = lt ? lt : m_end;
+    if (!lt && more_to_come()) {
+        // The text goes on past the window: the window's part of it, up to a reference that the
+        // window may cut (at most 12 bytes from '&' to ';').
+        if (m_open.empty())
+            fail(XmlScanError::Truncated);
+        for (const char *q = m_end; q > m_p && m_end - q < 13; --q) {
+            if (q[-1] == ';')
+                break;
+            if (q[-1] == '&') {
+                stop = q - 1;
+                break;
+            }
+        }
+        if (stop == m_p)
+            fail(XmlScanError::Truncated);
+    }
+    m_text = std::string_view(m_p, size_t(stop - m_p));
+    m_p = stop;
+    m_cdata = false;
+    if (!m_open.empty())
+        return true;
+    // Outside the root only blanks may stand.
+    if (!std::all_of(m_text.begin(), m_text.end(), is_space))
+        fail(XmlScanError::Malformed);
+    return false;
+}
+
+bool XmlScanner::pass_markup()
+{
+    const size_t left = size_t(m_end - m_p);
+    if (m_p[1] == '?') {
+        if (!skip_past("?>"))
+            fail(XmlScanError::Truncated);
+        return false;
+    }
+    if (left >= 4 && std::memcmp(m_p, "<!--", 4) == 0) {
+        m_p += 4;
+        if (!skip_past("-->"))
+            fail(XmlScanError::Truncated);
+        return false;
+    }
+    if (left >= 9 && std::memcmp(m_p, "<![CDATA[", 9) == 0) {
+        if (m_open.empty())
+            fail(XmlScanError::Malformed);
+        m_p += 9;
+        m_inCdata = true;
+        return true;
+    }
+    if (left < 9)
+        fail(XmlScanError::Truncated);
+    fail(std::memcmp(m_p, "<!DOCTYPE", 9) == 0 ? XmlScanError::Doctype : XmlScanError::Malformed);
 }
 
 XmlScanner::Token XmlScanner::scan_tag()
@@ -398,45 +411,53 @@ void XmlScanner::append_text(std::string &out) const
         const size_t semi = raw.find(';', amp);
         if (semi == std::string_view::npos || semi - amp > 12)
             fail(XmlScanError::Malformed);
-        const std::string_view ref = raw.substr(amp + 1, semi - amp - 1);
-        if (ref == "lt")
-            out += '<';
-        else if (ref == "gt")
-            out += '>';
-        else if (ref == "amp")
-            out += '&';
-        else if (ref == "quot")
-            out += '"';
-        else if (ref == "apos")
-            out += '\'';
-        else if (ref.size() >= 2 && ref[0] == '#') {
-            const bool hex = ref[1] == 'x';
-            uint32_t cp = 0;
-            const std::string_view digits = ref.substr(hex ? 2 : 1);
-            if (digits.empty())
-                fail(XmlScanError::Malformed);
-            for (char c : digits) {
-                int d;
-                if (c >= '0' && c <= '9')
-                    d = c - '0';
-                else if (hex && c >= 'a' && c <= 'f')
-                    d = c - 'a' + 10;
-                else if (hex && c >= 'A' && c <= 'F')
-                    d = c - 'A' + 10;
-                else
-                    fail(XmlScanError::Malformed);
-                cp = cp * (hex ? 16 : 10) + uint32_t(d);
-                if (cp > 0x10FFFF)
-                    fail(XmlScanError::Malformed);
-            }
-            if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF))
-                fail(XmlScanError::Malformed);
-            put_utf8(out, cp);
-        } else {
-            fail(XmlScanError::Malformed);
-        }
+        append_reference(raw.substr(amp + 1, semi - amp - 1), out);
         i = semi + 1;
     }
+}
+
+void XmlScanner::append_reference(std::string_view ref, std::string &out) const
+{
+    if (ref == "lt")
+        out += '<';
+    else if (ref == "gt")
+        out += '>';
+    else if (ref == "amp")
+        out += '&';
+    else if (ref == "quot")
+        out += '"';
+    else if (ref == "apos")
+        out += '\'';
+    else if (ref.size() >= 2 && ref[0] == '#')
+        put_utf8(out, character_of(ref));
+    else
+        fail(XmlScanError::Malformed);
+}
+
+uint32_t XmlScanner::character_of(std::string_view ref) const
+{
+    const bool hex = ref[1] == 'x';
+    const std::string_view digits = ref.substr(hex ? 2 : 1);
+    if (digits.empty())
+        fail(XmlScanError::Malformed);
+    uint32_t cp = 0;
+    for (char c : digits) {
+        int d;
+        if (c >= '0' && c <= '9')
+            d = c - '0';
+        else if (hex && c >= 'a' && c <= 'f')
+            d = c - 'a' + 10;
+        else if (hex && c >= 'A' && c <= 'F')
+            d = c - 'A' + 10;
+        else
+            fail(XmlScanError::Malformed);
+        cp = cp * (hex ? 16 : 10) + uint32_t(d);
+        if (cp > 0x10FFFF)
+            fail(XmlScanError::Malformed);
+    }
+    if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF))
+        fail(XmlScanError::Malformed);
+    return cp;
 }
 
 } // namespace wb::detail

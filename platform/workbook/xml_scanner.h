@@ -83,6 +83,16 @@ private:
     // Streaming: moves the unread bytes to the front of the window and reads more after them.
     void refill();
     bool more_to_come() const { return m_source && !m_eof; }
+    // At text: takes it up to the next '<' (or the window's end). True when it is a Text token;
+    // false for the blanks allowed outside the root element, which are passed.
+    WB_ALWAYS_INLINE bool take_text();
+    // At "<?" or "<!": passes a processing instruction or a comment (false), or enters a CDATA
+    // section (true); fails on a DOCTYPE or anything else.
+    bool pass_markup();
+    // An entity or character reference of a text (without its '&' and ';'), appended as UTF-8;
+    // the code point of a character reference ("#65", "#x41").
+    void append_reference(std::string_view ref, std::string &out) const;
+    uint32_t character_of(std::string_view ref) const;
     // At the '<' of a start or end tag: the tag.
     Token scan_tag();
     // The parts of a tag, each at its place in it (after the '<' and the '/' of an end tag, past
