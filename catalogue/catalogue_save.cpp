@@ -41,16 +41,12 @@ SaveResult save_named(const DialogMode &mode, const QString &name, const Confirm
     db->begin();
     if (writes.accept && !writes.accept(*db))
         return {SaveOutcome::CodeRejected, name};
-    int changed = 1;
-    if (key) {
-        changed = writes.update(*db, *key);
-        if (changed == 0)
-            return {SaveOutcome::NotFound, name};
-    } else {
+    if (!key)
         writes.insert(*db);
-    }
+    else if (writes.update(*db, *key) == 0)
+        return {SaveOutcome::NotFound, name};
     db->commit();
-    return {SaveOutcome::Saved, name, changed};
+    return {SaveOutcome::Saved, name};
 }
 
 } // namespace catalogue

@@ -50,8 +50,7 @@ enum class SaveOutcome {
 struct SaveResult
 {
     SaveOutcome outcome = SaveOutcome::Cancelled;
-    QString name;    // the name as saved (trimmed)
-    int changed = 0; // entries inserted or updated
+    QString name; // the name as saved (trimmed)
 };
 
 // Asked in mode Add when `count` entries already bear the name: true updates all of them.
@@ -65,7 +64,7 @@ struct NamedWrites
     // Runs first inside the transaction (may be empty); false refuses the save (CodeRejected).
     std::function<bool(SystemDb &)> accept;
     // Updates every entry named `key` (in mode Add: the entries of the typed name); returns the
-    // number changed.
+    // number changed (none: NotFound).
     std::function<int(SystemDb &, const QString &key)> update;
     std::function<void(SystemDb &)> insert;
 };

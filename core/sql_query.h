@@ -4,13 +4,14 @@
 // text.
 
 #include "core/brannic_export.h"
-#include "core/system_db.h" // SystemDb, and library_text for the stores' own messages
 
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QVector>
 #include <initializer_list>
+
+class SystemDb;
 
 namespace sqlq {
 

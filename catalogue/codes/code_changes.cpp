@@ -22,6 +22,12 @@ template <typename Write> auto in_transaction(Write write)
     return write(*db);
 }
 
+// How many entries bear the name.
+int entries_named(SystemDb &db, const QString &name)
+{
+    return spxx::select_by_name(db, name).size();
+}
+
 } // namespace
 
 catalogue::SaveResult save_code(const SaveRequest &request, const catalogue::ConfirmUpdate &confirmUpdate)
@@ -37,7 +43,7 @@ catalogue::SaveResult save_code(const SaveRequest &request, const catalogue::Con
 
     return catalogue::save_named(
         request.mode, entry.MC, confirmUpdate,
-        {[](SystemDb &db, const QString &name) { return spxx::select_by_name(db, name).size(); },
+        {entries_named,
          [&entry](SystemDb &db) {
              const std::optional<QSqlRecord> national = spxx::lookup_allbm(db, entry.SSFLBM);
              if (national)
@@ -51,7 +57,7 @@ catalogue::SaveResult save_code(const SaveRequest &request, const catalogue::Con
 int count_named(const QString &name)
 {
     auto db = open_system_db();
-    return spxx::select_by_name(*db, name).size();
+    return entries_named(*db, name);
 }
 
 void delete_named(const QString &name)

@@ -19,7 +19,8 @@ QMutex &lists_mutex()
 }
 
 // The current lists. They are kept here and copied from here; the module variables get each
-// new unit as well (the same shared lists), for the design's sake, and are never read back.
+// new unit as well (the same shared lists), for code that looks at the module state; nothing
+// here reads them back.
 CatalogueCopy &current_lists()
 {
     static CatalogueCopy lists;

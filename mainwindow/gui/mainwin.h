@@ -125,7 +125,7 @@ public:
     CodesTab *codes_tab() const { return m_codes; }
     BuyersTab *buyers_tab() const { return m_buyers; }
     SettingsForm *settings_form() const { return m_settings; }
-    // The window's attributes that the design names, each kept by the class that uses it:
+    // The window's selected row, dialogs and limit index, each kept by the class that uses it:
     // the row of table_bianma or table_khxx that the handler of those tables running last worked
     // on (-1: none; both tabs write this one row), the product-code dialog of the latest opening
     // (CodesTab), the buyer dialog of the latest 增加 or 修改 (BuyersTab), and the stored
