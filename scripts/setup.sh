@@ -5,7 +5,7 @@ packages=(
   build-essential cmake pkg-config
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite qttranslations5-l10n
   libicu-dev libminizip-dev libxlsxwriter-dev zlib1g-dev libsqlite3-dev
-  fonts-noto-cjk
+  fonts-noto-cjk xdg-utils
   python3 python3-openpyxl python3-xlwt python3-xlsxwriter libxml2-utils shared-mime-info
   libx11-dev libxtst-dev
   xvfb xauth x11-apps imagemagick
