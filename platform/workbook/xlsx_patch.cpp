@@ -614,12 +614,7 @@ private:
     {
         if (entry.sizes.data > MAX_PART_BYTES)
             throw detail::error_too_large(m_path, m_part);
-        const std::unique_ptr<detail::EntryReader> reader = in.open(entry, m_part);
-        QByteArray data(int(entry.sizes.data), Qt::Uninitialized);
-        int filled = 0;
-        while (const size_t n = reader->read(data.data() + filled, size_t(data.size() - filled)))
-            filled += int(n);
-        return data;
+        return in.open(entry, m_part)->read_all();
     }
 
     const QString &m_path;

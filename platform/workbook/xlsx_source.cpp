@@ -247,13 +247,7 @@ std::unique_ptr<EntryReader> XlsxSource::open_part(const QString &part, bool req
 QByteArray XlsxSource::read_part(const QString &part, bool required)
 {
     const std::unique_ptr<EntryReader> entry = open_part(part, required);
-    if (!entry)
-        return QByteArray();
-    QByteArray data(int(entry->size()), Qt::Uninitialized);
-    int filled = 0;
-    while (const size_t n = entry->read(data.data() + filled, size_t(data.size() - filled)))
-        filled += int(n);
-    return data;
+    return entry ? entry->read_all() : QByteArray();
 }
 
 QHash<QString, Relationship> XlsxSource::read_rels(const QString &part)

@@ -31,6 +31,15 @@ EntryReader::~EntryReader()
         inflateEnd(&m_z);
 }
 
+QByteArray EntryReader::read_all()
+{
+    QByteArray data(int(size()), Qt::Uninitialized);
+    int filled = 0;
+    while (const size_t n = read(data.data() + filled, size_t(data.size() - filled)))
+        filled += int(n);
+    return data;
+}
+
 size_t EntryReader::read(char *buffer, size_t capacity)
 {
     if (m_read == m_sizes.data) {

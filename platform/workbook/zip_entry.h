@@ -38,6 +38,9 @@ public:
 
     // Up to `capacity` bytes of the data; 0 at its end, after the checks.
     size_t read(char *buffer, size_t capacity);
+    // The whole data, read to its end and its checks; the caller has made sure that size() fits
+    // in a QByteArray.
+    QByteArray read_all();
 
 private:
     AppError corrupt(const char *what) const;
