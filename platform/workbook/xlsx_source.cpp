@@ -92,6 +92,10 @@ private:
     std::unique_ptr<EntryReader> open_part(const QString &part, bool required);
     QHash<QString, Relationship> read_rels(const QString &part);
     void read_workbook(const QString &part);
+    // The workbook part's date system and its worksheets (name, part), in their order.
+    void read_sheet_list(const QByteArray &bytes, const QHash<QString, Relationship> &rels, const QString &part);
+    // The shared strings (on a thread of their own when there is one part of them) and styles.
+    void read_related_parts(const QHash<QString, Relationship> &rels);
     // Starts reading the shared strings on a thread of their own, so that the first worksheet
     // is read beside them; the archive's directory is read here.
     void start_shared_strings(const QString &part);
@@ -281,7 +285,28 @@ void XlsxSource::read_workbook(const QString &part)
     const QByteArray bytes = read_part(part, true);
     const QString relsPart = folder_of(part) + QStringLiteral("_rels/") + part.mid(folder_of(part).size()) + QStringLiteral(".rels");
     const QHash<QString, Relationship> rels = read_rels(relsPart);
+    read_sheet_list(bytes, rels, part);
+    read_related_parts(rels);
+}
 
+namespace {
+
+// The relationship id of a <sheet> element; strict files use another namespace for it.
+QString sheet_relationship(const QXmlStreamAttributes &a)
+{
+    QString id = a.value(QLatin1String(REL_NS), QLatin1String("id")).toString();
+    if (id.isEmpty()) {
+        for (const auto &attr : a)
+            if (attr.name() == QLatin1String("id") && !attr.namespaceUri().isEmpty())
+                id = attr.value().toString();
+    }
+    return id;
+}
+
+} // namespace
+
+void XlsxSource::read_sheet_list(const QByteArray &bytes, const QHash<QString, Relationship> &rels, const QString &part)
+{
     QXmlStreamReader xml(bytes);
     while (next_xml_token(xml, m_path, part)) {
         if (!xml.isStartElement())
@@ -291,20 +316,17 @@ void XlsxSource::read_workbook(const QString &part)
             const auto v = a.value(QLatin1String("date1904"));
             m_date1904 = v == QLatin1String("1") || v == QLatin1String("true");
         } else if (xml.name() == QLatin1String("sheet")) {
-            QString id = a.value(QLatin1String(REL_NS), QLatin1String("id")).toString();
-            if (id.isEmpty()) {  // strict files use another namespace for the same attribute
-                for (const auto &attr : a)
-                    if (attr.name() == QLatin1String("id") && !attr.namespaceUri().isEmpty())
-                        id = attr.value().toString();
-            }
-            const auto rel = rels.constFind(id);
+            const auto rel = rels.constFind(sheet_relationship(a));
             // Only worksheets count; chart sheets, dialog and macro sheets do not.
             if (rel != rels.constEnd() && !rel->external && type_is(rel->type, "worksheet"))
                 m_sheets.push_back({a.value(QLatin1String("name")).toString(), rel->target});
         }
     }
     check_xml(xml, m_path, part);
+}
 
+void XlsxSource::read_related_parts(const QHash<QString, Relationship> &rels)
+{
     int sharedParts = 0;
     for (const Relationship &rel : rels)
         sharedParts += !rel.external && type_is(rel.type, "sharedStrings") ? 1 : 0;
