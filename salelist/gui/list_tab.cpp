@@ -205,19 +205,17 @@ bool ListTab::refill(const std::optional<QString> &rateText)
         if (frame)
             frame(done, total);
     };
-    const auto end = [this, &shown, ownFrame] {
-        if (shown && ownFrame)
-            m_host.end_progress();
-    };
     ListRows rows;
     try {
         rows = m_table.rows_from_cells(price_mode(), m_w.rate->text(), rateText, share(bar, 0, READING));
     } catch (...) {
-        end();
+        if (shown && ownFrame)
+            m_host.end_progress();
         throw;
     }
     const bool filled = fill_list(rows, m_table.layout(), share(bar, READING, 100));
-    end();
+    if (ownFrame)
+        m_host.end_progress();
     slices::let_go(std::move(rows));
     table->blockSignals(false);
     return filled;
