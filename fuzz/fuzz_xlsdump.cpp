@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     wb::detail::XlsRun run;
     run.exitCode = (data[0] & 1) ? 3 : 0;
-    run.out = QByteArray(reinterpret_cast<const char *>(data + 1), int(size - 1));
+    // Not copied: a run's output is only read, where it lies.
+    run.out = QByteArray::fromRawData(reinterpret_cast<const char *>(data + 1), int(size - 1));
     const QString path = QStringLiteral("fuzz.xls");
     try {
         if (data[0] & 2) {

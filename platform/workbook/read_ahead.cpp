@@ -9,7 +9,7 @@ namespace wb::detail {
 
 ReadAhead::ReadAhead(std::unique_ptr<EntryReader> entry) : m_entry(std::move(entry))
 {
-    if (m_entry->size() < PIECE_BYTES)
+    if (m_entry->most_size() < PIECE_BYTES)
         return;
     for (Piece &piece : m_pieces)
         piece.bytes.resize(PIECE_BYTES);

@@ -17,8 +17,9 @@ namespace wb::detail {
 // Reads an entry ahead on a thread of its own: the next pieces are inflated and checked there
 // while the caller scans the piece before them. It gives the same bytes as the entry and the
 // same failure: a failure found ahead is thrown when the caller has taken every byte of the
-// pieces before the one it lies in. An entry of less than one piece is read as it is, without
-// a thread (handing pieces over would cost more than it saves).
+// pieces before the one it lies in. An entry of less than one piece (as far as the file can
+// give, EntryReader::most_size()) is read as it is, without a thread (handing pieces over would
+// cost more than it saves).
 class ReadAhead
 {
 public:
@@ -28,7 +29,7 @@ public:
     ReadAhead(const ReadAhead &) = delete;
     ReadAhead &operator=(const ReadAhead &) = delete;
 
-    quint64 size() const { return m_entry->size(); }
+    quint64 most_size() const { return m_entry->most_size(); }
 
     // As EntryReader::read.
     size_t read(char *buffer, size_t capacity);

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QSysInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -39,6 +40,8 @@ static_assert(QSysInfo::ByteOrder == QSysInfo::LittleEndian, "the output is read
 
 // A part of a run (the names, a worksheet) that takes longer than this is taken for a hang.
 constexpr int TIMEOUT_MS = 120'000;
+// Bytes of the longest record: a text's units.
+constexpr size_t MAX_RECORD = TEXT_HEAD + 2 * size_t(MAX_TEXT_UNITS);
 
 QString broken()
 {
@@ -52,13 +55,25 @@ struct Malformed
 
 // ---- Where the output comes from
 
+// Bytes of the output at hand.
+struct Bytes
+{
+    const uint8_t *data = nullptr;
+    size_t size = 0;
+};
+
 // The output of one run of Tolvex-xls.
 class Output
 {
 public:
     virtual ~Output() = default;
-    // Up to n bytes of the output into buf, waiting for them; 0 at its end.
-    virtual size_t read(uint8_t *buf, size_t n) = 0;
+    // The bytes at hand once the first `taken` bytes of those it gave last are passed: at least
+    // n of them (n at most MAX_RECORD), waiting for them, fewer only where the output ends. They
+    // stay as they are until the next call.
+    virtual Bytes next(size_t taken, size_t n) = 0;
+    // At most how many bytes of records are still to come from the start of the bytes it gave
+    // last, the record of a failure at the output's bound not counted (xls_dump.h).
+    virtual size_t left() const = 0;
     // How the program ended, known after the end of its output: its exit code, or -1 when it
     // did not end by itself.
     virtual int exit_code() = 0;
@@ -66,19 +81,18 @@ public:
     virtual void restart_clock() {}
 };
 
-// A run that has ended, its output in memory.
+// A run that has ended, its output in memory, read where it is.
 class FinishedRun : public Output
 {
 public:
     explicit FinishedRun(const XlsRun &run) : m_run(run) {}
 
-    size_t read(uint8_t *buf, size_t n) override
+    Bytes next(size_t taken, size_t) override
     {
-        n = std::min(n, size_t(m_run.out.size()) - m_at);
-        std::memcpy(buf, m_run.out.constData() + m_at, n);
-        m_at += n;
-        return n;
+        m_at += taken;
+        return {reinterpret_cast<const uint8_t *>(m_run.out.constData()) + m_at, left()};
     }
+    size_t left() const override { return size_t(m_run.out.size()) - m_at; }
     int exit_code() override { return m_run.exitCode; }
 
 private:
@@ -86,13 +100,14 @@ private:
     size_t m_at = 0;
 };
 
-// Tolvex-xls running, its standard output read through a pipe. Needs no event loop, so any
-// thread may read it.
+// Tolvex-xls running, its standard output read through a pipe into a buffer. Needs no event
+// loop, so any thread may read it.
 class Process : public Output
 {
 public:
-    // Starts the program with the arguments; throws AppError naming path when it cannot start.
-    Process(const QString &path, const QStringList &args)
+    // Starts the program with the arguments, among them the bound of its output (bound bytes);
+    // throws AppError naming path when it cannot start.
+    Process(const QString &path, const QStringList &args, size_t bound) : m_bound(bound)
     {
         const QString program = xls_program();
         if (!QFileInfo(program).isExecutable())
@@ -134,23 +149,18 @@ public:
         ::close(m_fd);
     }
 
-    size_t read(uint8_t *buf, size_t n) override
+    Bytes next(size_t taken, size_t n) override
     {
-        while (true) {
-            pollfd p{m_fd, POLLIN, 0};
-            const int ready = ::poll(&p, 1, int(std::min<qint64>(m_deadline.remainingTime(), 1000)));
-            if (ready < 0 && errno != EINTR)
-                throw Malformed{};
-            if (ready > 0) {
-                const ssize_t got = ::read(m_fd, buf, n);
-                if (got >= 0)
-                    return size_t(got);
-                if (errno != EINTR && errno != EAGAIN)
-                    throw Malformed{};
-            }
-            if (m_deadline.hasExpired())
-                throw Malformed{};  // a hang
-        }
+        m_at += taken;
+        if (m_end - m_at < n)
+            fill(n);
+        return {m_buf.data() + m_at, m_end - m_at};
+    }
+
+    size_t left() const override
+    {
+        const size_t passed = m_read - (m_end - m_at);
+        return m_bound - std::min(m_bound, passed);
     }
 
     int exit_code() override
@@ -174,6 +184,46 @@ public:
 
 private:
     static constexpr int PIPE_BYTES = 1 << 20;
+    static constexpr size_t BUFFER = 1 << 20;  // holds the longest record
+    static_assert(BUFFER >= MAX_RECORD);
+
+    // Reads until n bytes are at hand or the output ends.
+    void fill(size_t n)
+    {
+        if (m_buf.empty())
+            m_buf.resize(BUFFER);
+        std::memmove(m_buf.data(), m_buf.data() + m_at, m_end - m_at);
+        m_end -= m_at;
+        m_at = 0;
+        while (m_end < n) {
+            const size_t got = read(m_buf.data() + m_end, BUFFER - m_end);
+            if (got == 0)
+                return;
+            m_end += got;
+        }
+    }
+
+    // Up to n bytes of the output into buf, waiting for them; 0 at its end.
+    size_t read(uint8_t *buf, size_t n)
+    {
+        while (true) {
+            pollfd p{m_fd, POLLIN, 0};
+            const int ready = ::poll(&p, 1, int(std::min<qint64>(m_deadline.remainingTime(), 1000)));
+            if (ready < 0 && errno != EINTR)
+                throw Malformed{};
+            if (ready > 0) {
+                const ssize_t got = ::read(m_fd, buf, n);
+                if (got >= 0) {
+                    m_read += size_t(got);
+                    return size_t(got);
+                }
+                if (errno != EINTR && errno != EAGAIN)
+                    throw Malformed{};
+            }
+            if (m_deadline.hasExpired())
+                throw Malformed{};  // a hang
+        }
+    }
 
     static AppError cannot_start(const QString &path, const QString &program, int error)
     {
@@ -181,11 +231,16 @@ private:
                                           .arg(QDir::toNativeSeparators(program), QString::fromLocal8Bit(std::strerror(error))));
     }
 
+    size_t m_bound;
+    size_t m_read = 0;  // bytes of output read so far
     pid_t m_pid = -1;
     int m_fd = -1;
     int m_status = 0;
     bool m_ended = false;
     QDeadlineTimer m_deadline{TIMEOUT_MS};
+    std::vector<uint8_t, mem::LargeAllocator<uint8_t>> m_buf;  // few page faults
+    size_t m_at = 0;   // the start of the bytes given last
+    size_t m_end = 0;  // the end of what was read
 };
 
 // ---- Reading the output
@@ -217,13 +272,16 @@ public:
         return s;
     }
     // True when the output has ended here (waits to know).
-    bool at_end() { return m_at == m_end && !fill(1); }
+    bool at_end() { return m_at == m_bytes.size && !fill(1); }
+    // At most how many bytes of records the output still holds from here (Output::left()).
+    size_t left() const
+    {
+        const size_t fromBytes = m_source.left();
+        return fromBytes - std::min(fromBytes, m_at);
+    }
     Output &source() { return m_source; }
 
 private:
-    static constexpr size_t BUFFER = 1 << 20;  // holds the longest record
-    static_assert(BUFFER >= 2 * MAX_TEXT_UNITS + TEXT_HEAD);
-
     template <typename T>
     T field()
     {
@@ -231,36 +289,26 @@ private:
         std::memcpy(&v, take(sizeof v), sizeof v);
         return v;
     }
-    // The next n bytes (n at most BUFFER).
+    // The next n bytes (n at most MAX_RECORD).
     const uint8_t *take(size_t n)
     {
-        if (m_end - m_at < n && !fill(n))
+        if (m_bytes.size - m_at < n && !fill(n))
             throw Malformed{};
-        const uint8_t *p = m_buf.data() + m_at;
+        const uint8_t *p = m_bytes.data + m_at;
         m_at += n;
         return p;
     }
-    // Reads until n bytes are at hand; false when the output ends before.
+    // Asks the output for at least n bytes from here; false when it ends before.
     bool fill(size_t n)
     {
-        if (m_buf.empty())
-            m_buf.resize(BUFFER);
-        std::memmove(m_buf.data(), m_buf.data() + m_at, m_end - m_at);
-        m_end -= m_at;
+        m_bytes = m_source.next(m_at, n);
         m_at = 0;
-        while (m_end < n) {
-            const size_t got = m_source.read(m_buf.data() + m_end, BUFFER - m_end);
-            if (got == 0)
-                return false;
-            m_end += got;
-        }
-        return true;
+        return m_bytes.size >= n;
     }
 
     Output &m_source;
-    std::vector<uint8_t, mem::LargeAllocator<uint8_t>> m_buf;  // few page faults
-    size_t m_at = 0;
-    size_t m_end = 0;
+    Bytes m_bytes;    // the bytes the output gave last
+    size_t m_at = 0;  // the next of them to take
 };
 
 // What the reading of a workbook keeps, counted against its memory bound (memory_bound.h) as
@@ -459,8 +507,8 @@ private:
     }
 
     // The measure that starts the worksheet part: room made at once for the cells and texts it
-    // announces (no more than the bound could keep of them), so that nothing is copied as they
-    // come.
+    // announces (no more than the rest of the output can hold of their records, nor the bound
+    // keep of them), so that nothing is copied as they come.
     void make_room(const QString &sheetName, StringPool &texts, SheetData &sheet)
     {
         const uint8_t kind = m_in.u8();
@@ -469,8 +517,9 @@ private:
             throw Malformed{};  // a run that ended well without its worksheet
         }
         const uint32_t cells = m_in.u32(), textCount = m_in.u32();
-        sheet.reserve(std::min<size_t>(cells, m_budget.room() / sizeof(CellRecord)));
-        texts.reserve(std::min<size_t>(textCount, m_budget.room() / (KEPT_TEXT_OVERHEAD + sizeof(QString))));
+        const size_t left = m_in.left();
+        sheet.reserve(std::min({size_t(cells), left / LEAST_CELL, m_budget.room() / sizeof(CellRecord)}));
+        texts.reserve(std::min({size_t(textCount), left / TEXT_HEAD, m_budget.room() / (KEPT_TEXT_OVERHEAD + sizeof(QString))}));
     }
 
     // The texts and cells of the worksheet part, its range and its end.
@@ -505,6 +554,9 @@ private:
     // What a refusal of the names part names.
     static QString names_part() { return QStringLiteral("工作表目录"); }
 
+    // Bytes of the shortest cell record: a boolean's.
+    static constexpr size_t LEAST_CELL = CELL_HEAD + 1;
+
     QString m_path;
     std::unique_ptr<Output> m_output;
     Input m_in;
@@ -517,8 +569,9 @@ private:
 // allows; its reading starts with the names.
 std::unique_ptr<RunReader> start_run(const QString &path, int index, Budget &budget)
 {
-    const QStringList args{QFileInfo(path).absoluteFilePath(), QString::number(index), QString::number(budget.room())};
-    return std::make_unique<RunReader>(path, std::make_unique<Process>(path, args), budget);
+    const size_t bound = budget.room();
+    const QStringList args{QFileInfo(path).absoluteFilePath(), QString::number(index), QString::number(bound)};
+    return std::make_unique<RunReader>(path, std::make_unique<Process>(path, args, bound), budget);
 }
 
 class XlsSource : public BookSource

@@ -22,6 +22,7 @@ enum class Ctx : uint8_t { Other, Si, Run, T, Skip };
 class SharedStringsReader
 {
 public:
+    // partBytes: at most how many bytes the part holds.
     SharedStringsReader(XmlScanner &x, const QString &part, StringPool &pool, Keeper &keeper, quint64 partBytes)
         : m_x(x), m_part(part), m_pool(pool), m_keeper(keeper), m_partBytes(partBytes) {}
 
@@ -98,8 +99,8 @@ void read_shared_strings(std::unique_ptr<EntryReader> found, const QString &path
             if (stop && *stop)
                 throw Stopped{};
             return entry->read(buffer, capacity);
-        });
-        SharedStringsReader reader(x, part, pool, keeper, entry->size());
+        }, entry->most_size());
+        SharedStringsReader reader(x, part, pool, keeper, entry->most_size());
         for (XmlScanner::Token tok; (tok = x.next()) != XmlScanner::End;) {
             if (tok == XmlScanner::StartTag)
                 reader.start_tag();

@@ -45,11 +45,11 @@ public:
         m_rich.cache = &m_texts;
     }
 
-    // Throws XmlScanError or AppError.
-    void run(XmlScanner::Source source, quint64 declaredSize)
+    // Reads the part's bytes from source, at most size of them. Throws XmlScanError or AppError.
+    void run(XmlScanner::Source source, quint64 size)
     {
-        m_data.reserve(size_t(declaredSize / 30));
-        XmlScanner x(std::move(source));
+        m_data.reserve(size_t(size / 30));
+        XmlScanner x(std::move(source), size);
         for (XmlScanner::Token tok;;) {
             // Nearly every byte of a worksheet is in cells of a few shapes: those are taken
             // whole, the rest token by token.
@@ -442,10 +442,10 @@ private:
 
 } // namespace
 
-void read_sheet_cells(XmlScanner::Source source, quint64 declaredSize, const QString &path, const QString &part,
+void read_sheet_cells(XmlScanner::Source source, quint64 size, const QString &path, const QString &part,
                       SheetData &data, const std::vector<bool> &dateStyle, uint32_t sharedCount, Keeper &keeper)
 {
-    SheetParser(path, part, data, dateStyle, sharedCount, keeper).run(std::move(source), declaredSize);
+    SheetParser(path, part, data, dateStyle, sharedCount, keeper).run(std::move(source), size);
 }
 
 AppError bad_cell_error(const QString &path, const QString &part, uint32_t row, uint32_t col)

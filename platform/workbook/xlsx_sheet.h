@@ -18,13 +18,13 @@ namespace wb::detail {
 constexpr uint32_t SHARED_UNKNOWN = std::numeric_limits<uint32_t>::max();
 
 // Reads the cell records of the worksheet part `part` of the workbook file `path`, whose bytes
-// come from `source` (`declaredSize` of them, as the archive states), into `data`. `dateStyle`:
+// come from `source` (at most `size` of them), into `data`. `dateStyle`:
 // for each cell style, whether it shows a date. `sharedCount`: the shared strings a cell may
 // refer to; SHARED_UNKNOWN while they are still read (the caller then checks the cells'
 // references, SheetData::first_shared_beyond). What the cells keep is counted by `keeper`.
 // Throws XmlScanError for XML that is not well-formed and AppError for a cell that cannot be
 // read or a sheet beyond the limits.
-void read_sheet_cells(XmlScanner::Source source, quint64 declaredSize, const QString &path, const QString &part,
+void read_sheet_cells(XmlScanner::Source source, quint64 size, const QString &path, const QString &part,
                       SheetData &data, const std::vector<bool> &dateStyle, uint32_t sharedCount, Keeper &keeper);
 
 // The error for the cell at (row, col) of the part that cannot be read.

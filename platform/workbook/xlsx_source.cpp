@@ -352,7 +352,7 @@ void XlsxSource::read_sheet(const QString &part, SheetData &data, Keeper &keeper
 {
     const auto entry = std::make_unique<ReadAhead>(open_part(part, true));
     try {
-        read_sheet_cells([&](char *buffer, size_t capacity) { return entry->read(buffer, capacity); }, entry->size(),
+        read_sheet_cells([&](char *buffer, size_t capacity) { return entry->read(buffer, capacity); }, entry->most_size(),
                          m_path, part, data, m_dateStyle, sharedCount, keeper);
     } catch (const XmlScanError &e) {
         scan_failed(e, m_path, part);

@@ -10,7 +10,7 @@ namespace wb::detail {
 namespace {
 
 constexpr size_t MAX_DEPTH = 256;
-constexpr size_t CHUNK = 1 << 20;     // bytes read from a streamed part at a time
+constexpr size_t CHUNK = 1 << 20;     // the most bytes read from a streamed part at a time
 constexpr size_t LOW_WATER = 64 << 10; // a window this short is refilled before the next token
 
 inline bool is_space(char c)
@@ -71,7 +71,9 @@ XmlScanner::XmlScanner(const char *begin, const char *end) : m_begin(begin), m_p
         m_p += 3;
 }
 
-XmlScanner::XmlScanner(Source source) : m_begin(nullptr), m_p(nullptr), m_end(nullptr), m_source(std::move(source))
+XmlScanner::XmlScanner(Source source, uint64_t size)
+    : m_begin(nullptr), m_p(nullptr), m_end(nullptr), m_source(std::move(source))
+    , m_chunk(size < CHUNK ? size_t(size) + 1 : CHUNK)  // one byte more: the end is met in the same read
 {
     m_open.reserve(16);
     m_attrs.reserve(16);
@@ -90,7 +92,7 @@ void XmlScanner::refill()
         std::memmove(m_window.data(), m_p, keep);
     }
     // A token that did not fit doubles the window; otherwise a chunk is added.
-    const size_t want = std::max(CHUNK, keep);
+    const size_t want = std::max(m_chunk, keep);
     m_window.resize(keep + want);
     size_t filled = 0;
     while (filled < want) {

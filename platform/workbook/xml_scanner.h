@@ -35,8 +35,9 @@ public:
     // gave, 0 at the end of the part; it may throw to abort the scan.
     using Source = std::function<size_t(char *buffer, size_t capacity)>;
     // Scans a part that arrives in pieces; only a window of it is held in memory at a time
-    // (a token longer than the window widens it).
-    explicit XmlScanner(Source source);
+    // (a token longer than the window widens it). `size`: at most how many bytes the source
+    // gives; a part smaller than the window holds gets a window no larger than itself.
+    XmlScanner(Source source, uint64_t size);
 
     // The next token; throws XmlScanError. A self-closing tag gives StartTag and then EndTag.
     Token next();
@@ -115,6 +116,7 @@ private:
     const char *m_end;
     Source m_source;               // empty for bytes held by the caller
     std::vector<char, mem::LargeAllocator<char>> m_window;  // streaming: the bytes read and not yet passed
+    size_t m_chunk = 0;            // streaming: bytes read at a time
     bool m_eof = true;
     int m_linesBefore = 0;         // streaming: line ends in the bytes already dropped
     size_t m_bytesBefore = 0;      // streaming: bytes already dropped

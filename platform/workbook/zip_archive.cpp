@@ -265,8 +265,8 @@ std::unique_ptr<EntryReader> ZipArchive::open(const ZipEntry &entry, const QStri
     if (entry.sound && entry.method != 0 && entry.method != Z_DEFLATED)
         throw error_corrupt(m_path, QStringLiteral("无法读取 %1").arg(part));
     const quint64 start = data_start(entry, part);
-    return std::make_unique<EntryReader>(m_file.handle(), m_path, part, start, entry.method == Z_DEFLATED, entry.sizes,
-                                         uLong(entry.crc));
+    return std::make_unique<EntryReader>(m_file.handle(), m_size, m_path, part, start, entry.method == Z_DEFLATED,
+                                         entry.sizes, uLong(entry.crc));
 }
 
 QByteArray without_zip64_field(const QByteArray &extra)

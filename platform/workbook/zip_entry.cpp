@@ -10,10 +10,26 @@
 #include <unistd.h>
 
 namespace wb::detail {
+namespace {
 
-EntryReader::EntryReader(int fd, const QString &path, const QString &part, quint64 start, bool deflated, Sizes sizes,
-                         uLong crc)
-    : m_fd(fd), m_path(path), m_part(part), m_deflated(deflated), m_sizes(sizes), m_expectedCrc(crc), m_at(start)
+// The most bytes that deflate packs into one: a match of 258 bytes takes at least two bits.
+constexpr quint64 MAX_INFLATE_RATIO = 1032;
+
+// At most how many bytes of data `packed` bytes of an entry give, and no more than `data`.
+quint64 most_data(quint64 data, quint64 packed, bool deflated)
+{
+    if (!deflated)
+        return std::min(data, packed);
+    return packed > data / MAX_INFLATE_RATIO ? data : packed * MAX_INFLATE_RATIO;  // without overflow
+}
+
+} // namespace
+
+EntryReader::EntryReader(int fd, quint64 fileSize, const QString &path, const QString &part, quint64 start,
+                         bool deflated, Sizes sizes, uLong crc)
+    : m_fd(fd), m_path(path), m_part(part), m_deflated(deflated), m_sizes(sizes)
+    , m_mostSize(most_data(sizes.data, std::min(sizes.packed, fileSize - std::min(fileSize, start)), deflated))
+    , m_expectedCrc(crc), m_at(start)
 {
     if (start > quint64(std::numeric_limits<off_t>::max()))
         throw corrupt("无法读取 %1");
@@ -33,11 +49,18 @@ EntryReader::~EntryReader()
 
 QByteArray EntryReader::read_all()
 {
-    QByteArray data(int(size()), Qt::Uninitialized);
+    // Room for what the file can give (most_size()). A read that goes on past it, and so must
+    // fail, gets more, so that it fails as it would with room for size().
+    QByteArray data(int(most_size()), Qt::Uninitialized);
     int filled = 0;
-    while (const size_t n = read(data.data() + filled, size_t(data.size() - filled)))
+    while (true) {
+        if (filled == data.size() && quint64(filled) < size())
+            data.resize(int(std::min(size(), 2 * quint64(filled) + 1)));
+        const size_t n = read(data.data() + filled, size_t(data.size() - filled));
+        if (n == 0)
+            return data;
         filled += int(n);
-    return data;
+    }
 }
 
 size_t EntryReader::read(char *buffer, size_t capacity)

@@ -26,15 +26,20 @@ public:
         quint64 packed = 0;  // as stored
     };
 
-    // `fd` is the archive's file, read at positions of its own (pread), so that entries may be
-    // read on several threads at once. `path` must outlive the reader.
-    EntryReader(int fd, const QString &path, const QString &part, quint64 start, bool deflated, Sizes sizes,
-                uLong crc);
+    // `fd` is the archive's file of `fileSize` bytes, read at positions of its own (pread), so
+    // that entries may be read on several threads at once. `path` must outlive the reader.
+    EntryReader(int fd, quint64 fileSize, const QString &path, const QString &part, quint64 start, bool deflated,
+                Sizes sizes, uLong crc);
     ~EntryReader();
     EntryReader(const EntryReader &) = delete;
     EntryReader &operator=(const EntryReader &) = delete;
 
     quint64 size() const { return m_sizes.data; }
+    // At most how many bytes read() gives: size(), or fewer when the packed bytes that the file
+    // holds for the entry cannot give that many (stored, one byte each; deflated, at most 1032
+    // each). Room made for the data before it is read is sized by this, so that a size stated
+    // beyond what the file holds costs nothing before the read finds it out.
+    quint64 most_size() const { return m_mostSize; }
 
     // Up to `capacity` bytes of the data; 0 at its end, after the checks.
     size_t read(char *buffer, size_t capacity);
@@ -54,6 +59,7 @@ private:
     QString m_part;
     bool m_deflated;
     Sizes m_sizes;
+    quint64 m_mostSize;
     uLong m_expectedCrc;
     uLong m_crc = crc32(0, nullptr, 0);
     quint64 m_at;  // where the next packed byte lies in the file

@@ -241,8 +241,10 @@ os.remove(shapes_base)
 
 # ---- zip64: the same 2-row list with every entry in zip64 form, as `zip -fz` writes it: both
 # sizes 0xFFFFFFFF in the headers, the real ones in the zip64 extra field; deflated and stored.
-# Then the deflated one with a wrong CRC, and with a stated size larger than the real one.
-def zip64_copy(src, dst, method, crc_of=zlib.crc32, size_of=len):
+# Then the deflated one with a wrong CRC, and with a stated size larger than the real one. The
+# lies (crc_of, size_of, packed_of) are told of the parts named in `lying`, of every part when
+# it is None.
+def zip64_copy(src, dst, method, crc_of=zlib.crc32, size_of=len, packed_of=len, lying=None):
     out, central = bytearray(), bytearray()
     with zipfile.ZipFile(src) as zin:
         items = [(i.filename, zin.read(i.filename)) for i in zin.infolist()]
@@ -253,8 +255,10 @@ def zip64_copy(src, dst, method, crc_of=zlib.crc32, size_of=len):
         else:
             packed = data
         raw_name = name.encode()
-        extra = struct.pack("<HHQQ", 1, 16, size_of(data), len(packed))
-        fields = struct.pack("<HHHHHIII", 45, 0, method, 0, 0x21, crc_of(data), 0xFFFFFFFF, 0xFFFFFFFF)
+        lies = lying is None or name in lying
+        extra = struct.pack("<HHQQ", 1, 16, (size_of if lies else len)(data), (packed_of if lies else len)(packed))
+        crc = (crc_of if lies else zlib.crc32)(data)
+        fields = struct.pack("<HHHHHIII", 45, 0, method, 0, 0x21, crc, 0xFFFFFFFF, 0xFFFFFFFF)
         offset = len(out)
         out += b"PK\x03\x04" + fields + struct.pack("<HH", len(raw_name), len(extra)) + raw_name + extra + packed
         central += (b"PK\x01\x02" + struct.pack("<H", 45) + fields
@@ -274,6 +278,14 @@ zip64_copy(zip64_base, path("zip64.xlsx"), zipfile.ZIP_DEFLATED)
 zip64_copy(zip64_base, path("zip64_stored.xlsx"), zipfile.ZIP_STORED)
 zip64_copy(zip64_base, path("zip64_bad_crc.xlsx"), zipfile.ZIP_DEFLATED, crc_of=lambda d: zlib.crc32(d) ^ 1)
 zip64_copy(zip64_base, path("zip64_long_size.xlsx"), zipfile.ZIP_DEFLATED, size_of=lambda d: len(d) + 10)
+# A part read whole (the workbook) and one read in pieces (the worksheet) stated at 200,000,000
+# bytes, far beyond the file: deflated, its data ends short of that; stored, with its packed
+# size stated so too, the file ends inside it.
+for part, short in (("xl/workbook.xml", "workbook"), ("xl/worksheets/sheet1.xml", "sheet")):
+    zip64_copy(zip64_base, path("zip64_huge_deflated_%s.xlsx" % short), zipfile.ZIP_DEFLATED,
+               size_of=lambda d: 200_000_000, lying={part})
+    zip64_copy(zip64_base, path("zip64_huge_stored_%s.xlsx" % short), zipfile.ZIP_STORED,
+               size_of=lambda d: 200_000_000, packed_of=lambda p: 200_000_000, lying={part})
 # The other zip64 forms that writers use (zip64_forms.py): sizes, offset and disk in the central
 # zip64 field in several combinations, local zip64 fields, data descriptors of each form, zip64
 # end records; and damaged ones. Then python's own form: every entry written with force_zip64

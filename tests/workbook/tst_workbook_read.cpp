@@ -134,6 +134,8 @@ private slots:
     void xlsProgramOutput_data();
     void xlsProgramOutput();
     void xlsProgramTexts();
+    void xlsProgramMeasure_data();
+    void xlsProgramMeasure();
     void xlsNumbersBitForBit();
     void xlsWorksheetsInAnyOrder();
     void xlsMemoryBound();
@@ -482,6 +484,15 @@ void TstWorkbookRead::badFiles_data()
     QTest::newRow("xls: older than Excel 5") << "biff4.xls" << "xls 文件结构无法识别，错误码 3";
     QTest::newRow("zip64 entry with a wrong CRC") << "zip64_bad_crc.xlsx" << "校验失败";
     QTest::newRow("zip64 entry longer in the directory than its data") << "zip64_long_size.xlsx" << "校验失败";
+    // Stated at 200,000,000 bytes in a file of a few thousand, read whole or in pieces.
+    QTest::newRow("zip64 workbook part stated far beyond its data")
+        << "zip64_huge_deflated_workbook.xlsx" << "xl/workbook.xml 的压缩数据校验失败";
+    QTest::newRow("zip64 sheet part stated far beyond its data")
+        << "zip64_huge_deflated_sheet.xlsx" << "xl/worksheets/sheet1.xml 的压缩数据校验失败";
+    QTest::newRow("zip64 stored workbook part past the end of the file")
+        << "zip64_huge_stored_workbook.xlsx" << "xl/workbook.xml 的压缩数据已损坏";
+    QTest::newRow("zip64 stored sheet part past the end of the file")
+        << "zip64_huge_stored_sheet.xlsx" << "xl/worksheets/sheet1.xml 的压缩数据已损坏";
     const QString unreadable = "无法读取 _rels/.rels";
     QTest::newRow("zip64 field shorter than its fields") << "zip64_damaged_short_extra.xlsx" << "压缩包目录已损坏";
     QTest::newRow("zip64 offset beyond the file") << "zip64_damaged_offset_beyond.xlsx" << unreadable;
@@ -936,6 +947,41 @@ void TstWorkbookRead::xlsProgramTexts()
     // The measure only makes room: one beyond anything that could be kept is no fault.
     const QByteArray huge = Dump().end().measure(UINT32_MAX, UINT32_MAX).number(1, 1, 3).range(1, 1).end();
     QCOMPARE(wb::Worksheet("清单", wb::detail::read_xls_sheet("x.xls", "清单", {0, huge})).cell_text(1, 1), QStringLiteral("3.0"));
+}
+
+void TstWorkbookRead::xlsProgramMeasure_data()
+{
+    // The measure only makes room, no more than the rest of the output can hold: what follows
+    // is read the same whatever it announces.
+    QTest::addColumn<uint32_t>("cells");
+    QTest::addColumn<uint32_t>("texts");
+    QTest::newRow("the most cells of a worksheet, in a few bytes") << uint32_t(20'000'000) << uint32_t(20'000'000);
+    QTest::newRow("none") << uint32_t(0) << uint32_t(0);
+    QTest::newRow("as many as follow") << uint32_t(6) << uint32_t(3);
+}
+
+void TstWorkbookRead::xlsProgramMeasure()
+{
+    QFETCH(uint32_t, cells);
+    QFETCH(uint32_t, texts);
+    using namespace wb::xlsdump;
+    const QByteArray out = Dump()
+                               .end()
+                               .measure(cells, texts)
+                               .text("钢管").cell(KindString, 1, 1).u32(0)
+                               .text("2024-03-05 13:04:05").cell(KindDate, 1, 2).u32(1)
+                               .text("#N/A").cell(KindError, 1, 3).u32(2)
+                               .number(2, 1, 2.5)
+                               .cell(KindBoolean, 2, 2).u8(1).cell(KindBoolean, 2, 3).u8(0)
+                               .range(2, 3)
+                               .end();
+    wb::Worksheet sht("清单", wb::detail::read_xls_sheet("x.xls", "清单", {0, out}));
+    const QStringList expected{"钢管", "2024-03-05 13:04:05", "#N/A", "2.5", "True", "False"};
+    QStringList read;
+    for (int row = 1; row <= 2; ++row)
+        for (int col = 1; col <= 3; ++col)
+            read << sht.cell_text(row, col);
+    QCOMPARE(read, expected);
 }
 
 void TstWorkbookRead::xlsNumbersBitForBit()
