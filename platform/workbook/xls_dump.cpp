@@ -42,10 +42,11 @@ class Output
 {
 public:
     void set_bound(unsigned long long bytes) { m_bound = bytes; }
-    // Counts a record of n bytes, to be gathered next; refuses it when it would pass the bound.
+    // Counts a record of n bytes, to be gathered next; refuses it when it would pass the bound
+    // (also when what was counted before the bound was set passes it already).
     void record(size_t n)
     {
-        if (n > m_bound - m_total)
+        if (m_total > m_bound || n > m_bound - m_total)
             throw wb::xlsbiff::Refusal{FailTooLarge, {}};
         m_total += n;
     }

@@ -1062,6 +1062,12 @@ void TstWorkbookRead::xlsMemoryBound()
         QCOMPARE(e.message(), wb::detail::error_too_large(file, QStringLiteral("清单")).message());
     }
     QVERIFY(wb::detail::open_xls_within(file, 600'000)->load_sheet(0)->size() == 2000);
+
+    // A bound smaller than the output's first line: nothing follows it but the refusal.
+    helper.start(wb::detail::xls_program(), {file, QStringLiteral("0"), QStringLiteral("5")});
+    QVERIFY(helper.waitForFinished(60000));
+    QCOMPARE(helper.exitCode(), int(wb::xlsdump::ExitFailed));
+    QCOMPARE(helper.readAllStandardOutput(), QByteArray(wb::xlsdump::HEADER) + QByteArray("x\x05\0\0\0\0", 6));
 }
 
 QTEST_GUILESS_MAIN(TstWorkbookRead)
