@@ -8,7 +8,7 @@ packages=(
   fonts-noto-cjk xdg-utils
   python3 python3-openpyxl python3-xlwt python3-xlsxwriter libxml2-utils shared-mime-info
   libx11-dev libxtst-dev
-  xvfb xauth x11-apps imagemagick
+  xvfb xauth x11-apps openbox imagemagick
 )
 # The fuzz build needs clang and its runtime with libFuzzer.
 if [ "${1:-}" = fuzz ]; then

@@ -130,14 +130,6 @@ MainWin::~MainWin()
     }
 }
 
-void MainWin::center()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen)
-        return;
-    move(center_position(screen->geometry().size(), screen->availableGeometry(), geometry().size()));
-}
-
 namespace {
 // The drop-down of an import button: the first action, then the second; pressing the button
 // opens the menu and runs no import by itself.

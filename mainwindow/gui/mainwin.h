@@ -4,12 +4,14 @@
 // BuyersTab, SettingsForm), each given just the widgets it serves, and connects things; every
 // handler the system names is a forwarder to one of them or to an export run given the form's
 // values. Every method of MainWin is defined in this folder: mainwin.cpp (construction and
-// wiring), mainwin_settings.cpp, worker_control.cpp, navigation.cpp, help.cpp, styles.cpp, and
-// one mainwin_<subsystem>.cpp per subsystem.
+// wiring), screen_fit.cpp (size and place on the screen), mainwin_settings.cpp,
+// worker_control.cpp, navigation.cpp, help.cpp, styles.cpp, and one mainwin_<subsystem>.cpp per
+// subsystem.
 
 #include "core/brannic_export.h"
 #include "core/listrow.h"
 #include "core/worker.h"
+#include "mainwindow/shell.h"
 #include "salelist/pricing.h"
 #include "ui_mainwindow.h"
 
@@ -62,7 +64,6 @@ public:
     void txt_xsf_zhanghao_enter();
     void saveset();
     void changetab();
-    void center();
     void showmessage(const QString &code, const QString &kind, const QString &detail);
     void refresh_progressbar(int value);
     void set_pbarmaxvale(int maximum);
@@ -82,11 +83,14 @@ public:
     QAction *kh_simple = nullptr;
     QAction *kh_hard = nullptr;
 
-    // On a screen whose available area cannot hold the form, the window takes the size the area
-    // allows: its tables and gaps shrink while the area holds what the layouts need at least,
-    // and only on a smaller one the form, as small as its layouts allow, goes into a scroll
-    // area. On a larger one nothing changes.
-    void fit_to_screen(const QRect &available);
+    // Centred on the primary screen, its frame kept inside the screen's available area
+    // (center_position, mainwindow/shell.h); called by the constructor.
+    void center();
+    // On a screen whose available area cannot hold the form in its window manager's frame, the
+    // window takes the size the area allows: its tables and gaps shrink while the area holds
+    // what the layouts need at least, and only on a smaller one the form, as small as its
+    // layouts allow, goes into a scroll area. On a larger one nothing changes.
+    void fit_to_screen(const QRect &available, const QSize &frame = FRAME_ALLOWANCE);
     QScrollArea *form_scroll() const { return m_formScroll; }
 
     // Makes the two event filters (monitorObj1 on the buyer-name, tax-rate and seller-name
@@ -166,6 +170,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void build_import_menus();
@@ -185,6 +190,8 @@ private:
     QSize m_formSize;
     QSize m_formLeast;
     QScrollArea *m_formScroll = nullptr;
+    // Until the window manager has given the shown window its frame (screen_fit.cpp).
+    bool m_framePending = true;
     static constexpr int MIN_SMALL_WIDTH = 800;
     static constexpr int MIN_SMALL_HEIGHT = 560;
 };

@@ -1,29 +1,30 @@
-// The main window on a screen smaller than its form. While the screen can hold what the form's
-// layouts need at least, the elastic parts (the tables, the gaps of the button rows, the tool
-// row's spacer) give up what the screen lacks and every control keeps its size; below that the
-// form, shrunk as far as it goes, lies in a scroll area that the window gets only then, so every
-// control can still be reached.
+// The main window on its screen. While the screen can hold what the form's layouts need at
+// least, the elastic parts (the tables, the gaps of the button rows, the tool row's spacer) give
+// up what the screen lacks and every control keeps its size; below that the form, shrunk as far
+// as it goes, lies in a scroll area that the window gets only then, so every control can still
+// be reached. The window opens centred, its frame inside what panels and task bars leave free.
 #include "mainwindow/gui/mainwin.h"
 
+#include "mainwindow/shell.h"
+
+#include <QGuiApplication>
+#include <QMoveEvent>
+#include <QScreen>
 #include <QScrollArea>
 #include <QStyle>
 
 #include <algorithm>
 
 namespace {
-// Room that the window manager's title bar and borders take around the window.
-constexpr int FRAME_WIDTH = 16;
-constexpr int FRAME_HEIGHT = 40;
-
 bool holds(const QSize &room, const QSize &size)
 {
     return size.width() <= room.width() && size.height() <= room.height();
 }
 } // namespace
 
-void MainWin::fit_to_screen(const QRect &available)
+void MainWin::fit_to_screen(const QRect &available, const QSize &frame)
 {
-    const QSize room = (available.size() - QSize(FRAME_WIDTH, FRAME_HEIGHT)).expandedTo(QSize(1, 1));
+    const QSize room = (available.size() - frame).expandedTo(QSize(1, 1));
     if (!m_formScroll) {
         if (holds(room, m_formSize))
             return;
@@ -53,4 +54,32 @@ void MainWin::fit_to_screen(const QRect &available)
                                             m_formLeast.width() > room.width() ? bar : 0);
     setMinimumSize(std::min(MIN_SMALL_WIDTH, room.width()), std::min(MIN_SMALL_HEIGHT, room.height()));
     resize(wanted.boundedTo(room));
+}
+
+void MainWin::center()
+{
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    // Before the window is shown it has no frame yet: the allowance stands in for it.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    move(center_position(screen->geometry().size(), screen->availableGeometry(), geometry().size(),
+                         frame.isNull() ? FRAME_ALLOWANCE : frame));
+}
+
+void MainWin::moveEvent(QMoveEvent *event)
+{
+    QMainWindow::moveEvent(event);
+    // The window manager frames the window once it is shown, which moves it. Where that frame
+    // is larger than the allowance and reaches past the free area, the window is fitted and
+    // placed again with the frame it has; otherwise it stays as it opened.
+    const QSize frame = frameGeometry().size() - geometry().size();
+    if (!m_framePending || !isVisible() || frame.isNull())
+        return;
+    m_framePending = false;
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen || screen->availableGeometry().contains(frameGeometry()))
+        return;
+    fit_to_screen(screen->availableGeometry(), frame);
+    center();
 }

@@ -6,6 +6,7 @@
 // each button of every tab, the status bar and the tables' scroll bars can be reached and
 // clicked.
 #include "mainwindow/gui/mainwin.h"
+#include "mainwindow/shell.h"
 #include "support/scripted.h"
 
 #include <QApplication>
@@ -97,7 +98,8 @@ private:
     // The form with room for a window manager's frame.
     bool form_fits() const
     {
-        return available().width() >= FORM.width() + 16 && available().height() >= FORM.height() + 40;
+        return available().width() >= FORM.width() + FRAME_ALLOWANCE.width()
+            && available().height() >= FORM.height() + FRAME_ALLOWANCE.height();
     }
     bool laptop_or_larger() const
     {

@@ -85,20 +85,62 @@ void TstWindow::centring_data()
 {
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<QRect>("available");
+    QTest::addColumn<QSize>("window");
+    QTest::addColumn<QSize>("frame");
     QTest::addColumn<QPoint>("position");
-    QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(0, 0, 1920, 1040) << QPoint(300, 101);
-    QTest::newRow("1920x1080, panel on top") << QSize(1920, 1080) << QRect(0, 120, 1920, 960) << QPoint(300, 120);
+    const QSize form(1320, 878);
+    const QSize allowance = FRAME_ALLOWANCE;
+    // Centred on the whole screen wherever the frame then lies inside the free area.
+    QTest::newRow("1920x1080") << QSize(1920, 1080) << QRect(0, 0, 1920, 1040) << form << allowance << QPoint(300, 101);
+    QTest::newRow("1920x1080, panel on top")
+        << QSize(1920, 1080) << QRect(0, 120, 1920, 960) << form << allowance << QPoint(300, 120);
+    QTest::newRow("1366x768, a small window beside a bottom panel")
+        << QSize(1366, 768) << QRect(0, 0, 1366, 728) << QSize(1000, 600) << allowance << QPoint(183, 84);
     // The title bar stays on a screen that is smaller than the window.
-    QTest::newRow("1280x720") << QSize(1280, 720) << QRect(0, 0, 1280, 720) << QPoint(0, 0);
-    QTest::newRow("1366x768") << QSize(1366, 768) << QRect(0, 0, 1366, 768) << QPoint(23, 0);
-    QTest::newRow("1366x768, panel on the left") << QSize(1366, 768) << QRect(48, 0, 1318, 768) << QPoint(48, 0);
+    QTest::newRow("1280x720") << QSize(1280, 720) << QRect(0, 0, 1280, 720) << form << allowance << QPoint(0, 0);
+    QTest::newRow("1366x768") << QSize(1366, 768) << QRect(0, 0, 1366, 768) << form << allowance << QPoint(23, 0);
+    QTest::newRow("1366x768, panel on the left, window wider than the free area")
+        << QSize(1366, 768) << QRect(48, 0, 1318, 768) << form << allowance << QPoint(48, 0);
+    QTest::newRow("1280x720, panel at the bottom, window taller than the free area")
+        << QSize(1280, 720) << QRect(0, 0, 1280, 680) << form << allowance << QPoint(0, 0);
+    QTest::newRow("1366x768, bottom panel, frame taller than the free area")
+        << QSize(1366, 768) << QRect(0, 0, 1366, 728) << QSize(1320, 700) << allowance << QPoint(23, 0);
+    QTest::newRow("1366x768, right panel, frame wider than the free area")
+        << QSize(1366, 768) << QRect(0, 0, 1306, 768) << QSize(1300, 600) << allowance << QPoint(0, 84);
+    // Beside a panel, the window as the fit to the free area sized it moves the least that
+    // keeps its whole frame inside that area.
+    QTest::newRow("1366x768, 40 px panel at the bottom")
+        << QSize(1366, 768) << QRect(0, 0, 1366, 728) << QSize(1320, 688) << allowance << QPoint(23, 0);
+    QTest::newRow("1366x768, 40 px panel on top")
+        << QSize(1366, 768) << QRect(0, 40, 1366, 728) << QSize(1320, 688) << allowance << QPoint(23, 40);
+    QTest::newRow("1366x768, 60 px panel on the right")
+        << QSize(1366, 768) << QRect(0, 0, 1306, 768) << QSize(1290, 728) << allowance << QPoint(0, 0);
+    QTest::newRow("1366x768, 60 px panel on the left")
+        << QSize(1366, 768) << QRect(60, 0, 1306, 768) << QSize(1290, 728) << allowance << QPoint(60, 0);
+    QTest::newRow("1280x768, 48 px panel at the bottom")
+        << QSize(1280, 768) << QRect(0, 0, 1280, 720) << QSize(1264, 680) << allowance << QPoint(0, 0);
+    QTest::newRow("1280x768, 48 px panel on top")
+        << QSize(1280, 768) << QRect(0, 48, 1280, 720) << QSize(1264, 680) << allowance << QPoint(0, 48);
+    QTest::newRow("1280x768, 48 px panel on the right")
+        << QSize(1280, 768) << QRect(0, 0, 1232, 768) << QSize(1216, 728) << allowance << QPoint(0, 0);
+    QTest::newRow("1280x768, 48 px panel on the left")
+        << QSize(1280, 768) << QRect(48, 0, 1232, 768) << QSize(1216, 728) << allowance << QPoint(48, 0);
+    QTest::newRow("1366x768, bottom panel, a window a little too tall to stay centred")
+        << QSize(1366, 768) << QRect(0, 0, 1366, 728) << QSize(1000, 660) << allowance << QPoint(183, 28);
+    // With the frame the window manager gave the window in place of the allowance.
+    QTest::newRow("1366x768, bottom panel, a thin frame")
+        << QSize(1366, 768) << QRect(0, 0, 1366, 728) << QSize(1320, 688) << QSize(2, 24) << QPoint(23, 16);
+    QTest::newRow("1366x768, right panel, a wide frame")
+        << QSize(1366, 768) << QRect(0, 0, 1306, 768) << QSize(1200, 600) << QSize(100, 30) << QPoint(6, 84);
 }
 
 void TstWindow::centring()
 {
     QFETCH(QSize, screen);
     QFETCH(QRect, available);
-    QTEST(center_position(screen, available, QSize(1320, 878)), "position");
+    QFETCH(QSize, window);
+    QFETCH(QSize, frame);
+    QTEST(center_position(screen, available, window, frame), "position");
 }
 
 void TstWindow::constructedState()
