@@ -73,8 +73,10 @@ void MainWin::moveEvent(QMoveEvent *event)
     // The window manager frames the window once it is shown, which moves it. Where that frame
     // is larger than the allowance and reaches past the free area, the window is fitted and
     // placed again with the frame it has; otherwise it stays as it opened.
+    if (!m_framePending || !isVisible())
+        return;
     const QSize frame = frameGeometry().size() - geometry().size();
-    if (!m_framePending || !isVisible() || frame.isNull())
+    if (frame.isNull())
         return;
     m_framePending = false;
     const QScreen *screen = QGuiApplication::primaryScreen();

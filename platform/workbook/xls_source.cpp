@@ -105,7 +105,7 @@ private:
 class Process : public Output
 {
 public:
-    // Starts the program with the arguments, among them the bound of its output (bound bytes);
+    // Starts the program with the arguments and, last, the bound of its output (bound bytes);
     // throws AppError naming path when it cannot start.
     Process(const QString &path, const QStringList &args, size_t bound) : m_bound(bound)
     {
@@ -120,6 +120,7 @@ public:
         std::vector<QByteArray> strings{QFile::encodeName(program)};
         for (const QString &a : args)
             strings.push_back(QFile::encodeName(a));
+        strings.push_back(QByteArray::number(qulonglong(bound)));
         std::vector<char *> argv;
         for (QByteArray &s : strings)
             argv.push_back(s.data());
@@ -569,9 +570,8 @@ private:
 // allows; its reading starts with the names.
 std::unique_ptr<RunReader> start_run(const QString &path, int index, Budget &budget)
 {
-    const size_t bound = budget.room();
-    const QStringList args{QFileInfo(path).absoluteFilePath(), QString::number(index), QString::number(bound)};
-    return std::make_unique<RunReader>(path, std::make_unique<Process>(path, args, bound), budget);
+    const QStringList args{QFileInfo(path).absoluteFilePath(), QString::number(index)};
+    return std::make_unique<RunReader>(path, std::make_unique<Process>(path, args, budget.room()), budget);
 }
 
 class XlsSource : public BookSource
